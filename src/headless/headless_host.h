@@ -1,0 +1,107 @@
+// The headless host: a fixed screen, a virtual clock that tests advance, a
+// recording paint surface, recorded message boxes and scripted answers to modal
+// dialogs. The command-line tools run it against the real clock instead.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/message_loop.h"
+#include "platform/paint.h"
+
+struct recorded_message_box {
+    hwnd owner = 0;
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+};
+
+// Records every line and text drawn, for tests to check.
+class recording_surface : public paint_surface {
+public:
+    struct line {
+        point from, to;
+        bool operator==(const line&) const = default;
+    };
+    struct text {
+        std::string value;
+        rect area;
+        unsigned flags = 0;
+    };
+
+    text_metrics font;
+    std::vector<rect> backgrounds;
+    std::vector<line> lines;
+    std::vector<text> texts;
+
+    void clear();
+    text_metrics metrics() const override { return font; }
+    void fill_background(const rect& area) override { backgrounds.push_back(area); }
+    void move_to(int x, int y) override { pen_ = {x, y}; }
+    void line_to(int x, int y) override;
+    void draw_text(const std::string& value, const rect& area, unsigned flags) override;
+
+private:
+    point pen_;
+};
+
+class headless_host : public host {
+public:
+    using modal_script = std::function<void(hwnd dialog)>;
+    using dispatcher = std::function<void(const message&)>;
+
+    headless_host();   // installs itself as the current host
+    ~headless_host() override;  // uninstalls itself
+
+    // The clock. advance runs the loop: it dispatches what is queued, then
+    // fires every timer due up to now + ms in order of due time (the clock
+    // stands at each due time while its WM_TIMER is handled), then sets the
+    // clock to now + ms and dispatches again.
+    void advance(std::uint64_t ms);
+    // Dispatches every queued message (polling watched descriptors and painting
+    // invalid windows with `surface`) until nothing is left to do.
+    void pump();
+    // How pump and advance handle one message; by default translate and
+    // dispatch. The application installs its main loop's handling here.
+    void set_dispatcher(dispatcher d) { dispatch_ = std::move(d); }
+    // Runs the real clock: now_ms follows the system's steady clock and
+    // wait_for_events sleeps in poll() on the watched descriptors.
+    void use_real_clock(bool real);
+
+    void set_screen_size(int width, int height) { screen_w_ = width; screen_h_ = height; }
+
+    // Modal dialogs: each dialog_box takes the next script and runs it with the
+    // dialog's handle once its loop starts. A modal dialog that has no script,
+    // or is still open when its script is done and nothing is queued, is
+    // cancelled (Escape) and counted in unanswered_modals.
+    void answer_next_modal(modal_script script) { scripts_.push_back(std::move(script)); }
+    int unanswered_modals = 0;
+
+    std::vector<recorded_message_box> message_boxes;
+    recording_surface surface;
+
+    // host
+    std::uint64_t now_ms() override;
+    void wait_for_events(std::uint64_t deadline_ms) override;
+    void modal_loop_started(hwnd dialog) override;
+    int message_box(hwnd owner, const std::string& text, const std::string& caption,
+                    unsigned style) override;
+    int screen_width() override { return screen_w_; }
+    int screen_height() override { return screen_h_; }
+
+private:
+    bool poll_descriptors(int timeout_ms);
+    void paint_invalid_windows();
+
+    std::uint64_t clock_ms_ = 0;
+    bool real_clock_ = false;
+    int screen_w_ = 1024;
+    int screen_h_ = 768;
+    std::deque<modal_script> scripts_;
+    dispatcher dispatch_;
+    host* previous_ = nullptr;
+};

@@ -1,0 +1,30 @@
+// The telemetry block: 512 bytes whose byte 0 is the type letter, and whose
+// bit 7 of byte 0 marks a failed CRC. This file owns the three block buffers and
+// the reception counters that every producer and display shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t BLOCK_SIZE = 512;       // what is stored, copied and logged
+constexpr std::size_t WIRE_BLOCK_SIZE = 514;  // a Mk II block with its CRC, high byte first
+constexpr std::uint8_t BAD_CRC_FLAG = 0x80;
+
+// Intake state. Written by reception (byte by byte), playback (512 bytes at a
+// time) and the router; read by the displays through the copies.
+struct intake_state {
+    std::uint8_t rx_block[WIRE_BLOCK_SIZE] = {};
+    std::uint8_t message_block[BLOCK_SIZE] = {};       // last routed block, flag cleared
+    std::uint8_t housekeeping_block[BLOCK_SIZE] = {};  // last routed Q block, flag cleared
+    std::uint16_t block_length = 512;                  // 512 (Mk I) or 514 (Mk II)
+    std::uint16_t rx_count = 0;                        // bytes of the current block so far
+    std::int16_t comm_id = -1;                         // open port, or the negative open error
+    std::uint16_t block_mask = 16;                     // modem status bit of the block line
+    std::uint16_t comm_event_count = 0;                // comm notifications since start
+};
+extern intake_state intake;
+
+std::uint16_t crc_step(unsigned byte, std::uint16_t crc);
+// True when the CRC register run over all 514 bytes from 0xFFFF ends at 0.
+bool crc_block_ok(const std::uint8_t* wire_block);
+bool block_failed(const std::uint8_t* block);

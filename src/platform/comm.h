@@ -1,0 +1,130 @@
+// The serial comm driver: OpenComm and its companions over POSIX termios.
+//
+// "COM<n>" maps to a device through section "Ports" of ZANVIK.INI
+// (COM2=/dev/ttyUSB0), by default /dev/ttyS<n-1>; a name starting with "/" is
+// a device path. The device is opened exclusively, non-blocking, raw 8-N-1.
+// The driver keeps a receive queue of the size open_comm was given and fills
+// it from the device whenever the host reports the descriptor readable; while
+// bytes are waiting and notification is enabled, one WM_COMMNOTIFY (wparam:
+// id, lparam: CN_RECEIVE) is pending for the window at a time. A device that
+// vanishes shows as a negative read_comm and an error from get_comm_error; its
+// descriptor is no longer watched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+// open_comm errors.
+constexpr int IE_BADID = -1;     // the name maps to no device
+constexpr int IE_OPEN = -2;      // the port is open already (here or in another program)
+constexpr int IE_NOPEN = -3;     // the device cannot be opened (missing, no permission)
+constexpr int IE_MEMORY = -4;
+constexpr int IE_DEFAULT = -5;   // the settings record is malformed
+constexpr int IE_HARDWARE = -10;
+constexpr int IE_BYTESIZE = -11;
+constexpr int IE_BAUDRATE = -12;
+
+// get_comm_error bits.
+constexpr unsigned CE_RXOVER = 0x0001;   // receive queue overflow
+constexpr unsigned CE_OVERRUN = 0x0002;
+constexpr unsigned CE_RXPARITY = 0x0004;
+constexpr unsigned CE_FRAME = 0x0008;
+constexpr unsigned CE_IOE = 0x0400;      // the device failed or vanished
+constexpr unsigned CE_MODE = 0x8000;     // the id names no open port
+
+// Modem status bits, in the layout of the serial controller's status register.
+constexpr std::uint8_t MS_CTS_ON = 0x10;
+constexpr std::uint8_t MS_DSR_ON = 0x20;
+constexpr std::uint8_t MS_RING_ON = 0x40;
+constexpr std::uint8_t MS_RLSD_ON = 0x80;  // data carrier detect
+
+// The port's settings record.
+struct comm_dcb {
+    int id = 0;
+    unsigned baud_rate = 9600;
+    int byte_size = 8;
+    int parity = 0;     // 0 none, 1 odd, 2 even
+    int stop_bits = 0;  // 0 one, 1 one and a half, 2 two
+    bool binary = true;
+    bool null_strip = false;
+};
+
+struct comm_status {
+    unsigned in_queue = 0;   // bytes waiting
+    unsigned out_queue = 0;
+};
+
+int open_comm(const std::string& name, unsigned rx_queue_size, unsigned tx_queue_size);
+int close_comm(int id);
+int get_comm_state(int id, comm_dcb& dcb);
+// Parses "COMn:baud,parity,data,stop" into the record; negative on a malformed text.
+int build_comm_dcb(const std::string& text, comm_dcb& dcb);
+int set_comm_state(const comm_dcb& dcb);
+int flush_comm(int id, int queue);  // 0 transmit, 1 receive
+bool enable_comm_notification(int id, hwnd window, int rx_threshold, int tx_threshold);
+int escape_comm_function(int id, int function);  // SETDTR, CLRDTR, SETRTS, CLRRTS
+// The plain form of SetCommEventMask: sets the event mask and returns the
+// current modem status byte (the byte the original read beside the event word).
+std::uint8_t set_comm_event_mask(int id, unsigned mask);
+std::uint8_t comm_modem_status(int id);
+// Reads at most size bytes from the receive queue: the count, 0 when it is
+// empty, negative (minus the count read) on a port error.
+int read_comm(int id, void* buffer, int size);
+// Returns and clears the error bits; fills status when given.
+int get_comm_error(int id, comm_status* status);
+
+// A device under the driver: the real termios device, or a memory device.
+class comm_device {
+public:
+    virtual ~comm_device() = default;
+    virtual int descriptor() const { return -1; }  // -1: not watched through a descriptor
+    // Bytes read (0 none waiting), or -1 when the device failed or vanished.
+    virtual int read(std::uint8_t* buffer, int size) = 0;
+    virtual bool configure(const comm_dcb& dcb) = 0;
+    virtual bool set_line(int function) = 0;  // SETDTR ... CLRRTS
+    virtual std::uint8_t modem_status() = 0;
+    // Called by the driver so that a device without a descriptor can say that
+    // bytes are waiting.
+    std::function<void()> on_data;
+};
+
+// An in-memory device for tests: the test feeds bytes, sets line states and
+// injects errors. Attach it under a port name before the port is opened.
+class memory_comm_device : public comm_device {
+public:
+    void feed(const std::vector<std::uint8_t>& bytes);
+    void feed(const std::uint8_t* bytes, std::size_t count);
+    void set_modem_status(std::uint8_t status) { status_ = status; }
+    void inject_error(unsigned ce_bits) { pending_error_ |= ce_bits; }
+    void vanish() { vanished_ = true; }
+    bool dtr() const { return dtr_; }
+    bool rts() const { return rts_; }
+    const comm_dcb& settings() const { return settings_; }
+    unsigned take_injected_error() { unsigned e = pending_error_; pending_error_ = 0; return e; }
+
+    int read(std::uint8_t* buffer, int size) override;
+    bool configure(const comm_dcb& dcb) override { settings_ = dcb; return true; }
+    bool set_line(int function) override;
+    std::uint8_t modem_status() override { return status_; }
+
+private:
+    std::vector<std::uint8_t> pending_;
+    std::size_t read_at_ = 0;
+    std::uint8_t status_ = 0;
+    unsigned pending_error_ = 0;
+    bool vanished_ = false;
+    bool dtr_ = false;
+    bool rts_ = false;
+    comm_dcb settings_;
+};
+
+// Makes open_comm(port_name) use the memory device; detach with nullptr.
+void attach_memory_device(const std::string& port_name, std::shared_ptr<memory_comm_device> device);
+// Closes every port and forgets attached devices.
+void reset_comm();

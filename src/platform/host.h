@@ -1,0 +1,76 @@
+// The front end under the platform layer.
+//
+// A host supplies the clock, the screen, fonts, message boxes and the waiting
+// for outside events, and mirrors the model through change notifications. The
+// Qt host draws real windows; the headless host (src/headless/) has a virtual
+// clock and records what happens. Exactly one host is installed at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+enum class window_change {
+    created,
+    destroyed,    // sent before the record goes; find_window still answers
+    shown,        // visibility or minimised state changed
+    moved,        // bounds changed
+    text,         // caption or control text
+    check,        // check mark of a check box or radio button
+    enabled,
+    list,         // list box entries
+    selection,    // list box selection
+    invalidated,  // needs a paint
+    menu,         // menu check marks
+    focus,
+};
+
+// Pixels per dialog-unit base: the average character width and the height of a font.
+struct base_units {
+    int x = 8;
+    int y = 16;
+};
+
+// Thickness of a top-level window's frame around its client area.
+struct frame_insets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class host {
+public:
+    virtual ~host() = default;
+
+    // Milliseconds on the host's clock (virtual on the headless host).
+    virtual std::uint64_t now_ms() = 0;
+    // Called by get_message with an empty queue: wait until an outside event may
+    // have posted something, or until deadline_ms (UINT64_MAX: no timer runs).
+    virtual void wait_for_events(std::uint64_t deadline_ms) = 0;
+    // Called when a modal loop starts, before it waits for anything.
+    virtual void modal_loop_started(hwnd /*dialog*/) {}
+
+    virtual int message_box(hwnd owner, const std::string& text, const std::string& caption,
+                            unsigned style) = 0;
+
+    virtual int screen_width() { return 1024; }
+    virtual int screen_height() { return 768; }
+    virtual base_units dialog_base_units(const std::string& font_name, int font_size);
+    virtual frame_insets insets_for(unsigned long style, bool has_menu);
+
+    virtual void window_changed(hwnd /*window*/, window_change /*what*/) {}
+    // A descriptor watch was added or removed (descriptor_watches() lists them).
+    virtual void descriptor_watches_changed() {}
+};
+
+void set_host(host* h);
+host& current_host();
+
+// Descriptor watches: the comm driver asks to hear when a descriptor becomes
+// readable; the host watches it and calls descriptor_readable, which runs the
+// callback (it may post messages, or remove its own watch).
+void watch_descriptor(int fd, std::function<void()> on_readable);
+void unwatch_descriptor(int fd);
+std::vector<int> descriptor_watches();
+void descriptor_readable(int fd);

@@ -1,0 +1,29 @@
+// The one message queue and the loop.
+//
+// post_message appends to the queue; send_message calls the procedure at once.
+// get_message returns the next queued message; when the queue is empty it posts
+// WM_TIMER for every due timer, then WM_PAINT for a window marked invalid, and
+// otherwise asks the host to wait for events (host.h), which may post messages
+// or advance the clock. It returns false on WM_QUIT. Everything runs on one thread.
+#pragma once
+
+#include "types.h"
+
+struct message {
+    hwnd window = 0;
+    unsigned id = 0;
+    wparam wp = 0;
+    lparam lp = 0;
+};
+
+bool post_message(hwnd window, unsigned id, wparam wp, lparam lp);
+lresult send_message(hwnd window, unsigned id, wparam wp, lparam lp);
+bool get_message(message& out);
+// Like get_message without waiting: false when nothing is ready.
+bool peek_message(message& out);
+void translate_message(const message& msg);
+lresult dispatch_message(const message& msg);
+void post_quit_message(int exit_code);
+int quit_exit_code();
+// Number of messages waiting in the queue.
+int queued_message_count();

@@ -1,0 +1,24 @@
+#include "resources/templates.h"
+
+const dialog_template* zanvik_dialog(int number) {
+    static const dialog_template* const all[] = {
+        &dialog_1, &dialog_2,  &dialog_3,  &dialog_4,  &dialog_5,  &dialog_6,
+        &dialog_8, &dialog_9, &dialog_10, &dialog_13, &dialog_14, &dialog_20,
+    };
+    for (const dialog_template* t : all) {
+        // A template whose controls are not laid out yet is not offered.
+        if (t->number == number && !t->controls.empty()) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+const menu_template* zanvik_menu(int number) {
+    if (menu_2.number == number && !menu_2.items.empty()) {
+        return &menu_2;
+    }
+    return nullptr;
+}
+
+void install_zanvik_resources() { set_template_source(zanvik_dialog, zanvik_menu); }

@@ -1,0 +1,20 @@
+// The handles of the system's windows, each 0 while its window does not exist.
+// Each window's creator stores its handle here and its closer clears it.
+#pragma once
+
+#include "platform/types.h"
+
+struct window_handles {
+    hwnd main_window = 0;
+    hwnd control_panel = 0;
+    hwnd status_window = 0;
+    hwnd navigation_window = 0;
+    hwnd power_window = 0;
+    hwnd temperature_window = 0;
+    hwnd message_window = 0;
+    hwnd options_window = 0;
+    hwnd playback_window = 0;
+    hwnd logging_window = 0;
+    hwnd graph_window = 0;
+};
+extern window_handles windows;
