@@ -73,8 +73,11 @@ int escape_comm_function(int id, int function);  // SETDTR, CLRDTR, SETRTS, CLRR
 // current modem status byte (the byte the original read beside the event word).
 std::uint8_t set_comm_event_mask(int id, unsigned mask);
 std::uint8_t comm_modem_status(int id);
-// Reads at most size bytes from the receive queue: the count, 0 when it is
-// empty, negative (minus the count read) on a port error.
+// Reads at most size bytes from the receive queue (refilling it from the
+// device when it is empty): the count, or 0 when nothing is waiting. While a
+// port error is pending (until get_comm_error clears it) nothing is read and
+// the result is -1; a failed device raises CE_IOE again whenever its queue is
+// found empty, so its reads stay negative once the queued bytes are taken.
 int read_comm(int id, void* buffer, int size);
 // Returns and clears the error bits; fills status when given.
 int get_comm_error(int id, comm_status* status);
@@ -89,6 +92,10 @@ public:
     virtual bool configure(const comm_dcb& dcb) = 0;
     virtual bool set_line(int function) = 0;  // SETDTR ... CLRRTS
     virtual std::uint8_t modem_status() = 0;
+    // Discards what the device holds for reading (flush_comm of the receive queue).
+    virtual void discard_input() {}
+    // CE_* bits the device has seen since the last call (line errors).
+    virtual unsigned take_errors() { return 0; }
     // Called by the driver so that a device without a descriptor can say that
     // bytes are waiting.
     std::function<void()> on_data;
@@ -102,7 +109,9 @@ public:
     void feed(const std::uint8_t* bytes, std::size_t count);
     void set_modem_status(std::uint8_t status) { status_ = status; }
     void inject_error(unsigned ce_bits) { pending_error_ |= ce_bits; }
-    void vanish() { vanished_ = true; }
+    // The device goes away as an unplugged adapter does: reads fail from now on,
+    // and the driver hears of it at once, as a real device's hang-up wakes poll.
+    void vanish();
     bool dtr() const { return dtr_; }
     bool rts() const { return rts_; }
     const comm_dcb& settings() const { return settings_; }
@@ -112,6 +121,8 @@ public:
     bool configure(const comm_dcb& dcb) override { settings_ = dcb; return true; }
     bool set_line(int function) override;
     std::uint8_t modem_status() override { return status_; }
+    void discard_input() override;
+    unsigned take_errors() override { return take_injected_error(); }
 
 private:
     std::vector<std::uint8_t> pending_;

@@ -25,5 +25,8 @@ void translate_message(const message& msg);
 lresult dispatch_message(const message& msg);
 void post_quit_message(int exit_code);
 int quit_exit_code();
+// Whether post_quit_message was called since the model was reset (the run is
+// over), for hosts and tests that drive the loop themselves.
+bool quit_posted();
 // Number of messages waiting in the queue.
 int queued_message_count();

@@ -6,7 +6,9 @@
 
 using hwnd = std::uint16_t;
 using wparam = std::uint32_t;
-using lparam = std::int32_t;
+// The long parameter carries pointers (list box texts, drop names), so it is
+// as wide as a pointer; packed pairs of 16-bit values use its low 32 bits.
+using lparam = std::intptr_t;
 using lresult = std::int32_t;
 
 // One window or dialog procedure type serves both: a dialog procedure returns

@@ -1,5 +1,10 @@
-// Input logging: every completed live block appended to the log file.
+// Input logging: every completed live block appended to the log file, one
+// 512-byte block each, flushed to the operating system as it is written so a
+// crash loses no completed block. A failed write stops logging with a message.
 #pragma once
+
+#include <ctime>
+#include <string>
 
 #include "platform/types.h"
 
@@ -10,3 +15,5 @@ void log_block();
 // Closes the log file if one is open.
 void close_log_file();
 lresult logging_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
+// "T%y%m%d.DAT" from the date in universal time of `now`.
+std::string default_log_name(std::time_t now);

@@ -1,12 +1,31 @@
-// Dialog 10: the Logging window.
+// Dialog 10: the Logging window. A caption but no system menu: it closes only
+// when logging stops.
+#include "platform/messages.h"
 #include "resources/templates.h"
+
+namespace {
+constexpr unsigned long shown = WS_VISIBLE;
+constexpr unsigned long button = WS_VISIBLE | WS_TABSTOP;
+}  // namespace
 
 const dialog_template dialog_10 = {
     .number = 10,
     .caption = "Logging",
+    .font_name = "MS Sans Serif",
+    .font_size = 8,
     .x = 10,
     .y = 33,
     .width = 59,
     .height = 52,
-    .controls = {},
+    .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
+    .controls =
+        {
+            // 800 resumes (a right triangle), disabled while writing; 802 pauses (two bars).
+            {800, control_kind::picture_button, "", 6, 29, 18, 20, button | WS_DISABLED},
+            {802, control_kind::picture_button, "", 34, 30, 18, 20, button},
+            {101, control_kind::static_text, "", 3, 6, 52, 8, shown | SS_LEFT},
+            {100, control_kind::static_text, "", 3, 15, 22, 8, shown | SS_LEFT},
+            {-1, control_kind::static_text, "Blocks", 32, 15, 23, 8, shown | SS_LEFT},
+            {-1, control_kind::shade, "", 2, 3, 55, 24, shown | BSS_FRAME},
+        },
 };

@@ -1,12 +1,101 @@
-// Dialog 2: the Navigation window.
+// Dialog 2: the Navigation window. Sun Sensor and Light Sensors on the left;
+// on the right the Earth Sensors box, whose two-row grid sits under a header
+// line spaced to its columns, and the Spin box below it.
+#include "platform/messages.h"
 #include "resources/templates.h"
+
+namespace {
+constexpr unsigned long left = WS_VISIBLE | SS_LEFT;
+constexpr unsigned long right = WS_VISIBLE | SS_RIGHT;
+constexpr unsigned long group = WS_VISIBLE | BSS_FRAME | BSS_CAPTION;
+// The sun sensor's temperature has no reading: its row is kept but never shown.
+constexpr unsigned long hidden = SS_LEFT;
+constexpr unsigned long hidden_right = SS_RIGHT;
+
+// Sun Sensor and Light Sensors rows: label, value (right-aligned, "-60.0" the
+// widest), unit.
+constexpr int sun_y[] = {10, 18, 26, 34, 42, 50};
+control_template sun_label(int row, const char* text, unsigned long style = left) {
+    return {-1, control_kind::static_text, text, 4, sun_y[row], 38, 8, style};
+}
+control_template sun_value(int row, int id, unsigned long style = right) {
+    return {id, control_kind::static_text, "", 42, sun_y[row], 22, 8, style};
+}
+control_template sun_unit(int row, const char* text, unsigned long style = left) {
+    return {-1, control_kind::static_text, text, 66, sun_y[row], 8, 8, style};
+}
+
+// The earth sensor grid: value columns end under the header's "Orbit", "MA"
+// and "Cnt"; the marker follows the count.
+constexpr int grid_y[] = {20, 29};
+control_template grid_cell(int id, int x, int width, int row) {
+    return {id, control_kind::static_text, "", x, grid_y[row], width, 8, right};
+}
+}  // namespace
 
 const dialog_template dialog_2 = {
     .number = 2,
     .caption = "Navigation",
+    .font_name = "",  // the system font
+    .font_size = 0,
     .x = 0,
     .y = 0,
     .width = 185,
     .height = 99,
-    .controls = {},
+    .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
+    .controls =
+        {
+            {206, control_kind::shade, "Sun Sensor", 1, 1, 75, 59, group},
+            sun_label(0, "Sun Angle"),
+            sun_value(0, 200),
+            sun_unit(0, "\xB0"),
+            sun_label(1, "SS 1"),
+            sun_value(1, 201),
+            sun_label(2, "SS 2"),
+            sun_value(2, 202),
+            sun_label(3, "Illumination"),
+            sun_value(3, 203),
+            sun_unit(3, "%"),
+            sun_label(4, "Sensitivity"),
+            sun_value(4, 204),
+            {-1, control_kind::static_text, "Temperature", 4, sun_y[5], 38, 8, hidden},
+            sun_value(5, 205, hidden_right),
+            sun_unit(5, "\xB0", hidden),
+
+            {210, control_kind::shade, "Light Sensors", 1, 61, 75, 36, group},
+            {-1, control_kind::static_text, "Antenna", 4, 71, 38, 8, left},
+            {400, control_kind::static_text, "", 42, 71, 22, 8, right},
+            {-1, control_kind::static_text, "Motor", 4, 82, 38, 8, left},
+            {401, control_kind::static_text, "", 42, 82, 22, 8, right},
+
+            {207, control_kind::shade, "Earth Sensors", 78, 1, 106, 64, group},
+            {-1, control_kind::static_text, "  Scan         Orbit     MA    Cnt", 80, 10, 102, 8,
+             left},
+            {-1, control_kind::static_text, "Antenna", 82, grid_y[0], 32, 8, left},
+            grid_cell(600, 114, 24, 0),
+            grid_cell(601, 142, 16, 0),
+            grid_cell(602, 160, 16, 0),
+            {208, control_kind::static_text, "", 177, grid_y[0], 5, 8, left},
+            {-1, control_kind::static_text, "Motor", 82, grid_y[1], 32, 8, left},
+            grid_cell(603, 114, 24, 1),
+            grid_cell(604, 142, 16, 1),
+            grid_cell(605, 160, 16, 1),
+            {209, control_kind::static_text, "", 177, grid_y[1], 5, 8, left},
+            {-1, control_kind::static_text, "Trigger Edge", 82, 38, 50, 8, left},
+            {306, control_kind::static_text, "", 132, 38, 44, 8, right},
+            {-1, control_kind::static_text, "Sensitivity", 82, 46, 50, 8, left},
+            {607, control_kind::static_text, "", 156, 46, 20, 8, right},
+            {-1, control_kind::static_text, "Trigger Lockout  +/-", 82, 54, 74, 8, left},
+            {608, control_kind::static_text, "", 156, 54, 20, 8, right},
+
+            {211, control_kind::shade, "Spin", 78, 66, 106, 31, group},
+            {-1, control_kind::static_text, "RPM", 82, 75, 26, 8, left},
+            {300, control_kind::static_text, "", 104, 75, 24, 8, right},
+            {-1, control_kind::static_text, "Count", 134, 75, 30, 8, left},
+            {301, control_kind::static_text, "", 164, 75, 16, 8, left},
+            {-1, control_kind::static_text, "Torque", 82, 85, 26, 8, left},
+            {302, control_kind::static_text, "", 108, 85, 20, 8, right},
+            {-1, control_kind::static_text, "M Vector", 134, 85, 30, 8, left},
+            {303, control_kind::static_text, "", 164, 85, 16, 8, right},
+        },
 };

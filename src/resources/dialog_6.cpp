@@ -1,12 +1,118 @@
-// Dialog 6: the Status window.
+// Dialog 6: the Status window. A top band with the block's texts, date, time,
+// mode, orbit and mean anomaly, then four groups side by side: Transponder,
+// Relays, Battery and Command, each a captioned box of label and value rows.
+#include "platform/messages.h"
 #include "resources/templates.h"
+
+namespace {
+constexpr unsigned long left = WS_VISIBLE | SS_LEFT;
+constexpr unsigned long centred = WS_VISIBLE | SS_CENTER;
+constexpr unsigned long right = WS_VISIBLE | SS_RIGHT;
+constexpr unsigned long band = WS_VISIBLE | BSS_FRAME;
+constexpr unsigned long group = WS_VISIBLE | BSS_FRAME | BSS_CAPTION;
+
+// Group rows, 9 units apart below each box's caption.
+constexpr int row_y[] = {33, 42, 51, 60, 69, 78};
+
+// A group column: where its labels start, how wide they are, and its value field.
+struct column {
+    int label_x, label_width, value_x, value_width;
+};
+// Values: TX Pwr and RX AGC up to five characters ("  5.0"); the relay texts
+// five ("HI TX"); Bat Net up to seven ("-8154.8"); the counts six ("-32768").
+constexpr column transponder = {4, 32, 36, 20};
+constexpr column relays = {60, 30, 90, 18};
+constexpr column battery = {112, 32, 144, 26};
+constexpr column command = {174, 36, 210, 24};
+
+control_template row_label(const column& c, int row, const char* text) {
+    return {-1, control_kind::static_text, text, c.label_x, row_y[row], c.label_width, 8, left};
+}
+control_template row_value(const column& c, int row, int id, unsigned long align = left) {
+    return {id, control_kind::static_text, "", c.value_x, row_y[row], c.value_width, 8, align};
+}
+}  // namespace
 
 const dialog_template dialog_6 = {
     .number = 6,
     .caption = "Status",
+    .font_name = "System",
+    .font_size = 10,
     .x = 0,
     .y = 0,
     .width = 236,
     .height = 90,
-    .controls = {},
+    .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
+    .controls =
+        {
+            // Top band, first line: the block's 29-character text, the date, HH:MM:SS.
+            {137, control_kind::shade, "", 1, 1, 234, 22, band},
+            {128, control_kind::static_text, "", 4, 4, 118, 8, left},
+            {135, control_kind::static_text, "", 124, 4, 60, 8, left},
+            {136, control_kind::static_text, "", 186, 4, 12, 8, centred},
+            {139, control_kind::static_text, ":", 198, 4, 3, 8, left},
+            {140, control_kind::static_text, "", 201, 4, 12, 8, left},
+            {139, control_kind::static_text, ":", 213, 4, 3, 8, left},
+            {141, control_kind::static_text, "", 216, 4, 12, 8, left},
+            // Second line: three 5-character texts, Mode, Orbit and MA.
+            {142, control_kind::static_text, "", 4, 13, 22, 8, left},
+            {143, control_kind::static_text, "", 28, 13, 22, 8, left},
+            {144, control_kind::static_text, "", 52, 13, 22, 8, left},
+            {-1, control_kind::static_text, "Mode", 84, 13, 18, 8, left},
+            {115, control_kind::static_text, "", 104, 13, 12, 8, left},
+            {-1, control_kind::static_text, "Orbit", 124, 13, 20, 8, left},
+            {148, control_kind::static_text, "", 146, 13, 26, 8, left},
+            {-1, control_kind::static_text, "MA", 186, 13, 12, 8, left},
+            {150, control_kind::static_text, "", 200, 13, 14, 8, right},
+
+            {152, control_kind::shade, "Transponder", 1, 24, 56, 65, group},
+            row_label(transponder, 0, "Passband"),
+            row_value(transponder, 0, 123),
+            row_label(transponder, 1, "Power"),
+            row_value(transponder, 1, 124),
+            row_label(transponder, 2, "TX Pwr"),
+            row_value(transponder, 2, 117, right),
+            row_label(transponder, 3, "RX AGC"),
+            row_value(transponder, 3, 118, right),
+            row_label(transponder, 4, "S Beacon"),
+            row_value(transponder, 4, 126),
+            row_label(transponder, 5, "S Squelch"),
+            row_value(transponder, 5, 134),
+
+            {159, control_kind::shade, "Relays", 57, 24, 52, 65, group},
+            row_label(relays, 0, "Ant 2M"),
+            row_value(relays, 0, 119),
+            row_label(relays, 1, "Ant 70cm"),
+            row_value(relays, 1, 120),
+            row_label(relays, 2, "SERI"),
+            row_value(relays, 2, 158),
+            row_label(relays, 3, "RUDAK"),
+            row_value(relays, 3, 121),
+            row_label(relays, 4, "LIU"),
+            row_value(relays, 4, 160),
+
+            {107, control_kind::shade, "Battery", 109, 24, 62, 65, group},
+            row_label(battery, 0, "VBat"),
+            row_value(battery, 0, 180),
+            row_label(battery, 1, "Bat Net"),
+            row_value(battery, 1, 169),
+            row_label(battery, 2, "Aux Chg"),
+            row_value(battery, 2, 168),
+            row_label(battery, 3, "Aux Use"),
+            row_value(battery, 3, 167),
+            row_label(battery, 4, "Sun Angle"),
+            row_value(battery, 4, 166, right),
+
+            {171, control_kind::shade, "Command", 171, 24, 64, 65, group},
+            row_label(command, 0, "Number"),
+            row_value(command, 0, 116),
+            row_label(command, 1, "Beacon"),
+            row_value(command, 1, 146),
+            row_label(command, 2, "Events"),
+            row_value(command, 2, 151),
+            row_label(command, 3, "Event Block"),
+            row_value(command, 3, 156),
+            row_label(command, 4, "Mem Errors"),
+            row_value(command, 4, 157),
+        },
 };

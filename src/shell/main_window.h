@@ -1,10 +1,21 @@
 // Start-up, the main window and the message loop.
 #pragma once
 
+#include "platform/dialog.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
 
 inline constexpr const char* MAIN_WINDOW_CLASS = "Zanvik";
+constexpr int MAIN_WINDOW_WIDTH = 375;
+constexpr int MAIN_WINDOW_HEIGHT = 200;
+constexpr int CONTROL_PANEL_DIALOG = 1;
+
+// Start-up state. Written by start_zanvik and the main window's close-down.
+struct shell_state {
+    // Dialog 1, held while the control panel exists; null once released.
+    const dialog_template* panel_template = nullptr;
+};
+extern shell_state shell;
 
 lresult main_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
 // Start-up up to the message loop: working directory, class, settings, main

@@ -31,6 +31,9 @@ extern window_positions positions;
 
 void load_settings();
 void save_settings();
+// The placement rule alone: a pair off the screen (negative, or more than the
+// screen size less 10 pixels) becomes (10, 10). True when it changed the pair.
+bool apply_placement_rule(window_position& position);
 // Applies the placement rule to the pair and moves the window there, keeping its size.
 void place_window(hwnd window, window_position& position);
 // Keeps the pair at the window's top-left corner (the WM_MOVE handling).

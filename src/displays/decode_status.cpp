@@ -1,0 +1,156 @@
+// The Status window: identification texts, on-board date and time, orbit,
+// transponder, relays, battery and counters. The transponder mode and power
+// come first because the Power window shows the transmit power as well.
+#include <iterator>
+#include <string>
+
+#include "displays/decoders.h"
+#include "displays/frame_fields.h"
+#include "shell/app_windows.h"
+#include "shell/text_buffer.h"
+
+namespace {
+
+constexpr int POWER_B_TX = 114;
+constexpr int POWER_L_TX = 115;
+constexpr int MODE_BYTE = 98;
+constexpr unsigned L_TRANSPONDER = 0x80;  // bit 7 of the mode byte
+constexpr unsigned S_BAND = 0x40;         // bit 6 of the mode byte
+
+struct mode_text {
+    unsigned bits;  // the mode byte AND 0xD0
+    const char* text;
+};
+// Combinations missing here (0x10, 0x50, 0xD0) leave the field as it was.
+constexpr mode_text mode_texts[] = {
+    {0x00, "B"}, {0x40, "BS"}, {0x80, "L"}, {0x90, "JL"}, {0xC0, "LS"},
+};
+
+// A transmit power or receiver AGC: (r - offset)^2 / divisor.
+struct square_law {
+    int frame_byte;
+    int offset;
+    double divisor;
+};
+struct transponder {
+    square_law tx_power;
+    square_law rx_agc;
+    const char* format;
+    int power_window_field;  // where the Power window shows this transmit power
+};
+constexpr transponder l_transponder = {{1, 261, 724}, {29, 75, 1125}, "%5.1f", POWER_L_TX};
+constexpr transponder b_transponder = {{32, 287, 1796}, {36, 71, 2465}, "%4.1f", POWER_B_TX};
+
+struct discrete_field {
+    int id;
+    int frame_byte;
+    unsigned mask;
+    const char* set_text;
+    const char* clear_text;
+};
+// Single-bit states, in the order they are written.
+constexpr discrete_field relays_and_flags[] = {
+    {168, 70, 0x02, "Yes", "No"},  // Aux Chg
+    {167, 70, 0x04, "Yes", "No"},  // Aux Use
+    {160, 86, 0x01, "ON", "OFF"},  // LIU
+    {126, 67, 0x20, "ON", "OFF"},  // S Beacon
+};
+constexpr discrete_field beacon_and_passband[] = {
+    {121, 67, 0x01, "OFF", "ON"},   // RUDAK
+    {146, 94, 0x01, "Eng", "Gen"},  // Beacon
+    {124, 94, 0x40, "LO", "HI"},    // Power
+    {123, 94, 0x80, "OFF", "ON"},   // Passband
+};
+
+struct text_field {
+    int id;
+    int offset;  // in the block, not the frame
+    int max_length;
+};
+constexpr text_field text_fields[] = {
+    {128, 0, 29}, {142, 64, 5}, {143, 72, 5}, {144, 80, 5}, {116, 80, 5},
+};
+
+float square_law_value(const square_law& law) {
+    const double difference = frame_byte(law.frame_byte) - law.offset;
+    return single(difference * difference / law.divisor);
+}
+
+void show_mode(hwnd status) {
+    const unsigned bits = frame_byte(MODE_BYTE) & 0xD0u;
+    for (const mode_text& mode : mode_texts) {
+        if (mode.bits == bits) {
+            show_field(status, 115, format_fixed(mode.text));
+        }
+    }
+}
+
+void show_transponder_power(hwnd status) {
+    const transponder& active = frame_bit(MODE_BYTE, L_TRANSPONDER) ? l_transponder : b_transponder;
+    format_float(active.format, square_law_value(active.tx_power));
+    show_field(status, 117, text_buffer);
+    show_field(windows.power_window, active.power_window_field, text_buffer);
+    show_field(status, 118, format_float(active.format, square_law_value(active.rx_agc)));
+}
+
+void show_discretes(hwnd status, const discrete_field* first, const discrete_field* last) {
+    for (const discrete_field* field = first; field != last; ++field) {
+        const bool set = frame_bit(field->frame_byte, field->mask);
+        show_field(status, field->id, format_fixed(set ? field->set_text : field->clear_text));
+    }
+}
+
+void show_squelch(hwnd status) {
+    const char* text = !frame_bit(MODE_BYTE, S_BAND) ? "---" : frame_bit(86, 0x08) ? "OFF" : "ON";
+    show_field(status, 134, format_fixed(text));
+}
+
+// While the L transponder is on both antennas are switched for it; otherwise
+// each follows its own relay bit.
+void show_antennas(hwnd status) {
+    const bool l_mode = frame_bit(MODE_BYTE, L_TRANSPONDER);
+    std::string two_metre = l_mode || frame_bit(65, 0x01) ? "HI" : "LO";
+    two_metre += l_mode ? " RX" : " TX";
+    show_field(status, 119, format_fixed(two_metre.c_str()));
+    std::string seventy_cm = l_mode || frame_bit(65, 0x02) ? "LO" : "HI";
+    seventy_cm += l_mode ? " TX" : " RX";
+    show_field(status, 120, format_fixed(seventy_cm.c_str()));
+}
+
+void show_date_and_time(hwnd status) {
+    const unsigned days = frame_byte(108) + 256u * frame_byte(109);
+    show_field(status, 135, format_fixed(status_date_text(days).c_str()));
+    show_field(status, 136, format_two_digits(frame_byte(107)));
+    show_field(status, 140, format_two_digits(frame_byte(106)));
+    show_field(status, 141, format_two_digits(frame_byte(105)));
+}
+
+void show_counters(hwnd status) {
+    show_field(status, 148, format_int(frame_word(102)));  // Orbit
+    show_field(status, 150, format_int(frame_byte(101)));  // MA
+    // The events frame's own count, whichever frame is selected.
+    show_field(status, 156, format_int(block_word(382)));               // Event Block
+    show_field(status, 151, format_int(frame_word(126)));               // Events
+    show_field(status, 157, format_int(frame_byte(86) >> 5));           // Mem Errors
+    show_field(status, 158, format_int((frame_byte(65) & 0x0C) >> 2));  // SERI
+}
+
+}  // namespace
+
+void decode_status() {
+    const hwnd status = windows.status_window;
+    show_mode(status);
+    show_transponder_power(status);
+    if (status == 0) {
+        return;
+    }
+    for (const text_field& field : text_fields) {
+        show_field(status, field.id, format_block_text(field.offset, field.max_length));
+    }
+    show_date_and_time(status);
+    show_counters(status);
+    show_discretes(status, std::begin(relays_and_flags), std::end(relays_and_flags));
+    show_squelch(status);
+    show_antennas(status);
+    show_discretes(status, std::begin(beacon_and_passband), std::end(beacon_and_passband));
+}

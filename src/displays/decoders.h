@@ -1,0 +1,21 @@
+// The four housekeeping decoders, run by decode_housekeeping in the order
+// navigation, power, status, temperature. Each writes its own window's fields
+// only while that window is open, but always makes the writes that another
+// window depends on (Sun Angle, VBat, Bat Net, B Tx, L Tx) first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void decode_navigation();
+void decode_power();
+void decode_status();
+void decode_temperature();
+
+// (r - 15) * k clamped at 0, in mA at single precision; leaves its "%4.0f"
+// text in the text buffer.
+float scaled_current_ma(std::uint8_t r, double k);
+// (r - 120) / 1.71 degrees Celsius; leaves its "%5.1f" text in the text buffer.
+float format_temperature(std::uint8_t r);
+// "%a %d %b %Y" (C locale) of the day `days` after 1 January 1978, 0-65535.
+std::string status_date_text(unsigned days);

@@ -1,0 +1,29 @@
+#include "displays/display_window.h"
+
+#include "platform/messages.h"
+#include "shell/control_panel.h"
+
+lresult open_display_window(hwnd window, window_position& position, int panel_box) {
+    place_window(window, position);
+    if (panel_box != 0) {
+        set_panel_check(panel_box, 1);
+    }
+    return 1;
+}
+
+lresult track_display_window(hwnd window, window_position& position) {
+    track_window_position(window, position);
+    return 1;
+}
+
+lresult housekeeping_window_proc(hwnd window, unsigned message, window_position& position,
+                                 int panel_box) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return open_display_window(window, position, panel_box);
+        case WM_MOVE:
+            return track_display_window(window, position);
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,42 @@
+// Reading the housekeeping block and writing display fields.
+//
+// Every frame byte is read through displays.frame_base, so the four windows
+// switch between the main and the events frame together; only the text lines
+// and the "Event Block" count sit at fixed block offsets. Each formatter leaves
+// its text in the shared text_buffer, ready for show_field, which skips a
+// window that is not open.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+// Frame byte n (0-127), unsigned.
+std::uint8_t frame_byte(int n);
+// Frame byte n as a two's-complement byte (-128 to 127).
+int frame_signed(int n);
+// Frame bytes n (low) and n + 1 (high) as a signed 16-bit word.
+int frame_word(int n);
+// Block bytes offset (low) and offset + 1 (high) as a signed 16-bit word.
+int block_word(int offset);
+// True when any bit of mask is set in frame byte n.
+bool frame_bit(int n, unsigned mask);
+
+// Calibrations are computed in double and kept at single precision.
+inline float single(double value) {
+    return static_cast<float>(value);
+}
+
+// "%d" of a value taken as a signed 16-bit integer.
+const char* format_int(int value);
+// "%02d": two digits with a leading zero (three when above 99).
+const char* format_two_digits(int value);
+// A printf float format ("%4.1f", "%5.1f", "%3.1f", "%4.0f") of a single-precision value.
+const char* format_float(const char* format, float value);
+// Block bytes from offset up to the first zero byte, at most max_length of them.
+const char* format_block_text(int offset, int max_length);
+// A fixed text (a discrete state) copied into the text buffer.
+const char* format_fixed(const char* text);
+
+// Writes text into control id of window; does nothing while the window is closed (0).
+void show_field(hwnd window, int id, const char* text);

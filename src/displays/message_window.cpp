@@ -1,0 +1,84 @@
+// The message window: the last text block of the chosen type as eight lines
+// of 64 characters, or any block at all under "Raw".
+#include <cstring>
+
+#include "displays/decode_pass.h"
+#include "displays/display_window.h"
+#include "displays/display_windows.h"
+#include "intake/block.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "shell/app_windows.h"
+#include "shell/text_buffer.h"
+
+namespace {
+
+constexpr int FIRST_LINE_ID = 101;
+constexpr int LINE_COUNT = 8;
+constexpr int LINE_LENGTH = 64;
+constexpr std::uint16_t MESSAGE_OFF = 0;
+constexpr std::uint16_t MESSAGE_RAW = 1;
+
+// The block letter of each message type from 2 on ("M", "N", "L", "K", "Y").
+constexpr char type_letters[] = {'M', 'N', 'L', 'K', 'Y'};
+
+bool block_is_selected() {
+    const std::uint16_t type = displays.message_type;
+    if (type == MESSAGE_OFF) {
+        return false;
+    }
+    if (type == MESSAGE_RAW) {
+        return true;
+    }
+    const std::size_t letter = type - 2u;
+    return letter < sizeof type_letters && intake.message_block[0] == type_letters[letter];
+}
+
+// Line i is block bytes 64 i to 64 i + 63, ended early by a zero byte.
+const char* format_line(int line) {
+    const std::uint8_t* from = intake.message_block + LINE_LENGTH * line;
+    const void* zero = std::memchr(from, 0, LINE_LENGTH);
+    const std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - from)
+             : LINE_LENGTH;
+    std::memcpy(text_buffer, from, length);
+    text_buffer[length] = '\0';
+    return text_buffer;
+}
+
+lresult close_message_window(hwnd window) {
+    destroy_window(window);
+    windows.message_window = 0;
+    return 1;
+}
+
+lresult message_command(hwnd window, wparam wp) {
+    if (low_word(wp) == IDOK) {
+        return close_message_window(window);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void show_message_block() {
+    if (!block_is_selected() || windows.message_window == 0) {
+        return;
+    }
+    for (int line = 0; line < LINE_COUNT; ++line) {
+        set_dlg_item_text(windows.message_window, FIRST_LINE_ID + line, format_line(line));
+    }
+}
+
+lresult message_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return open_display_window(window, positions.msg, 0);
+        case WM_MOVE:
+            return track_display_window(window, positions.msg);
+        case WM_COMMAND:
+            return message_command(window, wp);
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,107 @@
+// Housekeeping mode: one sample per good housekeeping block, placed by the
+// block's time stamp. The smallest gap between neighbouring samples becomes
+// one horizontal step.
+#include <cstdint>
+#include <new>
+
+#include "graph/extraction.h"
+#include "graph/graph_state.h"
+#include "graph/wod_channels.h"
+
+namespace {
+
+constexpr std::size_t CHANNEL_BASE = 384;
+constexpr std::size_t MA_OFFSET = 485;
+constexpr std::size_t ORBIT_OFFSET = 486;
+constexpr std::size_t SECONDS_OFFSET = 489;
+constexpr std::size_t MINUTES_OFFSET = 490;
+constexpr std::size_t HOURS_OFFSET = 491;
+constexpr std::size_t DAY_OFFSET = 492;
+// Seconds from the start of the time stamps' epoch to that of the day count.
+constexpr std::uint32_t DAY_EPOCH_OFFSET = 252460800u;
+constexpr std::int32_t NO_GAP_YET = 99999999;
+
+unsigned little_endian_16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+
+std::int32_t time_stamp(const std::uint8_t* block) {
+    const std::uint32_t day = little_endian_16(block + DAY_OFFSET);
+    const std::uint32_t seconds = day * 86400u + block[HOURS_OFFSET] * 3600u +
+                                  block[MINUTES_OFFSET] * 60u + block[SECONDS_OFFSET] +
+                                  DAY_EPOCH_OFFSET;
+    return static_cast<std::int32_t>(seconds);
+}
+
+graph_sample housekeeping_sample(const std::uint8_t* block, unsigned channel) {
+    graph_sample s;
+    s.orbit = static_cast<std::uint16_t>(little_endian_16(block + ORBIT_OFFSET));
+    s.ma = block[MA_OFFSET];
+    s.raw = block[CHANNEL_BASE + channel];
+    s.x = time_stamp(block);
+    return s;
+}
+
+// Signed 32-bit difference, wrapping as the time stamps do.
+std::int32_t gap_between(std::int32_t later, std::int32_t earlier) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) -
+                                     static_cast<std::uint32_t>(earlier));
+}
+
+}  // namespace
+
+void extract_housekeeping_samples(std::FILE* file) {
+    graph.samples.clear();
+    graph.raw_max = 0;
+    graph.raw_min = 255;
+    if (graph.selected_row >= WOD_CHANNEL_COUNT) {
+        return;
+    }
+    const unsigned channel = wod_channels[graph.selected_row].channel;
+    if (CHANNEL_BASE + channel >= 512 || std::fseek(file, 0, SEEK_SET) != 0) {
+        return;
+    }
+    std::int32_t smallest_gap = NO_GAP_YET;
+    std::uint8_t block[512];
+    while (read_graph_block(file, block)) {
+        if (block[0] != 'Q') {
+            continue;
+        }
+        const graph_sample s = housekeeping_sample(block, channel);
+        std::int32_t gap = NO_GAP_YET;
+        if (!graph.samples.empty()) {
+            // A block not later than the previous sample would give a step of
+            // zero or less, which cannot place anything: it is left out.
+            gap = gap_between(s.x, graph.samples.back().x);
+            if (gap <= 0) {
+                continue;
+            }
+        }
+        try {
+            graph.samples.push_back(s);
+        } catch (const std::bad_alloc&) {
+            break;  // what was gathered so far stays
+        }
+        if (gap < smallest_gap) {
+            smallest_gap = gap;
+        }
+        if (s.raw > graph.raw_max) {
+            graph.raw_max = s.raw;
+        }
+        if (s.raw < graph.raw_min) {
+            graph.raw_min = s.raw;
+        }
+        graph.end_orbit = s.orbit;
+        graph.end_ma = s.ma;
+    }
+    if (graph.samples.empty()) {
+        return;
+    }
+    const graph_sample& first = graph.samples.front();
+    graph.start_orbit = first.orbit;
+    graph.start_ma = first.ma;
+    graph.x_origin = first.x;
+    graph.x_step = smallest_gap;
+    graph.step_count =
+        static_cast<std::int16_t>(gap_between(graph.samples.back().x, first.x) / smallest_gap);
+}

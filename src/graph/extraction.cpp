@@ -1,0 +1,48 @@
+#include "graph/extraction.h"
+
+#include <cstring>
+
+#include "graph/graph_state.h"
+#include "platform/window.h"
+#include "recording/recording_state.h"
+#include "shell/app_windows.h"
+#include "shell/text_buffer.h"
+
+namespace {
+
+constexpr char WOD_MARK[] = "Whole Orbit TLM";
+constexpr std::size_t WOD_MARK_OFFSET = 2;
+
+}  // namespace
+
+bool read_graph_block(std::FILE* file, std::uint8_t* block) {
+    return std::fread(block, 1, 512, file) == 512;
+}
+
+bool is_wod_block(const std::uint8_t* block) {
+    return std::memcmp(block + WOD_MARK_OFFSET, WOD_MARK, sizeof WOD_MARK - 1) == 0;
+}
+
+void discard_samples() {
+    graph.samples.clear();
+    graph.samples.shrink_to_fit();
+    graph.selected_row = NO_ROW;
+}
+
+void extract_samples() {
+    std::FILE* file = recording.playback_file;
+    if (file != nullptr) {
+        if (graph.wod_mode == 1) {
+            extract_wod_samples(file, text_buffer);
+        } else {
+            extract_housekeeping_samples(file);
+        }
+    }
+    // Nothing gathered leaves no row selected, so the paint stays blank.
+    if (graph.samples.empty()) {
+        graph.selected_row = NO_ROW;
+    }
+    if (windows.graph_window != 0) {
+        invalidate(windows.graph_window, true);
+    }
+}

@@ -1,0 +1,118 @@
+// Draws the graph state on the window's paint surface. A window with no row
+// selected, or whose layout cannot place points, shows only its background.
+#include "graph/graph_paint.h"
+
+#include <cstdio>
+#include <string>
+
+#include "graph/graph_scale.h"
+#include "graph/graph_state.h"
+#include "graph/wod_channels.h"
+#include "platform/messages.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+#include "shell/bwcc.h"
+
+namespace {
+
+rect to_rect(const graph_rect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+std::string format_number(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string format_int(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+void draw_frame(paint_surface& surface, const wod_channel& row) {
+    const graph_layout& g = graph.layout;
+    const graph_scale& s = graph.scale;
+    surface.move_to(g.plot_left, s.base_y);
+    surface.line_to(g.axis_end, s.base_y);
+    surface.move_to(g.plot_left, g.plot_top);
+    surface.line_to(g.plot_left, g.plot_top + g.plot_height);
+    surface.draw_text(row.name, to_rect(g.title_rect), DT_CENTER | DT_TOP);
+    surface.draw_text(row.unit, to_rect(g.margin_rect), DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    surface.draw_text("Orbit / MA", to_rect(g.caption_rect), DT_CENTER | DT_TOP);
+    surface.draw_text(format_number("%4.1f", s.y_high), to_rect(g.margin_rect),
+                      DT_SINGLELINE | DT_RIGHT | DT_TOP);
+    surface.draw_text(format_number("%4.1f", s.y_low), to_rect(g.margin_rect),
+                      DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+    surface.draw_text(format_int(graph.start_ma), to_rect(g.ma_row), DT_SINGLELINE | DT_LEFT);
+    surface.draw_text(format_int(graph.end_ma), to_rect(g.ma_row), DT_SINGLELINE | DT_RIGHT);
+}
+
+// An orbit label, drawn only where its text fits between left and right.
+void draw_orbit_label(paint_surface& surface, int counter, int left, int right, int char_width) {
+    const std::string text = format_int(counter);
+    const auto text_width = static_cast<std::uint16_t>(text.size() * char_width);
+    const auto room = static_cast<std::uint16_t>(right - left);
+    if (text_width < room) {
+        const graph_rect& row = graph.layout.orbit_row;
+        surface.draw_text(text, rect{left, row.top, right, row.bottom}, DT_SINGLELINE | DT_CENTER);
+    }
+}
+
+// The curve through every sample; each sample whose orbit passes the last
+// boundary's marks a new orbit with a vertical line and closes the previous
+// orbit's label segment. Labels count up from start_orbit.
+void draw_curve(paint_surface& surface, const wod_channel& row, int char_width) {
+    const graph_layout& g = graph.layout;
+    const graph_sample& first = graph.samples.front();
+    int counter = graph.start_orbit;
+    int segment_left = g.plot_left;
+    std::uint16_t boundary_orbit = first.orbit;
+    const std::int32_t x_origin = first.x;
+    surface.move_to(x_to_pixel(first.x, x_origin, graph.x_step, g),
+                    value_to_pixel(row, first.raw, graph.scale));
+    for (std::size_t i = 1; i < graph.samples.size(); ++i) {
+        const graph_sample& s = graph.samples[i];
+        const int x = x_to_pixel(s.x, x_origin, graph.x_step, g);
+        const int y = value_to_pixel(row, s.raw, graph.scale);
+        surface.line_to(x, y);
+        if (s.orbit > boundary_orbit) {
+            surface.move_to(x, g.plot_top);
+            surface.line_to(x, g.orbit_row.top);
+            surface.move_to(x, y);
+            boundary_orbit = s.orbit;
+            draw_orbit_label(surface, counter, segment_left, x, char_width);
+            segment_left = x;
+            ++counter;
+        }
+    }
+    draw_orbit_label(surface, counter, segment_left, g.axis_end, char_width);
+}
+
+}  // namespace
+
+void paint_graph(hwnd window) {
+    paint_surface& surface = begin_paint(window);
+    if (graph.selected_row < WOD_CHANNEL_COUNT && !graph.samples.empty() && graph.x_step > 0) {
+        const wod_channel& row = wod_channels[graph.selected_row];
+        rect client;
+        get_client_rect(window, client);
+        const text_metrics m = surface.metrics();
+        const graph_font font{m.height, m.external_leading, m.average_width};
+        graph.layout = compute_layout(client.width(), client.height(), font, graph.step_count);
+        if (layout_is_drawable(graph.layout, graph.step_count)) {
+            graph.scale = compute_y_scale(row, graph.auto_scale != 0, graph.raw_min, graph.raw_max,
+                                          graph.layout);
+            if (graph.scale.units_per_pixel == 0.0f) {
+                // No row first, so that a paint while the box is up draws nothing.
+                graph.selected_row = NO_ROW;
+                bwcc_message_box(0, "Scale ERROR", "Brevok", MB_OK);
+            } else {
+                draw_frame(surface, row);
+                draw_curve(surface, row, m.average_width);
+            }
+        }
+    }
+    end_paint(window);
+}

@@ -1,0 +1,147 @@
+#include "graph/graph_scale.h"
+
+#include <cmath>
+
+namespace {
+
+std::int16_t to16(long value) {
+    return static_cast<std::int16_t>(value);
+}
+
+// Truncation toward zero to a 16-bit integer, as the scale arithmetic does;
+// values far out of range are held at the 32-bit limits first so that the
+// conversion is always defined.
+std::int16_t trunc16(double value) {
+    if (!(value > -2147483648.0)) {
+        value = -2147483648.0;
+    } else if (value > 2147483647.0) {
+        value = 2147483647.0;
+    }
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(value));
+}
+
+graph_rect make_rect(int left, int top, int right, int bottom) {
+    return {to16(left), to16(top), to16(right), to16(bottom)};
+}
+
+// The automatic limits: the converted extremes, widened by one unit and by a
+// hundredth of their size, then made whole.
+void automatic_limits(const wod_channel& row, std::uint16_t raw_min, std::uint16_t raw_max,
+                      float& y_low, float& y_high) {
+    y_low = row.convert(static_cast<std::int16_t>(raw_min));
+    y_high = row.convert(static_cast<std::int16_t>(raw_max));
+    // Spin and transmitter power fall as the raw value rises.
+    if (y_high < y_low) {
+        const float t = y_low;
+        y_low = y_high;
+        y_high = t;
+    }
+    if (y_low > 0.0f && y_low < 1.0f) {
+        y_low = 0.0f;
+    } else {
+        y_low -= 1.0f;
+    }
+    y_high += 1.0f;
+    const float m = static_cast<float>((std::fabs(y_low) + std::fabs(y_high)) / 100.0);
+    y_high = trunc16(y_high + m);
+    if (y_low <= 0.0f) {
+        y_low = trunc16(y_low - m);
+    } else if (y_low <= m) {
+        y_low = 0.0f;
+    } else {
+        y_low = trunc16(y_low - m);
+    }
+}
+
+}  // namespace
+
+graph_layout compute_layout(int width, int height, const graph_font& font,
+                            std::int16_t step_count) {
+    const int line = font.height + font.external_leading;
+    graph_layout g;
+    g.title_rect = make_rect(0, 5, width, line + 5);
+    g.caption_rect =
+        make_rect(0, height - 10 - font.height + font.external_leading, width, height - 10);
+    const int margin_edge = 8 * font.average_width + 5;
+    const int room = to16(width - (margin_edge + 5));
+    if (step_count > 0) {
+        g.pixels_per_step = to16(room / step_count);
+        g.plot_left = to16((room - step_count * g.pixels_per_step) / 2 + margin_edge + 5);
+    }
+    g.axis_end = to16(g.plot_left + step_count * g.pixels_per_step);
+    g.plot_top = to16(line + 15);
+    g.plot_height = to16(height - g.plot_top - 20 - 3 * font.height - font.external_leading);
+    g.margin_rect =
+        make_rect(5, g.plot_top - line / 2, g.plot_left - 5, g.plot_top + g.plot_height + line / 2);
+    const int ma_top = g.caption_rect.top - 2 * line;
+    g.ma_row = make_rect(g.plot_left, ma_top, g.axis_end, ma_top + line);
+    g.orbit_row = make_rect(g.plot_left, ma_top + line, g.axis_end, ma_top + 2 * line);
+    return g;
+}
+
+bool layout_is_drawable(const graph_layout& layout, std::int16_t step_count) {
+    return step_count > 0 && layout.pixels_per_step >= 0 && layout.plot_height > 0;
+}
+
+graph_scale compute_y_scale(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,
+                            std::uint16_t raw_max, const graph_layout& layout) {
+    graph_scale s;
+    if (auto_scale) {
+        automatic_limits(row, raw_min, raw_max, s.y_low, s.y_high);
+    } else {
+        s.y_low = row.min;
+        s.y_high = row.max;
+    }
+    // Both limits below zero: measured down from y_high at the top.
+    s.from_high = s.y_high < 0.0f;
+    float span;
+    if (s.from_high) {
+        span = s.y_high - s.y_low;
+    } else if (s.y_low < 0.0f) {
+        span = std::fabs(s.y_low) + std::fabs(s.y_high);
+    } else {
+        span = s.y_high - s.y_low;
+    }
+    s.units_per_pixel = layout.plot_height > 0 ? span / layout.plot_height : 0.0f;
+    if (s.units_per_pixel == 0.0f) {
+        s.base_y = layout.plot_top;
+        return s;
+    }
+    if (s.y_low < 0.0f && s.y_high > 0.0f) {
+        // The axis is the zero line.
+        if (std::fabs(s.y_high) > std::fabs(s.y_low)) {
+            s.base_y = to16(layout.plot_top + trunc16(s.y_high / s.units_per_pixel));
+        } else {
+            s.base_y = to16(layout.plot_top + layout.plot_height -
+                            trunc16(std::fabs(s.y_low) / s.units_per_pixel));
+        }
+    } else if (s.y_low >= 0.0f && s.y_high > 0.0f) {
+        s.base_y = to16(layout.plot_top + layout.plot_height);
+    } else {
+        // y_high at zero (the zero line is the top) or below it.
+        s.base_y = layout.plot_top;
+    }
+    return s;
+}
+
+std::int16_t x_to_pixel(std::int32_t x, std::int32_t x_origin, std::int32_t x_step,
+                        const graph_layout& layout) {
+    // The difference wraps as the 32-bit time stamps do; so does the product.
+    const auto distance = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) -
+                                                    static_cast<std::uint32_t>(x_origin));
+    const std::int32_t steps = x_step != 0 ? distance / x_step : 0;
+    const std::uint32_t offset =
+        static_cast<std::uint32_t>(steps) * static_cast<std::uint32_t>(layout.pixels_per_step);
+    return to16(static_cast<long>(layout.plot_left + offset));
+}
+
+std::int16_t value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale) {
+    const float v = row.convert(static_cast<std::int16_t>(raw));
+    if (scale.from_high) {
+        return to16(scale.base_y + trunc16((scale.y_high - v) / scale.units_per_pixel));
+    }
+    if (v >= 0.0f && scale.y_low >= 0.0f) {
+        return to16(scale.base_y - trunc16((v - scale.y_low) / scale.units_per_pixel));
+    }
+    return to16(scale.base_y - trunc16(v / scale.units_per_pixel));
+}

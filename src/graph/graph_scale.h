@@ -1,0 +1,32 @@
+// The graph's geometry: the layout of the client area, the vertical scale and
+// the mapping of samples to pixels. Pure functions of their arguments, so the
+// paint and the tests share them. Pixel values are 16-bit, as computed.
+#pragma once
+
+#include <cstdint>
+
+#include "graph/graph_state.h"
+#include "graph/wod_channels.h"
+
+struct graph_font {
+    int height = 16;           // H
+    int external_leading = 0;  // L
+    int average_width = 7;     // W
+};
+
+// The layout for a client area of width x height and a number of steps.
+// pixels_per_step and plot_left are meaningful only for step_count > 0.
+graph_layout compute_layout(int width, int height, const graph_font& font, std::int16_t step_count);
+// True when the layout can place points: steps to span, a client wide enough
+// for the margin and a plot of some height. Otherwise only the background is
+// drawn.
+bool layout_is_drawable(const graph_layout& layout, std::int16_t step_count);
+
+// The vertical scale: automatic from the raw extremes, or the row's fixed
+// limits. units_per_pixel is 0 when the limits span nothing.
+graph_scale compute_y_scale(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,
+                            std::uint16_t raw_max, const graph_layout& layout);
+
+std::int16_t x_to_pixel(std::int32_t x, std::int32_t x_origin, std::int32_t x_step,
+                        const graph_layout& layout);
+std::int16_t value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale);

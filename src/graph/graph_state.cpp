@@ -1,0 +1,3 @@
+#include "graph/graph_state.h"
+
+graph_state graph;

@@ -1,0 +1,96 @@
+#include "graph/graph_window.h"
+
+#include "graph/extraction.h"
+#include "graph/graph_paint.h"
+#include "graph/graph_state.h"
+#include "graph/select_graph_dialog.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "shell/app_windows.h"
+#include "shell/bwcc.h"
+
+namespace {
+
+void show_auto_scale_mark(hwnd window) {
+    check_menu_item(window, CMD_AUTO_SCALE,
+                    MF_BYCOMMAND | (graph.auto_scale == 1 ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void toggle_auto_scale(hwnd window) {
+    graph.auto_scale = graph.auto_scale == 1 ? 0 : 1;
+    show_auto_scale_mark(window);
+    // The samples stay; only the scale changes.
+    invalidate(window, true);
+}
+
+void on_command(hwnd window, int id) {
+    switch (id) {
+        case CMD_LOAD:
+            bwcc_dialog_box(SELECT_GRAPH_DIALOG, window, select_graph_dialog_proc);
+            break;
+        case CMD_AUTO_SCALE:
+            toggle_auto_scale(window);
+            break;
+        default:
+            break;  // the "&File" items and "&Append" do nothing
+    }
+}
+
+void on_close(hwnd window) {
+    windows.graph_window = 0;
+    discard_samples();
+    destroy_window(window);
+}
+
+bool is_graph_command(int id) {
+    return (id >= CMD_FILE_FIRST && id <= CMD_APPEND) || id == CMD_AUTO_SCALE || id == CMD_LOAD;
+}
+
+}  // namespace
+
+void open_graph_window() {
+    // One graph window at most: a second would orphan the first's handle.
+    if (windows.graph_window != 0 && is_window(windows.graph_window)) {
+        show_window(windows.graph_window, SW_SHOW);
+        return;
+    }
+    window_class cls;
+    cls.name = GRAPH_WINDOW_CLASS;
+    cls.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    cls.proc = graph_window_proc;
+    cls.menu = GRAPH_MENU;
+    register_class(cls);  // already registered on a later call: fine
+    const hwnd window =
+        create_window(GRAPH_WINDOW_CLASS, "ZANVIK - Graph", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0);
+    if (window == 0) {
+        return;
+    }
+    windows.graph_window = window;
+    // The flag outlives the window, so a reopened window shows its state.
+    show_auto_scale_mark(window);
+    show_window(window, SW_SHOWNORMAL);
+}
+
+lresult graph_window_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
+    switch (message) {
+        case WM_PAINT:
+            paint_graph(window);
+            return 0;
+        case WM_SIZE:
+            invalidate(window, true);  // the layout follows the client size
+            return 0;
+        case WM_COMMAND:
+            if (is_graph_command(low_word(wp))) {
+                on_command(window, low_word(wp));
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            on_close(window);
+            return 0;
+        default:
+            break;
+    }
+    return default_window_proc(window, message, wp, lp);
+}

@@ -1,0 +1,98 @@
+// The dialog keeps no state: it is built anew, and the file scanned again,
+// each time it opens.
+#include "graph/select_graph_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "graph/extraction.h"
+#include "graph/graph_state.h"
+#include "graph/select_graph_list.h"
+#include "graph/wod_channels.h"
+#include "graph/wod_fields.h"
+#include "intake/block.h"
+#include "platform/dialog.h"
+#include "platform/messages.h"
+#include "recording/recording_state.h"
+#include "shell/text_buffer.h"
+
+namespace {
+
+constexpr std::size_t CHANNEL_FIELD_OFFSET = 59;
+constexpr std::size_t LABEL_OFFSET = 455;
+constexpr std::uint16_t FIRST_WOD_ROW = WOD_CHANNEL_COUNT;  // rows 1 to 42 are listed
+
+void list_channels(hwnd dialog) {
+    for (std::size_t row = 1; row < WOD_CHANNEL_COUNT; ++row) {
+        list_add(dialog, SELECT_GRAPH_LIST, wod_channels[row].name);
+    }
+}
+
+// Each good WOD block's set, listed once in the order of its first block.
+void list_wod_sets(hwnd dialog, std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        return;
+    }
+    std::uint8_t block[512];
+    while (read_graph_block(file, block)) {
+        if (block_failed(block) || !is_wod_block(block)) {
+            continue;
+        }
+        char channel[5];
+        char label[14];
+        copy_text_field(block, CHANNEL_FIELD_OFFSET, 4, channel);
+        copy_text_field(block, LABEL_OFFSET, 13, label);
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "WOD Ch%s [%s]", channel, label);
+        if (list_find_prefix(dialog, SELECT_GRAPH_LIST, entry) == LB_ERR) {
+            list_add(dialog, SELECT_GRAPH_LIST, entry);
+        }
+    }
+}
+
+void on_init(hwnd dialog) {
+    list_channels(dialog);
+    if (recording.playback_file != nullptr) {
+        list_wod_sets(dialog, recording.playback_file);
+    }
+}
+
+void on_ok(hwnd dialog) {
+    const lresult position = send_dlg_item_message(dialog, SELECT_GRAPH_LIST, LB_GETCURSEL, 0, 0);
+    if (position == LB_ERR || position < 0) {
+        return;  // nothing chosen: the dialog stays open
+    }
+    discard_samples();
+    const auto row = static_cast<std::uint16_t>(position + 1);
+    if (row < FIRST_WOD_ROW) {
+        graph.selected_row = row;
+        graph.wod_mode = 0;
+    } else {
+        // Extraction reads the set's channel field and label from the entry;
+        // it selects the row from the block's channel number.
+        list_get_text(dialog, SELECT_GRAPH_LIST, static_cast<int>(position), text_buffer,
+                      sizeof text_buffer);
+        graph.wod_mode = 1;
+    }
+    extract_samples();
+    end_dialog(dialog, 1);
+}
+
+}  // namespace
+
+lresult select_graph_dialog_proc(hwnd dialog, unsigned message, wparam wp, lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            on_init(dialog);
+            return 1;
+        case WM_COMMAND:
+            if (low_word(wp) == IDOK) {
+                on_ok(dialog);
+            } else if (low_word(wp) == IDCANCEL) {
+                end_dialog(dialog, 1);
+            }
+            return 1;  // list notifications, double clicks included, are ignored
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,10 @@
+// The select-graph dialog (dialog 20): the 42 channels of the channel table,
+// then each whole-orbit data set of the playback file once. OK drops the old
+// samples, records the choice and runs the extraction; Cancel changes nothing.
+#pragma once
+
+#include "platform/types.h"
+
+inline constexpr int SELECT_GRAPH_LIST = 101;
+
+lresult select_graph_dialog_proc(hwnd dialog, unsigned message, wparam wp, lparam lp);

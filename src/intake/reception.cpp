@@ -1,0 +1,109 @@
+// Block reception: counts bytes from the serial port into rx_block, shows the
+// progress on the control panel, and hands each complete block on. There is
+// no start marker; the 500 ms timer dropping a partial block while the block
+// line is inactive is the only realignment.
+#include "intake/reception.h"
+
+#include <cstdio>
+
+#include "intake/block.h"
+#include "intake/router.h"
+#include "intake/serial_port.h"
+#include "platform/comm.h"
+#include "platform/messages.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "recording/logging.h"
+#include "shell/app_windows.h"
+#include "shell/control_panel.h"
+#include "shell/text_buffer.h"
+
+namespace {
+
+bool is_known_type(std::uint8_t byte) {
+    switch (byte) {
+        case 'K':
+        case 'L':
+        case 'M':
+        case 'N':
+        case 'Q':
+        case 'Y':
+            return true;
+        default:
+            return false;
+    }
+}
+
+void restart_timer_if_line_inactive() {
+    if (!block_line_active()) {
+        set_timer(windows.main_window, RECEPTION_TIMER, RECEPTION_TIMEOUT_MS);
+    }
+}
+
+void show_first_byte(std::uint8_t byte) {
+    set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, "---");
+    if (is_known_type(byte)) {
+        const char letter[2] = {static_cast<char>(byte), '\0'};
+        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, letter);
+    } else {
+        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, "---");
+    }
+}
+
+void show_byte_count() {
+    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%d", intake.rx_count);
+    set_dlg_item_text(windows.control_panel, PANEL_BYTES_FIELD, text_buffer);
+}
+
+// The log sees the block with its flag, before the router clears it.
+void complete_block() {
+    if (intake.block_length == WIRE_BLOCK_SIZE && !crc_block_ok(intake.rx_block)) {
+        intake.rx_block[0] |= BAD_CRC_FLAG;
+    }
+    log_block();
+    route_block();
+    intake.rx_count = 0;
+}
+
+void take_byte(std::uint8_t byte) {
+    intake.rx_block[intake.rx_count] = byte;
+    ++intake.rx_count;
+    if (intake.rx_count == 1) {
+        show_first_byte(byte);
+    }
+    show_byte_count();
+    if (intake.rx_count >= intake.block_length) {
+        complete_block();
+    }
+}
+
+}  // namespace
+
+lresult on_comm_notify(int flags) {
+    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "Evnt %d", intake.comm_event_count);
+    ++intake.comm_event_count;
+    set_window_text(windows.temperature_window, text_buffer);
+
+    if (flags == CN_RECEIVE) {
+        read_serial_input();
+        comm_status status;
+        get_comm_error(intake.comm_id, &status);  // clears the error; the record is not used
+    }
+    read_serial_input();
+    return 0;
+}
+
+void read_serial_input() {
+    restart_timer_if_line_inactive();
+    std::uint8_t byte = 0;
+    while (read_comm(intake.comm_id, &byte, 1) == 1) {
+        take_byte(byte);
+        restart_timer_if_line_inactive();
+    }
+}
+
+void on_reception_timer() {
+    // The panel fields stay, so "Bytes" shows where the partial block was dropped.
+    kill_timer(windows.main_window, RECEPTION_TIMER);
+    intake.rx_count = 0;
+}

@@ -1,0 +1,34 @@
+// The router: every completed block, live or played back, reaches the
+// displays through here, with its checksum result shown on the control panel.
+#include "intake/router.h"
+
+#include <cstring>
+
+#include "displays/decode_pass.h"
+#include "displays/display_windows.h"
+#include "intake/block.h"
+#include "platform/window.h"
+#include "shell/app_windows.h"
+#include "shell/control_panel.h"
+
+namespace {
+
+constexpr std::uint8_t HOUSEKEEPING_TYPE = 'Q';
+
+}  // namespace
+
+void route_block() {
+    set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD,
+                      block_failed(intake.rx_block) ? "Fail" : "OK");
+    // The flag is only for the log and the filters; the displays see the type.
+    intake.rx_block[0] &= static_cast<std::uint8_t>(~BAD_CRC_FLAG);
+
+    std::memcpy(intake.message_block, intake.rx_block, BLOCK_SIZE);
+    show_message_block();
+
+    if (intake.rx_block[0] == HOUSEKEEPING_TYPE) {
+        std::memcpy(intake.housekeeping_block, intake.rx_block, BLOCK_SIZE);
+        decode_housekeeping();
+    }
+    intake.rx_count = 0;
+}

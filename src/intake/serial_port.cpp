@@ -1,0 +1,89 @@
+// Opening the modem's serial port from the settings, and the block line test.
+#include "intake/serial_port.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "intake/block.h"
+#include "platform/comm.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "recording/playback.h"
+#include "shell/app_windows.h"
+#include "shell/bwcc.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr unsigned RX_QUEUE_SIZE = 4096;
+constexpr unsigned TX_QUEUE_SIZE = 512;
+constexpr int RECEIVE_QUEUE = 1;
+
+std::string format_port(const char* format, int port) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, port);
+    return text;
+}
+
+// Step 7: the speed from the settings, and 8-N-1 binary with zero bytes kept
+// (they are data). Everything else stays as the driver and the text gave it.
+void apply_line_settings(comm_dcb& dcb) {
+    dcb.baud_rate = get_private_profile_int("COM", "Speed", 1200, SETTINGS_FILE);
+    dcb.byte_size = 8;
+    dcb.parity = 0;
+    dcb.stop_bits = 0;
+    dcb.binary = true;
+    dcb.null_strip = false;
+}
+
+bool fail_comm_port() {
+    if (intake.comm_id >= 0) {
+        close_comm(intake.comm_id);
+    }
+    bwcc_message_box(windows.main_window, "Unable to initialise communications",
+                     "COM Port Error", MB_ICONEXCLAMATION);
+    return false;
+}
+
+}  // namespace
+
+bool open_comm_port() {
+    intake.rx_count = 0;  // a partly received block is lost with the old port
+    intake.block_mask =
+        static_cast<std::uint16_t>(get_private_profile_int("COM", "Block", 16, SETTINGS_FILE));
+    const int port =
+        static_cast<std::int16_t>(get_private_profile_int("COM", "Port", 2, SETTINGS_FILE));
+
+    intake.comm_id = static_cast<std::int16_t>(
+        open_comm(format_port("COM%d", port), RX_QUEUE_SIZE, TX_QUEUE_SIZE));
+    if (intake.comm_id < 0) {
+        return fail_comm_port();
+    }
+    comm_dcb dcb;
+    get_comm_state(intake.comm_id, dcb);
+    // The text always names 19200 baud; the speed from the settings replaces it.
+    if (build_comm_dcb(format_port("COM%d:19200,n,8,1", port), dcb) < 0) {
+        return fail_comm_port();
+    }
+    apply_line_settings(dcb);
+    if (set_comm_state(dcb) < 0) {
+        return fail_comm_port();
+    }
+    flush_comm(intake.comm_id, RECEIVE_QUEUE);
+    enable_comm_notification(intake.comm_id, windows.main_window, 1, -1);
+    escape_comm_function(intake.comm_id, SETDTR);
+    escape_comm_function(intake.comm_id, SETRTS);
+    return true;
+}
+
+bool block_line_active() {
+    // Asked afresh at every test so the line state is current; the empty event
+    // mask is what the driver is left with each time.
+    const std::uint8_t status = set_comm_event_mask(intake.comm_id, 0);
+    return (intake.block_mask & status) != 0;
+}
+
+bool resume_live_input() {
+    close_playback_file();
+    return open_comm_port();
+}

@@ -1,0 +1,24 @@
+// The desktop program: the application's start-up and message loop on the Qt host.
+#include <QApplication>
+
+#include "platform/host.h"
+#include "qt/qt_host.h"
+#include "resources/templates.h"
+#include "shell/main_window.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zanvik"));
+    // The program closes when its main window goes, not when Qt sees no window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    qt_host desktop;
+    // The control panel lies exactly over the main window and stands for it.
+    desktop.set_undrawn_class(MAIN_WINDOW_CLASS);
+    set_host(&desktop);
+    install_zanvik_resources();
+    if (!start_zanvik()) {
+        return 1;
+    }
+    return run_message_loop();
+}

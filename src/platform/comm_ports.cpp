@@ -1,0 +1,60 @@
+// Port names: "COM<n>" through section "Ports" of ZANVIK.INI, by default the
+// n-th serial device of the system; a path names its device directly.
+#include <optional>
+#include <string>
+
+#include "comm_internal.h"
+#include "profile.h"
+
+namespace {
+
+// "COM<n>" in any case gives n; any other name gives nothing.
+std::optional<unsigned> com_number(const std::string& name) {
+    if (name.size() < 4 || name.size() > 8) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if ((name[i] & ~0x20) != "COM"[i]) {
+            return std::nullopt;
+        }
+    }
+    unsigned number = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + static_cast<unsigned>(name[i] - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+std::string port_key(const std::string& name) {
+    const std::optional<unsigned> number = com_number(name);
+    return number ? "COM" + std::to_string(*number) : name;
+}
+
+std::optional<std::string> device_path(const std::string& name) {
+    if (!name.empty() && name.front() == '/') {
+        return name;
+    }
+    const std::optional<unsigned> number = com_number(name);
+    if (!number) {
+        return std::nullopt;
+    }
+    const std::string mapped =
+        get_private_profile_string("Ports", "COM" + std::to_string(*number), "", "ZANVIK.INI");
+    if (!mapped.empty()) {
+        // Only a full path: a relative one would depend on the working directory,
+        // which the settings change.
+        if (mapped.front() != '/') {
+            return std::nullopt;
+        }
+        return mapped;
+    }
+    if (*number == 0) {
+        return std::nullopt;
+    }
+    return "/dev/ttyS" + std::to_string(*number - 1);
+}

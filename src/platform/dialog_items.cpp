@@ -1,0 +1,49 @@
+// Reaching a dialog's controls by identifier. The application writes to closed
+// windows routinely, so a missing dialog or control is quietly nothing.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/message_loop.h"
+#include "platform/window_table.h"
+
+hwnd get_dlg_item(hwnd dialog, int id) {
+    const window_entry* entry = find_entry(dialog);
+    if (entry == nullptr) {
+        return 0;
+    }
+    for (hwnd child : entry->record.children) {
+        const window_entry* control = find_entry(child);
+        if (control != nullptr && control->record.id == id) {
+            return child;
+        }
+    }
+    return 0;
+}
+
+int get_dlg_ctrl_id(hwnd control) {
+    const window_entry* entry = find_entry(control);
+    return entry != nullptr ? entry->record.id : 0;
+}
+
+bool set_dlg_item_text(hwnd dialog, int id, const std::string& text) {
+    const hwnd control = get_dlg_item(dialog, id);
+    return control != 0 && set_window_text(control, text);
+}
+
+std::string get_dlg_item_text(hwnd dialog, int id) { return get_window_text(get_dlg_item(dialog, id)); }
+
+int get_dlg_item_text(hwnd dialog, int id, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::string text = get_dlg_item_text(dialog, id);
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
+lresult send_dlg_item_message(hwnd dialog, int id, unsigned message, wparam wp, lparam lp) {
+    const hwnd control = get_dlg_item(dialog, id);
+    return control != 0 ? send_message(control, message, wp, lp) : 0;
+}

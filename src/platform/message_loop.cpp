@@ -1,0 +1,168 @@
+// The one queue, sending and dispatching, and get_message.
+#include "platform/message_loop.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/host.h"
+#include "platform/messages.h"
+#include "platform/timer.h"
+#include "platform/window_table.h"
+
+namespace {
+
+// The queue and the quit request; written by post_message, the loop and
+// post_quit_message.
+struct queue_state {
+    std::deque<message> queue;
+    bool quit_pending = false;  // post_quit_message called; get_message not yet returned false
+    bool quit_seen = false;     // a quit was requested in this run
+    int exit_code = 0;
+};
+queue_state loop;
+
+lresult call_procedure(window_entry& entry, unsigned id, wparam wp, lparam lp) {
+    const hwnd window = entry.record.handle;
+    const window_proc proc = entry.record.proc;
+    ++entry.running;
+    lresult result = 0;
+    if (entry.record.is_dialog) {
+        result = proc != nullptr ? proc(window, id, wp, lp) : 0;
+        if (result == 0) {
+            result = default_dialog_proc(window, id, wp, lp);
+        }
+    } else {
+        result = proc != nullptr ? proc(window, id, wp, lp) : default_window_proc(window, id, wp, lp);
+    }
+    leave_procedure(entry);
+    return result;
+}
+
+// A visible window that waits for a paint, in creation order.
+hwnd first_invalid_window() {
+    for (hwnd handle : windows_table.order) {
+        const window_entry* entry = find_entry(handle);
+        if (entry != nullptr && entry->record.invalid && is_top_level(entry->record) &&
+            entry->record.visible) {
+            return handle;
+        }
+    }
+    return 0;
+}
+
+bool take_queued(message& out) {
+    if (loop.queue.empty()) {
+        return false;
+    }
+    out = loop.queue.front();
+    loop.queue.pop_front();
+    return true;
+}
+
+bool take_quit(message& out) {
+    if (!loop.quit_pending) {
+        return false;
+    }
+    loop.quit_pending = false;
+    out = {0, WM_QUIT, static_cast<wparam>(loop.exit_code), 0};
+    return true;
+}
+
+// One step of the loop without waiting: the queue, then a quit request, then
+// due timers, then a paint.
+bool next_ready(message& out) {
+    if (take_queued(out) || take_quit(out)) {
+        return true;
+    }
+    post_due_timers();
+    if (take_queued(out)) {
+        return true;
+    }
+    if (const hwnd invalid = first_invalid_window()) {
+        out = {invalid, WM_PAINT, 0, 0};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool post_message(hwnd window, unsigned id, wparam wp, lparam lp) {
+    if (window != 0 && !is_window(window)) {
+        return false;
+    }
+    loop.queue.push_back({window, id, wp, lp});
+    return true;
+}
+
+lresult send_message(hwnd window, unsigned id, wparam wp, lparam lp) {
+    window_entry* entry = find_entry(window);
+    if (entry == nullptr) {
+        return 0;
+    }
+    if (!is_top_level(entry->record)) {
+        return control_message(*entry, id, wp, lp);
+    }
+    return call_procedure(*entry, id, wp, lp);
+}
+
+bool get_message(message& out) {
+    for (;;) {
+        if (next_ready(out)) {
+            if (out.id == WM_QUIT) {
+                loop.exit_code = static_cast<int>(out.wp);
+                return false;
+            }
+            return true;
+        }
+        current_host().wait_for_events(next_timer_due());
+    }
+}
+
+bool peek_message(message& out) { return next_ready(out); }
+
+void translate_message(const message& /*msg*/) {
+    // Keys arrive as WM_KEYDOWN only; no character messages are made from them.
+}
+
+lresult dispatch_message(const message& msg) {
+    if (msg.window == 0) {
+        return 0;
+    }
+    return send_message(msg.window, msg.id, msg.wp, msg.lp);
+}
+
+void post_quit_message(int exit_code) {
+    loop.quit_pending = true;
+    loop.quit_seen = true;
+    loop.exit_code = exit_code;
+}
+
+int quit_exit_code() { return loop.exit_code; }
+
+bool quit_posted() { return loop.quit_seen; }
+
+int queued_message_count() { return static_cast<int>(loop.queue.size()); }
+
+bool message_queued(hwnd window, unsigned id, wparam wp) {
+    return std::any_of(loop.queue.begin(), loop.queue.end(), [&](const message& m) {
+        return m.window == window && m.id == id && m.wp == wp;
+    });
+}
+
+void remove_queued(hwnd window, unsigned id, wparam wp) {
+    auto& q = loop.queue;
+    q.erase(std::remove_if(q.begin(), q.end(),
+                           [&](const message& m) {
+                               return m.window == window && m.id == id && m.wp == wp;
+                           }),
+            q.end());
+}
+
+void drop_queued_messages(hwnd window) {
+    auto& q = loop.queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const message& m) { return m.window == window; }),
+            q.end());
+}
+
+void reset_queue() { loop = {}; }

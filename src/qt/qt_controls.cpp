@@ -1,0 +1,336 @@
+#include "qt/qt_controls.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVariant>
+
+#include "platform/messages.h"
+#include "platform/user_actions.h"
+#include "qt/qt_bridge.h"
+#include "qt/qt_faces.h"
+#include "qt/qt_text.h"
+
+namespace {
+
+constexpr const char* handle_property = "zanvik_handle";
+
+hwnd handle_of(const QObject* object) {
+    return static_cast<hwnd>(object->property(handle_property).toUInt());
+}
+
+// Reports a control that the user focused (mouse, Tab) to the model, so the
+// dialog's keyboard handling knows where Enter and Escape go.
+class focus_reporter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && !qt_applying_model()) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            const hwnd h = handle_of(watched);
+            if (h != 0 && reason != Qt::OtherFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                get_focus() != h) {
+                user::focus(h);
+            }
+        }
+        return false;
+    }
+};
+
+focus_reporter& the_focus_reporter() {
+    static focus_reporter reporter;
+    return reporter;
+}
+
+void click_control(hwnd control) {
+    user::click(control);
+    qt_resync(control);
+}
+
+Qt::Alignment static_alignment(unsigned long style) {
+    switch (style & 0x3) {
+        case SS_CENTER:
+            return Qt::AlignHCenter | Qt::AlignTop;
+        case SS_RIGHT:
+            return Qt::AlignRight | Qt::AlignTop;
+        default:
+            return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+QWidget* make_button(const window_record& c, QWidget* parent) {
+    const hwnd h = c.handle;
+    QAbstractButton* button = nullptr;
+    switch (c.kind) {
+        case control_kind::picture_button:
+            button = new picture_button(c.id, (c.style & 0xF) == BS_DEFPUSHBUTTON, parent);
+            break;
+        case control_kind::auto_check_box:
+        case control_kind::check_box:
+            button = new model_check_box(parent);
+            button->setCheckable(true);
+            break;
+        case control_kind::auto_radio_button:
+            button = new model_radio_button(parent);
+            button->setCheckable(true);
+            break;
+        default:
+            button = new QPushButton(parent);
+            static_cast<QPushButton*>(button)->setDefault((c.style & 0xF) == BS_DEFPUSHBUTTON);
+            break;
+    }
+    QObject::connect(button, &QAbstractButton::clicked, button, [h] { click_control(h); });
+    return button;
+}
+
+QWidget* make_static(const window_record& c, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(static_alignment(c.style));
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setMargin(0);
+    // A static taller than two lines wraps its words; a one-line field never
+    // does, so a value that just fits is not broken in two.
+    label->setWordWrap(c.bounds.height() >= 2 * label->fontMetrics().height());
+    return label;
+}
+
+QWidget* make_edit(const window_record& c, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    const hwnd dialog = c.owner;
+    const int id = c.id;
+    const hwnd h = c.handle;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [dialog, id, h](const QString& text) {
+        user::type_text(dialog, id, to_1252(text));
+        qt_resync(h);
+    });
+    return edit;
+}
+
+QWidget* make_list(const window_record& c, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    const hwnd dialog = c.owner;
+    const int id = c.id;
+    const hwnd h = c.handle;
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [dialog, id, h](int row) {
+        const window_record* r = find_window(h);
+        if (row >= 0 && r && r->selection != row) {
+            user::select_entry(dialog, id, row);
+        }
+        qt_resync(h);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                     [dialog, id, h, list](QListWidgetItem* item) {
+                         user::double_click_entry(dialog, id, list->row(item));
+                         qt_resync(h);
+                     });
+    return list;
+}
+
+void apply_text(QWidget* w, const window_record& c) {
+    const QString text = from_1252(c.text);
+    if (auto* label = dynamic_cast<QLabel*>(w)) {
+        if (label->text() != text) {
+            label->setText(text);
+        }
+    } else if (auto* edit = dynamic_cast<QLineEdit*>(w)) {
+        if (edit->text() != text) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(text);
+            edit->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
+        }
+    } else if (auto* shade = dynamic_cast<shade_widget*>(w)) {
+        shade->set_caption(text);
+    } else if (auto* button = dynamic_cast<QAbstractButton*>(w)) {
+        if (button->text() != text) {
+            button->setText(text);
+            button->update();
+        }
+    }
+}
+
+void apply_check(QWidget* w, const window_record& c) {
+    if (auto* button = dynamic_cast<QAbstractButton*>(w); button && button->isCheckable()) {
+        const QSignalBlocker block(button);
+        button->setChecked(c.check != 0);
+    }
+}
+
+void apply_list(QWidget* w, const window_record& c) {
+    auto* list = dynamic_cast<QListWidget*>(w);
+    if (!list) {
+        return;
+    }
+    const QSignalBlocker block(list);
+    bool same = list->count() == static_cast<int>(c.items.size());
+    for (int i = 0; same && i < list->count(); ++i) {
+        same = list->item(i)->text() == from_1252(c.items[static_cast<std::size_t>(i)]);
+    }
+    if (!same) {
+        list->clear();
+        for (const std::string& item : c.items) {
+            list->addItem(from_1252(item));
+        }
+    }
+}
+
+void apply_selection(QWidget* w, const window_record& c) {
+    auto* list = dynamic_cast<QListWidget*>(w);
+    if (!list) {
+        return;
+    }
+    const QSignalBlocker block(list);
+    if (c.selection >= 0 && c.selection < list->count()) {
+        list->setCurrentRow(c.selection);
+        list->scrollToItem(list->item(c.selection));
+    } else {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    }
+}
+
+}  // namespace
+
+picture_button::picture_button(int id, bool is_default, QWidget* parent)
+    : QAbstractButton(parent), id_(id), default_(is_default) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void picture_button::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    face_state state;
+    state.pressed = isDown();
+    state.focused = hasFocus();
+    state.enabled = isEnabled();
+    state.is_default = default_;
+    draw_button_face(painter, rect(), id_, text(), state);
+}
+
+shade_widget::shade_widget(unsigned long style, QWidget* parent) : QWidget(parent), style_(style) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);  // frames lie under the controls they hold
+}
+
+void shade_widget::set_caption(const QString& caption) {
+    if (caption_ != caption) {
+        caption_ = caption;
+        update();
+    }
+}
+
+void shade_widget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    const unsigned long kind = style_ & 0xF;
+    const QRect r = rect();
+    if (kind == BSS_HLINE) {
+        p.setPen(shadow);
+        p.drawLine(0, 0, r.width() - 1, 0);
+        p.setPen(light);
+        p.drawLine(0, 1, r.width() - 1, 1);
+        return;
+    }
+    if (kind == BSS_VLINE) {
+        p.setPen(shadow);
+        p.drawLine(0, 0, 0, r.height() - 1);
+        p.setPen(light);
+        p.drawLine(1, 0, 1, r.height() - 1);
+        return;
+    }
+    const bool captioned = (style_ & BSS_CAPTION) != 0 && !caption_.isEmpty();
+    const QFontMetrics metrics(font());
+    // A caption sits on the top edge, which runs through the middle of its text.
+    const int top = captioned ? metrics.height() / 2 : 0;
+    const QRect frame(0, top, r.width() - 2, r.height() - top - 2);
+    p.setPen(shadow);
+    p.drawRect(frame);
+    p.setPen(light);
+    p.drawRect(frame.translated(1, 1));
+    if (captioned) {
+        const int text_width = metrics.horizontalAdvance(caption_);
+        const QRect text_area(6, 0, std::min(text_width + 4, r.width() - 8), metrics.height());
+        p.fillRect(text_area, palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(text_area, Qt::AlignCenter, caption_);
+    }
+}
+
+QWidget* make_control_widget(const window_record& c, QWidget* parent) {
+    QWidget* w = nullptr;
+    switch (c.kind) {
+        case control_kind::push_button:
+        case control_kind::picture_button:
+        case control_kind::auto_check_box:
+        case control_kind::check_box:
+        case control_kind::auto_radio_button:
+            w = make_button(c, parent);
+            break;
+        case control_kind::shade:
+            w = new shade_widget(c.style, parent);
+            break;
+        case control_kind::edit:
+            w = make_edit(c, parent);
+            break;
+        case control_kind::list_box:
+            w = make_list(c, parent);
+            break;
+        case control_kind::static_text:
+        case control_kind::none:
+            w = make_static(c, parent);
+            break;
+    }
+    w->setProperty(handle_property, QVariant(static_cast<unsigned>(c.handle)));
+    w->installEventFilter(&the_focus_reporter());
+    apply_control_fully(w, c);
+    if (c.kind == control_kind::shade) {
+        w->lower();  // under the controls that follow it in the template
+    }
+    return w;
+}
+
+void apply_control(QWidget* w, const window_record& c, window_change what) {
+    switch (what) {
+        case window_change::moved:
+            w->setGeometry(c.bounds.left, c.bounds.top, c.bounds.width(), c.bounds.height());
+            break;
+        case window_change::shown:
+            w->setVisible(c.visible);
+            break;
+        case window_change::enabled:
+            w->setEnabled(c.enabled);
+            break;
+        case window_change::text:
+            apply_text(w, c);
+            break;
+        case window_change::check:
+            apply_check(w, c);
+            break;
+        case window_change::list:
+            apply_list(w, c);
+            apply_selection(w, c);
+            break;
+        case window_change::selection:
+            apply_selection(w, c);
+            break;
+        case window_change::invalidated:
+            w->update();
+            break;
+        default:
+            break;
+    }
+}
+
+void apply_control_fully(QWidget* w, const window_record& c) {
+    for (window_change what : {window_change::moved, window_change::text, window_change::check,
+                               window_change::list, window_change::enabled, window_change::shown}) {
+        apply_control(w, c, what);
+    }
+}

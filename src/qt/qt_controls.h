@@ -1,0 +1,66 @@
+// One Qt widget per control kind, and how the model's control record is shown
+// on it. Check boxes and radio buttons never change their own mark: a click is
+// passed to the model (user::click) and the widget then shows the model's mark,
+// so the model alone decides (plain check boxes, radio groups).
+#pragma once
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "platform/host.h"
+#include "platform/window.h"
+
+// A button whose face the program draws (qt_faces.h).
+class picture_button : public QAbstractButton {
+public:
+    picture_button(int id, bool is_default, QWidget* parent);
+    QSize sizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int id_;
+    bool default_;
+};
+
+class model_check_box : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}  // the model sets the mark
+};
+
+class model_radio_button : public QRadioButton {
+public:
+    explicit model_radio_button(QWidget* parent) : QRadioButton(parent) {
+        setAutoExclusive(false);  // the model's groups, not Qt's
+    }
+
+protected:
+    void nextCheckState() override {}
+};
+
+// Frames, captioned frames and lines.
+class shade_widget : public QWidget {
+public:
+    shade_widget(unsigned long style, QWidget* parent);
+    void set_caption(const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    unsigned long style_;
+    QString caption_;
+};
+
+// Makes the widget of a control, wired to the user actions, showing the record.
+QWidget* make_control_widget(const window_record& control, QWidget* parent);
+// Shows one aspect of the record on the control's widget.
+void apply_control(QWidget* widget, const window_record& control, window_change what);
+// Shows every aspect.
+void apply_control_fully(QWidget* widget, const window_record& control);

@@ -1,0 +1,93 @@
+// The desktop host: real windows for the platform layer's model, with Qt 6
+// Widgets.
+//
+// The model (platform/window.h) is the truth. The host mirrors it through the
+// change notifications: a top-level widget per top-level window, a child widget
+// per control. It keeps nothing of the model's state; what it holds is the
+// widget of each window handle, the socket notifier of each watched descriptor,
+// and widgets waiting to be deleted. Widgets of destroyed windows are hidden at
+// once and deleted only from the outermost wait, because the destruction often
+// runs inside an event handler of the very widget that goes (an OK button).
+//
+// One window class can be left undrawn: the program's main window lies exactly
+// under the control panel, so the panel stands for it on screen (minimising the
+// panel minimises the main window, and windows owned by a minimised window
+// are hidden meanwhile).
+#pragma once
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/window.h"
+
+struct shown_message_box {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+    bool warning_icon = false;
+};
+
+class qt_host : public host {
+public:
+    qt_host();  // needs a QApplication; does not install itself (set_host does)
+    ~qt_host() override;
+
+    // Windows of this class get no widget; a dialog they own stands for them.
+    void set_undrawn_class(const std::string& class_name) { undrawn_class_ = class_name; }
+    // Tests and the screenshot tool: every message box is shown and answered
+    // OK at once instead of waiting for a person.
+    void answer_message_boxes(bool automatically) { auto_answer_ = automatically; }
+    std::vector<shown_message_box> message_boxes;  // every box shown, in order
+
+    // The widget of a window or control, or nullptr (for tests and screenshots).
+    QWidget* widget_for(hwnd window) const;
+    // Every top-level widget that is showing, in the model's creation order.
+    std::vector<QWidget*> visible_top_levels() const;
+    // Runs Qt's pending events without waiting, then deletes retired widgets.
+    void process_events();
+
+    // host
+    std::uint64_t now_ms() override;
+    void wait_for_events(std::uint64_t deadline_ms) override;
+    int message_box(hwnd owner, const std::string& text, const std::string& caption,
+                    unsigned style) override;
+    int screen_width() override;
+    int screen_height() override;
+    base_units dialog_base_units(const std::string& font_name, int font_size) override;
+    frame_insets insets_for(unsigned long style, bool has_menu) override;
+    void window_changed(hwnd window, window_change what) override;
+    void descriptor_watches_changed() override;
+
+    // For the widgets (qt_bridge.h).
+    bool applying() const { return applying_ > 0; }
+    void resync(hwnd window);
+    void resync_top_levels();
+    bool shown_minimized(hwnd window) const;
+
+private:
+    QWidget* ensure_widget(const window_record& record);
+    QWidget* make_top_level(const window_record& record);
+    QWidget* make_control(const window_record& record);
+    void apply_top_level(QWidget* widget, const window_record& record, window_change what);
+    void apply_visibility(QWidget* widget, const window_record& record);
+    void apply_focus();
+    void retire(hwnd window);
+    void delete_retired();
+    bool is_undrawn(const window_record& record) const;
+    bool stands_for_owner(const window_record& record) const;
+    bool hidden_by_minimized_owner(const window_record& record) const;
+
+    std::map<hwnd, QPointer<QWidget>> widgets_;
+    std::map<int, QSocketNotifier*> notifiers_;
+    std::vector<QPointer<QObject>> retired_;
+    std::string undrawn_class_;
+    bool auto_answer_ = false;
+    int applying_ = 0;    // depth of applying the model to widgets
+    int wait_depth_ = 0;  // nesting of wait_for_events (modal loops nest)
+};

@@ -1,0 +1,27 @@
+#include "qt/qt_message_box.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/messages.h"
+#include "qt/qt_icon.h"
+#include "qt/qt_text.h"
+
+bool has_warning_icon(unsigned style) { return (style & 0xF0) == MB_ICONEXCLAMATION; }
+
+int show_message_box(QWidget* parent, const std::string& text, const std::string& caption,
+                     unsigned style, bool answer_at_once) {
+    QMessageBox box(parent);
+    box.setWindowTitle(from_1252(caption));
+    box.setText(from_1252(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(has_warning_icon(style) ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowIcon(zanvik_icon());
+    if (answer_at_once) {
+        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+    }
+    box.exec();
+    return IDOK;
+}

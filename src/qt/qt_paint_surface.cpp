@@ -1,0 +1,67 @@
+#include "qt/qt_paint_surface.h"
+
+#include <QFontMetrics>
+
+#include "platform/messages.h"
+#include "qt/qt_text.h"
+
+namespace {
+
+Qt::Alignment alignment_of(unsigned flags) {
+    Qt::Alignment a = Qt::AlignLeft;
+    if (flags & DT_CENTER) {
+        a = Qt::AlignHCenter;
+    } else if (flags & DT_RIGHT) {
+        a = Qt::AlignRight;
+    }
+    // Vertical placement only means something for a single line.
+    if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER)) {
+        a |= Qt::AlignVCenter;
+    } else if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM)) {
+        a |= Qt::AlignBottom;
+    } else {
+        a |= Qt::AlignTop;
+    }
+    return a;
+}
+
+}  // namespace
+
+qt_paint_surface::qt_paint_surface(QPainter& painter, const QFont& font)
+    : painter_(painter), font_(font) {
+    painter_.setFont(font_);
+    painter_.setPen(QPen(Qt::black, 1));
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+text_metrics qt_paint_surface::metrics() const {
+    const QFontMetrics m(font_);
+    text_metrics t;
+    t.height = m.height();
+    t.external_leading = std::max(0, m.leading());
+    t.average_width = std::max(1, m.averageCharWidth());
+    return t;
+}
+
+void qt_paint_surface::fill_background(const rect& area) {
+    painter_.fillRect(QRect(area.left, area.top, area.width(), area.height()), Qt::white);
+}
+
+void qt_paint_surface::move_to(int x, int y) { pen_ = QPoint(x, y); }
+
+void qt_paint_surface::line_to(int x, int y) {
+    const QPoint to(x, y);
+    if (to != pen_) {
+        painter_.drawLine(pen_, to);
+    }
+    pen_ = to;
+}
+
+void qt_paint_surface::draw_text(const std::string& text, const rect& area, unsigned flags) {
+    const QRect r(area.left, area.top, area.width(), area.height());
+    int qt_flags = static_cast<int>(alignment_of(flags)) | Qt::TextDontClip;
+    if (flags & DT_SINGLELINE) {
+        qt_flags |= Qt::TextSingleLine;
+    }
+    painter_.drawText(r, qt_flags, from_1252(text));
+}

@@ -1,0 +1,171 @@
+// The "Select File" dialog (dialog 14): a modal directory browser with a name
+// field, the directory on show, the files matching a pattern and the
+// subdirectories. Its directory and pattern live in recording.selection_*.
+#include "recording/file_selection.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "recording/recording_state.h"
+#include "recording/selection_lists.h"
+#include "recording/selection_paths.h"
+#include "shell/app_windows.h"
+#include "shell/bwcc.h"
+#include "shell/text_buffer.h"
+
+namespace {
+
+constexpr int NAME_FIELD = 101;
+constexpr int FILE_LIST = 102;
+constexpr int DIRECTORY_LIST = 103;
+constexpr int DIRECTORY_FIELD = 200;
+
+void refresh_lists(hwnd dialog) {
+    set_dlg_item_text(dialog, DIRECTORY_FIELD, recording.selection_directory);
+    set_dlg_item_text(dialog, NAME_FIELD, recording.selection_pattern);
+    fill_list(dialog, DIRECTORY_LIST, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY,
+              recording.selection_directory + "*.*");
+    fill_list(dialog, FILE_LIST, DDL_READWRITE,
+              recording.selection_directory + recording.selection_pattern);
+}
+
+// Ends the dialog with `path` in the text buffer. A path that does not fit is
+// refused rather than cut short (a cut path would name another file): the
+// user is told and the dialog stays open.
+bool finish_with(hwnd dialog, const std::string& path) {
+    if (path.size() >= TEXT_BUFFER_SIZE) {
+        bwcc_message_box(dialog, "The path/filename is too long to be used.", "File Selection",
+                         MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::memcpy(text_buffer, path.c_str(), path.size() + 1);
+    end_dialog(dialog, 1);
+    return true;
+}
+
+void start_selection(hwnd dialog) {
+    recording.selection_pattern = text_buffer;
+    recording.selection_directory = current_directory();
+    end_with_separator(recording.selection_directory);
+    refresh_lists(dialog);
+}
+
+void on_file_list(hwnd dialog, int notification) {
+    if (notification != LBN_SELCHANGE && notification != LBN_DBLCLK) {
+        return;
+    }
+    const std::optional<std::string> entry = selected_entry(dialog, FILE_LIST);
+    if (!entry || entry->empty()) {
+        return;
+    }
+    recording.selection_pattern = *entry;
+    set_dlg_item_text(dialog, NAME_FIELD, *entry);
+    if (notification == LBN_DBLCLK) {
+        finish_with(dialog, recording.selection_directory + recording.selection_pattern);
+    }
+}
+
+void on_directory_list(hwnd dialog, int notification) {
+    if (notification != LBN_DBLCLK) {
+        return;
+    }
+    const std::optional<std::string> entry = selected_entry(dialog, DIRECTORY_LIST);
+    if (!entry) {
+        return;
+    }
+    // No drives here, so "[-x-]" entries never appear; "[..]" is the parent.
+    if (entry->size() > 2 && entry->front() == '[') {
+        const std::string name = entry->substr(1, entry->find(']') - 1);
+        if (name == "..") {
+            go_to_parent(recording.selection_directory);
+        } else if (!name.empty()) {
+            recording.selection_directory += name + "/";
+        }
+    }
+    refresh_lists(dialog);
+}
+
+bool is_directory(const std::string& path) {
+    const std::optional<unsigned> attributes = path_attributes(path);
+    // Any directory, whatever its other bits: a read-only directory is still
+    // no file to return.
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The typed name names a file (or a new file in an existing directory): ends
+// the dialog. Otherwise moves into a named directory or stays where it is.
+bool accept_plain_name(hwnd dialog, const path_parts& parts) {
+    const std::string full = parts.drive + parts.directory + parts.name + parts.extension;
+    if (is_directory(full)) {
+        recording.selection_directory = full;
+        return false;
+    }
+    if (parts.name.empty() && parts.extension.empty()) {
+        return false;  // names no file
+    }
+    std::string directory = parts.drive + parts.directory;
+    if (directory.size() > 1) {
+        directory.pop_back();  // the root stays "/", so new files can be named there
+    }
+    if (path_attributes(full) || is_directory(directory)) {
+        return finish_with(dialog, full);
+    }
+    return false;  // leads nowhere: no message, the pattern comes back
+}
+
+void on_ok(hwnd dialog) {
+    const std::string typed = get_dlg_item_text(dialog, NAME_FIELD);
+    if (typed.empty()) {
+        return;
+    }
+    const std::string path = resolve_typed_name(typed, recording.selection_directory);
+    const path_parts parts = split_path(path);
+    if (is_pattern(parts.name + parts.extension)) {
+        recording.selection_pattern = parts.name + parts.extension;
+        recording.selection_directory = parts.drive + parts.directory;
+    } else if (accept_plain_name(dialog, parts)) {
+        return;
+    }
+    end_with_separator(recording.selection_directory);
+    refresh_lists(dialog);
+}
+
+void on_cancel(hwnd dialog) {
+    text_buffer[0] = '\0';
+    end_dialog(dialog, 1);
+}
+
+}  // namespace
+
+void select_file() {
+    bwcc_dialog_box(FILE_SELECTION_DIALOG, windows.control_panel, select_file_dialog_proc);
+}
+
+lresult select_file_dialog_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
+    switch (message) {
+        case WM_INITDIALOG:
+            start_selection(window);
+            return 1;
+        case WM_COMMAND:
+            switch (low_word(wp)) {
+                case FILE_LIST:
+                    on_file_list(window, high_word(static_cast<std::uint32_t>(lp)));
+                    break;
+                case DIRECTORY_LIST:
+                    on_directory_list(window, high_word(static_cast<std::uint32_t>(lp)));
+                    break;
+                case IDOK:
+                    on_ok(window);
+                    break;
+                case IDCANCEL:
+                    on_cancel(window);
+                    break;
+                default:  // Help and the rest do nothing
+                    break;
+            }
+            return 1;
+        default:
+            return 0;
+    }
+}

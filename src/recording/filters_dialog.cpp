@@ -1,0 +1,61 @@
+// The "Filters" dialog (dialog 13): one automatic check box per bit 0 to 6 of
+// the filter word. The word changes only on OK.
+#include "platform/platform.h"
+#include "recording/block_filters.h"
+#include "recording/recording_state.h"
+
+namespace {
+
+struct filter_box {
+    int id;
+    std::uint16_t bit;
+};
+
+// In bit order; bit 7 has no box and is dropped on OK.
+constexpr filter_box filter_boxes[] = {
+    {101, FILTER_ANY_CRC}, {102, FILTER_Q}, {103, FILTER_L}, {104, FILTER_M},
+    {105, FILTER_N},       {108, FILTER_Y}, {107, FILTER_K},
+};
+
+void mark_filter_boxes(hwnd dialog) {
+    for (const filter_box& box : filter_boxes) {
+        if (recording.filter_flags & box.bit) {
+            send_dlg_item_message(dialog, box.id, BM_SETCHECK, 1, 0);
+        }
+    }
+}
+
+void accept_filter_boxes(hwnd dialog) {
+    std::uint16_t flags = 0;
+    for (const filter_box& box : filter_boxes) {
+        if (send_dlg_item_message(dialog, box.id, BM_GETCHECK, 0, 0) == 1) {
+            flags |= box.bit;
+        }
+    }
+    recording.filter_flags = flags;
+    end_dialog(dialog, 1);
+}
+
+}  // namespace
+
+lresult filters_dialog_proc(hwnd window, unsigned message, wparam wp, lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            mark_filter_boxes(window);
+            return 1;
+        case WM_COMMAND:
+            switch (low_word(wp)) {
+                case IDOK:
+                    accept_filter_boxes(window);
+                    break;
+                case IDCANCEL:
+                    end_dialog(window, 1);
+                    break;
+                default:  // the automatic boxes toggle themselves
+                    break;
+            }
+            return 1;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,157 @@
+// Opening, stepping through and closing the playback file.
+#include "recording/playback.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "intake/block.h"
+#include "intake/router.h"
+#include "intake/serial_port.h"
+#include "platform/platform.h"
+#include "recording/block_filters.h"
+#include "recording/file_selection.h"
+#include "recording/recording_state.h"
+#include "recording/selection_paths.h"
+#include "shell/app_windows.h"
+#include "shell/bwcc.h"
+#include "shell/control_panel.h"
+#include "shell/text_buffer.h"
+
+namespace {
+
+constexpr int PLAY_NAME_FIELD = 803;
+constexpr int PLAY_POSITION_FIELD = 805;
+constexpr int PLAY_COUNT_FIELD = 807;
+
+void set_number_field(hwnd window, int id, unsigned long value) {
+    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu", value);
+    set_dlg_item_text(window, id, text_buffer);
+}
+
+// Reads block `number` (from 1) into rx_block; false on a failed seek or a
+// short read. The offset is 64-bit: no block number wraps it.
+bool read_block(std::uint32_t number) {
+    const long offset = static_cast<long>((static_cast<std::uint64_t>(number) - 1) * BLOCK_SIZE);
+    if (std::fseek(recording.playback_file, offset, SEEK_SET) != 0) {
+        return false;
+    }
+    return std::fread(intake.rx_block, 1, BLOCK_SIZE, recording.playback_file) == BLOCK_SIZE;
+}
+
+// One step in `direction` (+1 or -1) to the next block that passes the
+// filters. A step that finds none, or fails to read, leaves the position at
+// the block on show, so the next step moves from what the user sees.
+void step(int direction) {
+    if (recording.playback_file == nullptr) {
+        return;
+    }
+    const std::uint32_t saved = recording.playback_position;
+    const std::uint32_t last = direction > 0 ? recording.playback_block_count : 1;
+    while (recording.playback_position != last) {
+        const std::uint32_t next =
+            direction > 0 ? recording.playback_position + 1 : recording.playback_position - 1;
+        if (!read_block(next)) {
+            break;
+        }
+        recording.playback_position = next;
+        if (show_played_block()) {
+            return;
+        }
+    }
+    recording.playback_position = saved;
+}
+
+std::uint32_t block_count_of(const std::string& path) {
+    const std::uint64_t size = file_size(path).value_or(0);
+    const std::uint64_t blocks = (size + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    return blocks > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(blocks);
+}
+
+// The "Block" field's text: the type letter for the six known types.
+void show_block_type() {
+    const char type = static_cast<char>(intake.rx_block[0] & 0x7F);
+    switch (type) {
+        case 'K':
+        case 'L':
+        case 'M':
+        case 'N':
+        case 'Q':
+        case 'Y':
+            set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, std::string(1, type));
+            break;
+        default:
+            set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, "Cmd");
+            break;
+    }
+}
+
+}  // namespace
+
+bool open_playback_file(const std::string& path) {
+    close_playback_file();
+    recording.playback_file = std::fopen(path.c_str(), "rb");
+    if (recording.playback_file == nullptr) {
+        bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
+                         MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (windows.playback_window == 0) {
+        windows.playback_window =
+            bwcc_create_dialog(PLAYBACK_DIALOG, windows.control_panel, playback_window_proc);
+    }
+    set_dlg_item_text(windows.playback_window, PLAY_NAME_FIELD, file_name_part(path));
+    recording.playback_block_count = block_count_of(path);
+    set_number_field(windows.playback_window, PLAY_COUNT_FIELD, recording.playback_block_count);
+    set_dlg_item_text(windows.playback_window, PLAY_POSITION_FIELD, "1");
+    set_panel_check(PANEL_PLAYBACK_BOX, 1);
+    recording.playback_position = 0;
+    playback_next();
+    return true;
+}
+
+void toggle_playback() {
+    if (windows.playback_window != 0) {
+        set_panel_check(PANEL_PLAYBACK_BOX, 0);
+        resume_live_input();
+        close_playback_file();  // resume_live_input has closed it; this makes sure
+        const hwnd window = windows.playback_window;
+        windows.playback_window = 0;
+        destroy_window(window);
+        return;
+    }
+    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", "*.DAT");
+    select_file();
+    if (text_buffer[0] == '\0') {
+        return;  // cancelled
+    }
+    const std::string path = text_buffer;
+    open_playback_file(path);
+}
+
+void playback_next() {
+    step(+1);
+}
+
+void playback_previous() {
+    if (recording.playback_position == 0) {
+        return;  // nothing shown yet
+    }
+    step(-1);
+}
+
+bool show_played_block() {
+    if (!block_passes_filter(intake.rx_block)) {
+        return false;
+    }
+    show_block_type();
+    set_number_field(windows.playback_window, PLAY_POSITION_FIELD, recording.playback_position);
+    route_block();
+    return true;
+}
+
+void close_playback_file() {
+    if (recording.playback_file != nullptr) {
+        std::fclose(recording.playback_file);
+        recording.playback_file = nullptr;
+    }
+}

@@ -1,0 +1,96 @@
+// The Playback window (dialog 4): file name, block number and count, the step
+// buttons, the filters and the graph. Its creation releases the serial port,
+// so live input and playback never mix.
+#include <cstdint>
+
+#include "graph/graph_window.h"
+#include "intake/block.h"
+#include "intake/serial_port.h"
+#include "platform/platform.h"
+#include "recording/block_filters.h"
+#include "recording/playback.h"
+#include "shell/app_windows.h"
+#include "shell/bwcc.h"
+#include "shell/control_panel.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int NEXT_BUTTON = 800;
+constexpr int LAST_BUTTON = 801;
+constexpr int END_BUTTON = 802;
+constexpr int FILTERS_BUTTON = 809;
+constexpr int GRAPH_BUTTON = 811;
+
+void init_playback_window(hwnd window) {
+    place_window(window, positions.play);
+    escape_comm_function(intake.comm_id, CLRDTR);
+    escape_comm_function(intake.comm_id, CLRRTS);
+    close_comm(intake.comm_id);
+}
+
+// The window's own end: unlike the panel's box, it closes the graph too.
+void end_playback(hwnd window) {
+    if (windows.graph_window != 0 && is_window(windows.graph_window)) {
+        send_message(windows.graph_window, WM_CLOSE, 0, 0);
+    }
+    set_panel_check(PANEL_PLAYBACK_BOX, 0);
+    windows.playback_window = 0;
+    close_playback_file();
+    resume_live_input();
+    destroy_window(window);
+}
+
+void show_graph() {
+    if (windows.graph_window != 0 && is_window(windows.graph_window)) {
+        show_window(windows.graph_window, SW_SHOW);
+    } else {
+        open_graph_window();
+    }
+}
+
+void on_command(hwnd window, int id) {
+    switch (id) {
+        case NEXT_BUTTON:
+            playback_next();
+            break;
+        case LAST_BUTTON:
+            playback_previous();
+            break;
+        case END_BUTTON:
+            end_playback(window);
+            break;
+        case FILTERS_BUTTON:
+            // The block on show is not re-tested; the new filters apply from the next step.
+            bwcc_dialog_box(FILTERS_DIALOG, window, filters_dialog_proc);
+            break;
+        case GRAPH_BUTTON:
+            show_graph();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            init_playback_window(window);
+            return 1;
+        case WM_MOVE:
+            track_window_position(window, positions.play);
+            return 1;
+        case WM_COMMAND:
+            on_command(window, low_word(wp));
+            return 1;
+        case WM_DESTROY:
+            if (windows.playback_window == window) {
+                windows.playback_window = 0;
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}

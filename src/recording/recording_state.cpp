@@ -1,0 +1,3 @@
+#include "recording/recording_state.h"
+
+recording_state recording;

@@ -1,0 +1,4 @@
+#include "shell/app_windows.h"
+
+// Written by each window's creator and closer; see app_windows.h.
+window_handles windows;

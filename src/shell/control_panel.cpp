@@ -1,0 +1,77 @@
+// The control panel: dialog 1, lying exactly on the main window. It opens the
+// serial port when it initialises, follows the main window, and passes its
+// system commands to it, so moving, minimising and closing the panel act on
+// the main window (and through it on the whole program).
+#include "shell/control_panel.h"
+
+#include "intake/serial_port.h"
+#include "platform/message_loop.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "shell/app_windows.h"
+#include "shell/panel_handlers.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int OFF_BUTTON = 119;
+
+void init_panel(hwnd panel) {
+    windows.control_panel = panel;
+    open_comm_port();  // a failure has shown its message; the panel works on without input
+    apply_placement_rule(positions.main);
+    const int left = positions.main.left;
+    const int top = positions.main.top;
+    rect bounds;
+    get_window_rect(panel, bounds);
+    move_window(windows.main_window, left, top, bounds.width(), bounds.height(), true);
+    move_window(panel, left, top, bounds.width(), bounds.height(), true);
+    send_dlg_item_message(panel, OFF_BUTTON, BM_SETCHECK, 1, 0);
+    drag_accept_files(panel, true);
+}
+
+// Sent when the panel moves and when the main window moves: the panel comes
+// to rest on the main window, and "Main Left"/"Main Top" end at that place.
+void follow_main_window(hwnd panel) {
+    // Before its initialisation the panel does not know its place yet.
+    if (panel != windows.control_panel) {
+        return;
+    }
+    track_window_position(panel, positions.main);
+    rect main_bounds;
+    if (get_window_rect(windows.main_window, main_bounds)) {
+        move_window(panel, main_bounds.left, main_bounds.top, main_bounds.width(),
+                    main_bounds.height(), true);
+    }
+}
+
+}  // namespace
+
+lresult control_panel_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
+    switch (message) {
+        case WM_INITDIALOG:
+            init_panel(window);
+            return 1;
+        case WM_MOVE:
+            follow_main_window(window);
+            return 1;
+        case WM_COMMAND:
+            on_panel_command(window, low_word(wp));
+            return 1;
+        case WM_SYSCOMMAND:
+            send_message(windows.main_window, WM_SYSCOMMAND, wp, lp);
+            return 1;
+        case WM_DROPFILES:
+            on_panel_drop(window, wp);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void set_panel_check(int id, int state) {
+    if (windows.control_panel != 0 && is_window(windows.control_panel)) {
+        send_dlg_item_message(windows.control_panel, id, BM_SETCHECK, static_cast<wparam>(state),
+                              0);
+    }
+}

@@ -1,0 +1,163 @@
+// The Options window (dialog 9): the serial port, modem type, speed, block
+// line and working directory. It shows the settings as they are when it
+// opens; OK writes all five keys, changed or not, and applies them.
+#include "shell/options_dialog.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "intake/block.h"
+#include "intake/serial_port.h"
+#include "platform/comm.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/window.h"
+#include "shell/app_windows.h"
+#include "shell/control_panel.h"
+#include "shell/settings.h"
+#include "shell/working_directory.h"
+
+namespace {
+
+constexpr int DIRECTORY_FIELD = 110;
+constexpr int DIRECTORY_BUFFER = 99;  // 98 characters and the terminator
+constexpr int MK_I_BUTTON = 112;
+constexpr int MK_II_BUTTON = 113;
+
+// A radio button and the value it stands for. Reading a group takes the
+// first marked row and, with none marked, the last row's value.
+struct choice {
+    int button;
+    int value;
+};
+
+constexpr std::array<choice, 4> speed_choices = {{{106, 1200}, {107, 9600}, {114, 19200},
+                                                  {115, 38400}}};
+constexpr std::array<choice, 4> block_choices = {{{119, 16}, {117, 32}, {116, 64}, {118, 128}}};
+constexpr std::array<choice, 4> port_choices = {{{101, 1}, {102, 2}, {104, 3}, {105, 4}}};
+
+bool marked(hwnd dialog, int button) {
+    return send_dlg_item_message(dialog, button, BM_GETCHECK, 0, 0) == 1;
+}
+
+void mark(hwnd dialog, int button) { send_dlg_item_message(dialog, button, BM_SETCHECK, 1, 0); }
+
+// Marks the button of `value`; a value the group does not offer marks none.
+template <std::size_t N>
+void mark_value(hwnd dialog, const std::array<choice, N>& group, int value) {
+    for (const choice& row : group) {
+        if (row.value == value) {
+            mark(dialog, row.button);
+            return;
+        }
+    }
+}
+
+template <std::size_t N>
+int marked_value(hwnd dialog, const std::array<choice, N>& group) {
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        if (marked(dialog, group[i].button)) {
+            return group[i].value;
+        }
+    }
+    return group[N - 1].value;
+}
+
+int read_com_int(const char* key, int default_value) {
+    // Written as signed 16-bit text and returned as the 16 low bits, unsigned.
+    return static_cast<int>(get_private_profile_int("COM", key, default_value, SETTINGS_FILE));
+}
+
+// Numbers are written as the signed 16-bit value, so 38400 reads "-27136".
+void write_com_int(const char* key, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<std::int16_t>(value));
+    write_private_profile_string("COM", key, text, SETTINGS_FILE);
+}
+
+void init_options(hwnd dialog) {
+    place_window(dialog, positions.option);
+    const int speed = read_com_int("Speed", 1200);
+    mark(dialog, speed == 9600 ? 107 : speed == 19200 ? 114 : speed == 38400 ? 115 : 106);
+
+    char directory[DIRECTORY_BUFFER];
+    get_private_profile_string("General", "Zanvik Dir", "", directory, sizeof directory,
+                               SETTINGS_FILE);
+    set_dlg_item_text(dialog, DIRECTORY_FIELD, directory);
+
+    mark_value(dialog, port_choices, static_cast<std::int16_t>(read_com_int("Port", 1)));
+    mark_value(dialog, block_choices, intake.block_mask);
+    mark(dialog, intake.block_length == BLOCK_SIZE ? MK_I_BUTTON : MK_II_BUTTON);
+    set_panel_check(PANEL_OPTIONS_BOX, 1);
+}
+
+// While playback holds the port closed, its end opens the port (with the new
+// number); opening it here as well would leave two opens of one device.
+bool playback_holds_port() {
+    return windows.playback_window != 0 && is_window(windows.playback_window);
+}
+
+void apply_port(hwnd dialog) {
+    const int port = marked_value(dialog, port_choices);
+    const int stored = static_cast<std::int16_t>(read_com_int("Port", 0));
+    write_com_int("Port", port);
+    if (port != stored && !playback_holds_port()) {
+        close_comm(intake.comm_id);
+        open_comm_port();  // reads the "Port", "Speed" and "Block" just written
+    }
+}
+
+void apply_modem_type(hwnd dialog) {
+    if (marked(dialog, MK_I_BUTTON)) {
+        intake.block_length = BLOCK_SIZE;
+    } else if (marked(dialog, MK_II_BUTTON)) {
+        intake.block_length = WIRE_BLOCK_SIZE;
+    }
+    write_com_int("Modem", intake.block_length);
+}
+
+void apply_directory(hwnd dialog) {
+    char directory[DIRECTORY_BUFFER];
+    get_dlg_item_text(dialog, DIRECTORY_FIELD, directory, sizeof directory);
+    write_private_profile_string("General", "Zanvik Dir", directory, SETTINGS_FILE);
+    set_zanvik_directory(directory);
+}
+
+void close_options(hwnd dialog) {
+    windows.options_window = 0;
+    set_panel_check(PANEL_OPTIONS_BOX, 0);
+    destroy_window(dialog);
+}
+
+void accept_options(hwnd dialog) {
+    write_com_int("Speed", marked_value(dialog, speed_choices));
+    intake.block_mask = static_cast<std::uint16_t>(marked_value(dialog, block_choices));
+    write_com_int("Block", intake.block_mask);
+    apply_port(dialog);
+    apply_modem_type(dialog);
+    apply_directory(dialog);
+    close_options(dialog);
+}
+
+}  // namespace
+
+lresult options_dialog_proc(hwnd window, unsigned message, wparam wp, lparam /*lp*/) {
+    switch (message) {
+        case WM_INITDIALOG:
+            init_options(window);
+            return 1;
+        case WM_MOVE:
+            track_window_position(window, positions.option);
+            return 1;
+        case WM_COMMAND:
+            if (low_word(wp) == IDOK) {
+                accept_options(window);
+            } else if (low_word(wp) == IDCANCEL) {
+                close_options(window);
+            }
+            return 1;  // the radio buttons mark themselves
+        default:
+            return 0;
+    }
+}

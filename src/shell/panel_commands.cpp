@@ -1,0 +1,139 @@
+// The control panel's commands: the display windows and the options window
+// opened and closed by their boxes, the message window's selection, the
+// events frame, playback and input logging.
+#include <array>
+
+#include "displays/decode_pass.h"
+#include "displays/display_windows.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "recording/logging.h"
+#include "recording/playback.h"
+#include "shell/app_windows.h"
+#include "shell/bwcc.h"
+#include "shell/control_panel.h"
+#include "shell/options_dialog.h"
+#include "shell/panel_handlers.h"
+
+namespace {
+
+constexpr int OPTIONS_DIALOG = 9;
+constexpr int OFF_BUTTON = 119;
+
+enum class owned_by { panel, main_window };
+
+struct window_box {
+    int box;
+    hwnd window_handles::*window;
+    int dialog;
+    window_proc proc;
+    owned_by owner;
+    bool decodes;  // a display window shows the stored housekeeping block at once
+};
+
+const std::array<window_box, 5> window_boxes = {{
+    {PANEL_STATUS_BOX, &window_handles::status_window, STATUS_DIALOG, status_window_proc,
+     owned_by::panel, true},
+    {PANEL_NAV_BOX, &window_handles::navigation_window, NAVIGATION_DIALOG,
+     navigation_window_proc, owned_by::panel, true},
+    {PANEL_POWER_BOX, &window_handles::power_window, POWER_DIALOG, power_window_proc,
+     owned_by::panel, true},
+    {PANEL_TEMP_BOX, &window_handles::temperature_window, TEMPERATURE_DIALOG,
+     temperature_window_proc, owned_by::main_window, true},
+    {PANEL_OPTIONS_BOX, &window_handles::options_window, OPTIONS_DIALOG, options_dialog_proc,
+     owned_by::panel, false},
+}};
+
+struct message_selection {
+    int button;
+    std::uint16_t type;
+    const char* caption;
+};
+
+const std::array<message_selection, 6> message_selections = {{
+    {111, 1, "Raw Data"},
+    {114, 2, "M Frames"},
+    {118, 3, "N Frames"},
+    {117, 4, "L Frames"},
+    {113, 5, "K Frames"},
+    {116, 6, "Y Frames"},
+}};
+
+bool exists(hwnd window) { return window != 0 && is_window(window); }
+
+void toggle_window(hwnd panel, const window_box& row) {
+    hwnd& window = windows.*row.window;
+    if (exists(window)) {
+        set_panel_check(row.box, 0);
+        destroy_window(window);
+        window = 0;
+        return;
+    }
+    const hwnd owner = row.owner == owned_by::main_window ? windows.main_window : panel;
+    window = bwcc_create_dialog(row.dialog, owner, row.proc);
+    if (window == 0) {
+        // No window to show: the click must not leave its box marked.
+        set_panel_check(row.box, 0);
+        return;
+    }
+    if (row.decodes) {
+        decode_housekeeping();
+    }
+}
+
+void select_messages(hwnd panel, const message_selection& row) {
+    if (!exists(windows.message_window)) {
+        windows.message_window = bwcc_create_dialog(MESSAGE_DIALOG, panel, message_window_proc);
+    }
+    set_window_text(windows.message_window, row.caption);
+    displays.message_type = row.type;
+    show_message_block();
+}
+
+void messages_off() {
+    if (exists(windows.message_window)) {
+        destroy_window(windows.message_window);
+    }
+    windows.message_window = 0;
+    displays.message_type = 0;
+}
+
+// The click has already toggled the box; its state picks the frame.
+void switch_frame(hwnd panel) {
+    const bool events = send_dlg_item_message(panel, PANEL_EVENTS_BOX, BM_GETCHECK, 0, 0) != 0;
+    displays.frame_base = events ? EVENTS_FRAME_BASE : MAIN_FRAME_BASE;
+    decode_housekeeping();
+}
+
+}  // namespace
+
+void on_panel_command(hwnd panel, int id) {
+    for (const window_box& row : window_boxes) {
+        if (row.box == id) {
+            toggle_window(panel, row);
+            return;
+        }
+    }
+    for (const message_selection& row : message_selections) {
+        if (row.button == id) {
+            select_messages(panel, row);
+            return;
+        }
+    }
+    switch (id) {
+        case OFF_BUTTON:
+            messages_off();
+            break;
+        case PANEL_EVENTS_BOX:
+            switch_frame(panel);
+            break;
+        case PANEL_PLAYBACK_BOX:
+            toggle_playback();
+            break;
+        case PANEL_LOG_INPUT_BOX:
+            toggle_logging();
+            break;
+        default:
+            break;
+    }
+}

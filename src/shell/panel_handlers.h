@@ -1,0 +1,9 @@
+// The control panel's handlers, one file each, called from control_panel_proc.
+#pragma once
+
+#include "platform/types.h"
+
+// WM_COMMAND by control id; ids the panel does not know do nothing.
+void on_panel_command(hwnd panel, int id);
+// WM_DROPFILES: one file of a name that fits starts its playback.
+void on_panel_drop(hwnd panel, wparam drop);

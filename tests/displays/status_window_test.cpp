@@ -1,0 +1,181 @@
+#include <cstring>
+
+#include "display_fixture.h"
+#include "displays/decoders.h"
+
+namespace {
+
+using status_window = display_test;
+
+TEST_F(status_window, all_zero_block_shows_the_resting_values) {
+    const hwnd status = open_status();
+    const hwnd power = open_power();
+    decode_housekeeping();
+    expect_fields(status,
+                  {
+                      {115, "B"},   {117, "45.9"},  {118, " 2.0"},  {135, "Sun 01 Jan 1978"},
+                      {136, "00"},  {140, "00"},    {141, "00"},    {148, "0"},
+                      {150, "0"},   {123, "ON"},    {124, "HI"},    {126, "OFF"},
+                      {134, "---"}, {119, "LO TX"}, {120, "HI RX"}, {158, "0"},
+                      {121, "ON"},  {160, "OFF"},   {168, "No"},    {167, "No"},
+                      {146, "Gen"}, {151, "0"},     {156, "0"},     {157, "0"},
+                      {128, ""},    {142, ""},      {143, ""},      {144, ""},
+                      {116, ""},    {166, "0.0"},
+                  });
+    EXPECT_EQ(text(power, 114), "45.9");
+    EXPECT_EQ(text(power, 115), "0.0");
+}
+
+TEST_F(status_window, l_transponder_uses_its_own_bytes_and_five_character_texts) {
+    const hwnd status = open_status();
+    const hwnd power = open_power();
+    decode_housekeeping();  // B Tx now shows the B figure
+    set_frame({{98, 0x80}, {32, 100}, {36, 200}});
+    decode_housekeeping();
+    expect_fields(status, {{115, "L"}, {117, " 94.1"}, {118, "  5.0"}});
+    EXPECT_EQ(text(power, 114), "45.9") << "B Tx is the B transponder's alone";
+    EXPECT_EQ(text(power, 115), " 94.1") << "L Tx follows the L transponder";
+}
+
+TEST_F(status_window, mode_outside_the_table_keeps_the_old_mode_text) {
+    const hwnd status = open_status();
+    set_frame({{98, 0x40}});
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 115), "BS");
+    for (int mode : {0x10, 0x50, 0xD0}) {
+        set_frame({{98, mode}});
+        decode_housekeeping();
+        EXPECT_EQ(text(status, 115), "BS") << "mode byte " << mode;
+    }
+    set_frame({{98, 0x10}});
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 117), "45.9") << "bit 7 clear: the B formulas";
+    EXPECT_EQ(text(status, 134), "---");
+}
+
+TEST_F(status_window, mode_table) {
+    const hwnd status = open_status();
+    const struct {
+        int byte;
+        const char* text;
+    } modes[] = {{0x00, "B"},  {0x40, "BS"}, {0x80, "L"},
+                 {0x90, "JL"}, {0xC0, "LS"}, {0x2F, "B"}};  // bits outside 0xD0 do not count
+    for (const auto& m : modes) {
+        set_frame({{98, m.byte}});
+        decode_housekeeping();
+        EXPECT_EQ(text(status, 115), m.text) << "mode byte " << m.byte;
+    }
+}
+
+TEST_F(status_window, antenna_texts) {
+    const hwnd status = open_status();
+    const struct {
+        int mode, relays;
+        const char* two_metre;
+        const char* seventy_cm;
+    } cases[] = {
+        {0x00, 0x00, "LO TX", "HI RX"}, {0x00, 0x01, "HI TX", "HI RX"},
+        {0x00, 0x02, "LO TX", "LO RX"}, {0x00, 0x03, "HI TX", "LO RX"},
+        {0x80, 0x00, "HI RX", "LO TX"}, {0x80, 0x03, "HI RX", "LO TX"},
+    };
+    for (const auto& c : cases) {
+        set_frame({{98, c.mode}, {65, c.relays}});
+        decode_housekeeping();
+        EXPECT_EQ(text(status, 119), c.two_metre) << c.mode << "/" << c.relays;
+        EXPECT_EQ(text(status, 120), c.seventy_cm) << c.mode << "/" << c.relays;
+    }
+}
+
+TEST_F(status_window, discrete_states_follow_their_bits) {
+    const hwnd status = open_status();
+    set_frame({{94, 0xC1}, {67, 0x21}, {70, 0x06}, {86, 0xE9}, {98, 0x40}, {65, 0x0C}});
+    decode_housekeeping();
+    expect_fields(status, {{123, "OFF"},
+                           {124, "LO"},
+                           {146, "Eng"},
+                           {126, "ON"},
+                           {121, "OFF"},
+                           {168, "Yes"},
+                           {167, "Yes"},
+                           {160, "ON"},
+                           {134, "OFF"},
+                           {157, "7"},
+                           {158, "3"}});
+    set_frame({{86, 0x00}});
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 134), "ON") << "S-band on and the squelch bit clear";
+}
+
+TEST_F(status_window, counters_words_and_time) {
+    const hwnd status = open_status();
+    set_frame({{102, 0xFF},
+               {103, 0xFF},
+               {101, 200},
+               {126, 0x34},
+               {127, 0x12},
+               {105, 7},
+               {106, 59},
+               {107, 123}});
+    intake.housekeeping_block[382] = 0x00;
+    intake.housekeeping_block[383] = 0x80;
+    decode_housekeeping();
+    expect_fields(status, {{148, "-1"},
+                           {150, "200"},
+                           {151, "4660"},
+                           {156, "-32768"},
+                           {141, "07"},
+                           {140, "59"},
+                           {136, "123"}});
+}
+
+TEST_F(status_window, events_frame_shows_events_and_event_block_alike) {
+    const hwnd status = open_status();
+    set_frame({{126, 0x39}, {127, 0x05}}, EVENTS_FRAME_BASE);  // block bytes 382, 383
+    set_frame({{126, 0x01}, {127, 0x00}});
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 151), "1");
+    EXPECT_EQ(text(status, 156), "1337");
+    displays.frame_base = EVENTS_FRAME_BASE;
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 151), "1337");
+    EXPECT_EQ(text(status, 156), "1337");
+}
+
+TEST_F(status_window, text_fields_stop_at_a_zero_byte_or_their_length) {
+    const hwnd status = open_status();
+    std::memset(intake.housekeeping_block, 'x', 100);
+    intake.housekeeping_block[0] = 'Q';
+    std::memcpy(intake.housekeeping_block + 64, "AB\0CD", 5);
+    std::memcpy(intake.housekeeping_block + 80, "12345", 5);
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 128), "Q" + std::string(28, 'x'));
+    expect_fields(status, {{142, "AB"}, {143, "xxxxx"}, {144, "12345"}, {116, "12345"}});
+}
+
+TEST(status_date, days_after_1_january_1978_in_english) {
+    const struct {
+        unsigned days;
+        const char* text;
+    } cases[] = {
+        {0, "Sun 01 Jan 1978"},     {1, "Mon 02 Jan 1978"},     {58, "Tue 28 Feb 1978"},
+        {59, "Wed 01 Mar 1978"},    {789, "Fri 29 Feb 1980"},   {5000, "Tue 10 Sep 1991"},
+        {8035, "Sat 01 Jan 2000"},  {8094, "Tue 29 Feb 2000"},  {21933, "Tue 19 Jan 2038"},
+        {21934, "Wed 20 Jan 2038"}, {44618, "Sun 28 Feb 2100"}, {44619, "Mon 01 Mar 2100"},
+        {65535, "Mon 06 Jun 2157"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(status_date_text(c.days), c.text) << "day " << c.days;
+    }
+}
+
+TEST_F(status_window, date_comes_from_frame_bytes_108_and_109) {
+    const hwnd status = open_status();
+    set_frame({{108, 5000 & 0xFF}, {109, 5000 >> 8}});
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 135), "Tue 10 Sep 1991");
+    set_frame({{108, 0xFF}, {109, 0xFF}});
+    decode_housekeeping();
+    EXPECT_EQ(text(status, 135), "Mon 06 Jun 2157");
+}
+
+}  // namespace

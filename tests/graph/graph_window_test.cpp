@@ -1,0 +1,313 @@
+// The graph window as a user meets it: opened, painted on the recording
+// surface, rescaled from its menu, resized and closed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "graph/extraction.h"
+#include "graph/graph_state.h"
+#include "graph/graph_window.h"
+#include "graph/wod_channels.h"
+#include "graph_test_support.h"
+#include "platform/message_loop.h"
+#include "platform/messages.h"
+#include "platform/user_actions.h"
+#include "platform/window.h"
+#include "recording/recording_state.h"
+#include "shell/app_windows.h"
+
+namespace {
+
+using line = recording_surface::line;
+
+// A WOD set of channel 34 ("Temp - Pan 1") with 100 samples, one MA step each.
+wod_set temperature_set(std::uint8_t low, std::uint8_t high) {
+    wod_set set;
+    set.channel_field = " 034";
+    set.interval = "  1";
+    set.start_orbit = "10";
+    set.start_ma = "00";
+    set.end_orbit = "10";
+    set.end_ma = "64";
+    for (int i = 0; i < 100; ++i) {
+        set.samples.push_back(static_cast<std::uint8_t>(low + i % (high - low + 1)));
+    }
+    return set;
+}
+
+class graph_window_test : public graph_test {
+protected:
+    // Plots the set in the window and paints it.
+    void plot(const wod_set& set) {
+        play({wod_block(set)});
+        extract_wod(wod_entry(set));
+        repaint();
+    }
+    // Plots one housekeeping channel from blocks a minute apart.
+    void plot_housekeeping(std::uint16_t row, const std::vector<std::uint8_t>& raws) {
+        std::vector<test_block> blocks;
+        for (std::size_t i = 0; i < raws.size(); ++i) {
+            blocks.push_back(housekeeping_block(100, 1, static_cast<int>(i), 0, 9, 0,
+                                                wod_channels[row].channel, raws[i]));
+        }
+        play(blocks);
+        extract_row(row);
+        repaint();
+    }
+
+    std::vector<std::string> texts_in(const rect& area) const {
+        std::vector<std::string> found;
+        for (const auto& t : host.surface.texts) {
+            if (t.area == area) {
+                found.push_back(t.value);
+            }
+        }
+        return found;
+    }
+    const recording_surface::text* text(const std::string& value) const {
+        for (const auto& t : host.surface.texts) {
+            if (t.value == value) {
+                return &t;
+            }
+        }
+        return nullptr;
+    }
+    bool drew(const line& l) const {
+        const auto& lines = host.surface.lines;
+        return std::find(lines.begin(), lines.end(), l) != lines.end();
+    }
+    bool drew_nothing() const { return host.surface.lines.empty() && host.surface.texts.empty(); }
+};
+
+TEST_F(graph_window_test, opens_as_an_ownerless_overlapped_window_with_menu_2) {
+    const hwnd window = open_graph();
+    const window_record* w = find_window(window);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->class_name, "ZANVIK:Graph");
+    EXPECT_EQ(w->text, "ZANVIK - Graph");
+    EXPECT_EQ(w->style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(w->owner, 0);
+    EXPECT_TRUE(w->visible);
+    ASSERT_EQ(w->menu.size(), 2u);
+    EXPECT_EQ(w->menu[0].text, "&File");
+    EXPECT_EQ(w->menu[0].popup.size(), 10u);
+    EXPECT_EQ(w->menu[1].text, "&Graph");
+    EXPECT_TRUE(menu_item_checked(window, CMD_AUTO_SCALE));
+
+    // Closed and opened again: the class registration is simply repeated.
+    user::close(window);
+    open_graph_window();
+    EXPECT_NE(windows.graph_window, 0);
+    EXPECT_TRUE(is_window(windows.graph_window));
+}
+
+TEST_F(graph_window_test, shows_only_its_background_with_no_channel) {
+    open_graph();
+    repaint();
+    EXPECT_TRUE(drew_nothing());
+}
+
+TEST_F(graph_window_test, draws_the_example_layout_with_automatic_limits) {
+    open_graph(400, 349);
+    plot(temperature_set(130, 140));
+    ASSERT_EQ(graph.layout.plot_left, 83);
+    EXPECT_EQ(graph.scale.base_y, 281);
+    EXPECT_TRUE(drew({{83, 281}, {383, 281}}));  // horizontal axis
+    EXPECT_TRUE(drew({{83, 31}, {83, 281}}));    // vertical axis
+
+    const rect title{0, 5, 400, 21};
+    const rect caption{0, 323, 400, 339};
+    const rect margin{5, 23, 78, 289};
+    const rect ma_row{83, 291, 383, 307};
+    EXPECT_EQ(texts_in(title), std::vector<std::string>{"Temp - Pan 1"});
+    EXPECT_EQ(texts_in(caption), std::vector<std::string>{"Orbit / MA"});
+    EXPECT_EQ(texts_in(margin), (std::vector<std::string>{"deg C", "12.0", " 4.0"}));
+    EXPECT_EQ(texts_in(ma_row), (std::vector<std::string>{"0", "100"}));
+    ASSERT_NE(text(" 4.0"), nullptr);
+    EXPECT_EQ(text(" 4.0")->flags, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+    EXPECT_EQ(text("12.0")->flags, DT_SINGLELINE | DT_RIGHT | DT_TOP);
+    EXPECT_EQ(text("deg C")->flags, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    EXPECT_EQ(text("Temp - Pan 1")->flags, DT_CENTER | DT_TOP);
+    EXPECT_EQ(text("100")->flags, DT_SINGLELINE | DT_RIGHT);
+}
+
+TEST_F(graph_window_test, auto_scale_switches_to_fixed_limits_without_extracting_again) {
+    const hwnd window = open_graph(400, 349);
+    std::vector<std::uint8_t> raws(100, 130);
+    raws[10] = 137;
+    wod_set set = temperature_set(130, 130);
+    set.samples = raws;
+    plot(set);
+    // With the file gone, a new extraction would find nothing to plot.
+    std::fclose(recording.playback_file);
+    recording.playback_file = nullptr;
+
+    host.surface.clear();
+    user::choose_menu_item(window, CMD_AUTO_SCALE);
+    EXPECT_EQ(graph.auto_scale, 0);
+    EXPECT_FALSE(menu_item_checked(window, CMD_AUTO_SCALE));
+    repaint();
+    EXPECT_EQ(graph.samples.size(), 100u);
+    EXPECT_NE(text(" 0.0"), nullptr);
+    EXPECT_NE(text("25.0"), nullptr);
+    // About 9.94 degrees, 99 pixels above the axis at 281.
+    EXPECT_TRUE(drew({{83 + 9 * 3, 281 - 58}, {83 + 10 * 3, 281 - 99}}));
+
+    user::choose_menu_item(window, CMD_AUTO_SCALE);
+    EXPECT_EQ(graph.auto_scale, 1);
+    EXPECT_TRUE(menu_item_checked(window, CMD_AUTO_SCALE));
+    repaint();
+    EXPECT_NE(text("11.0"), nullptr);  // automatic limits again
+}
+
+TEST_F(graph_window_test, the_scale_mode_outlives_the_window) {
+    const hwnd window = open_graph();
+    user::choose_menu_item(window, CMD_AUTO_SCALE);
+    user::close(window);
+    open_graph_window();
+    EXPECT_EQ(graph.auto_scale, 0);
+    EXPECT_FALSE(menu_item_checked(windows.graph_window, CMD_AUTO_SCALE));
+}
+
+TEST_F(graph_window_test, spin_limits_come_out_in_rising_order) {
+    open_graph();
+    plot_housekeeping(18, {100, 104, 110, 107});
+    EXPECT_NE(text("33.0"), nullptr);
+    EXPECT_NE(text("46.0"), nullptr);
+}
+
+TEST_F(graph_window_test, sun_angle_draws_its_axis_at_the_zero_line) {
+    const hwnd window = open_graph();
+    user::choose_menu_item(window, CMD_AUTO_SCALE);
+    plot_housekeeping(15, {0, 20, 40, 60});
+    EXPECT_NE(text("-45.0"), nullptr);
+    EXPECT_NE(text("45.0"), nullptr);
+    const int middle = graph.layout.plot_top + graph.layout.plot_height / 2;
+    EXPECT_NEAR(graph.scale.base_y, middle, 1);
+    EXPECT_TRUE(drew({{graph.layout.plot_left, graph.scale.base_y},
+                      {graph.layout.axis_end, graph.scale.base_y}}));
+}
+
+TEST_F(graph_window_test, three_orbits_give_two_boundaries_and_three_labels) {
+    open_graph(400, 349);
+    wod_set set;
+    set.interval = "  4";
+    set.start_orbit = "10";
+    set.start_ma = "80";
+    set.end_orbit = "12";
+    set.end_ma = "80";
+    set.samples = std::vector<std::uint8_t>(128, 40);
+    play({housekeeping_block(1, 0, 0, 0, 0x0210, 0, 4, 0), wod_block(set)});
+    extract_wod(wod_entry(set));
+    repaint();
+    ASSERT_EQ(graph.layout.pixels_per_step, 2);
+    ASSERT_EQ(graph.layout.plot_left, 105);
+    const int orbit_top = 307;
+    int boundaries = 0;
+    for (const line& l : host.surface.lines) {
+        if (l.from.x == l.to.x && l.from.y == 31 && l.to.y == orbit_top) {
+            ++boundaries;
+        }
+    }
+    EXPECT_EQ(boundaries, 2);
+    EXPECT_TRUE(drew({{169, 31}, {169, orbit_top}}));  // sample 32, MA 0 of orbit 0x211
+    EXPECT_TRUE(drew({{297, 31}, {297, orbit_top}}));  // sample 96
+    EXPECT_EQ(texts_in({105, orbit_top, 169, 323}), std::vector<std::string>{"528"});
+    EXPECT_EQ(texts_in({169, orbit_top, 297, 323}), std::vector<std::string>{"529"});
+    EXPECT_EQ(texts_in({297, orbit_top, 361, 323}), std::vector<std::string>{"530"});
+}
+
+TEST_F(graph_window_test, an_orbit_label_that_does_not_fit_is_left_out) {
+    open_graph(400, 349);
+    wod_set set;
+    set.interval = "  4";
+    set.start_orbit = "10";
+    set.start_ma = "FC";  // the first boundary comes after one step of 2 pixels
+    set.end_orbit = "11";
+    set.end_ma = "FC";
+    set.samples = std::vector<std::uint8_t>(64, 40);
+    play({wod_block(set)});
+    extract_wod(wod_entry(set));
+    repaint();
+    EXPECT_EQ(text("16"), nullptr);
+    EXPECT_NE(text("17"), nullptr);
+}
+
+TEST_F(graph_window_test, layouts_without_room_draw_only_the_background) {
+    const hwnd window = open_graph(400, 349);
+    plot_housekeeping(18, {100});  // one sample: no steps
+    EXPECT_EQ(graph.step_count, 0);
+    EXPECT_TRUE(drew_nothing());
+
+    plot(temperature_set(130, 140));
+    EXPECT_FALSE(drew_nothing());
+    set_client_size(window, 50, 349);  // narrower than the margin
+    repaint();
+    EXPECT_TRUE(drew_nothing());
+    set_client_size(window, 400, 90);  // no plot height
+    repaint();
+    EXPECT_TRUE(drew_nothing());
+    EXPECT_TRUE(host.message_boxes.empty());
+}
+
+TEST_F(graph_window_test, resizing_repaints_with_the_new_layout) {
+    const hwnd window = open_graph(400, 349);
+    plot(temperature_set(130, 140));
+    set_client_size(window, 600, 349);
+    EXPECT_TRUE(find_window(window)->invalid);
+    repaint();
+    EXPECT_EQ(graph.layout.pixels_per_step, 5);
+    EXPECT_TRUE(drew({{graph.layout.plot_left, 281}, {graph.layout.plot_left + 500, 281}}));
+}
+
+TEST_F(graph_window_test, file_items_and_append_do_nothing) {
+    const hwnd window = open_graph();
+    plot(temperature_set(130, 140));
+    for (int id = CMD_FILE_FIRST; id <= CMD_APPEND; ++id) {
+        user::choose_menu_item(window, id);
+    }
+    host.pump();
+    EXPECT_TRUE(is_window(window));
+    EXPECT_EQ(windows.graph_window, window);
+    EXPECT_EQ(graph.samples.size(), 100u);
+    EXPECT_EQ(host.unanswered_modals, 0);
+}
+
+TEST_F(graph_window_test, load_opens_the_select_graph_dialog_owned_by_the_window) {
+    const hwnd window = open_graph();
+    bool ran = false;
+    host.answer_next_modal([&](hwnd dialog) {
+        ran = true;
+        EXPECT_EQ(find_window(dialog)->dialog_number, 20);
+        EXPECT_EQ(get_owner(dialog), window);
+        EXPECT_FALSE(is_window_enabled(window));
+        user::click(dialog, IDCANCEL);
+    });
+    user::choose_menu_item(window, CMD_LOAD);
+    host.pump();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(is_window_enabled(window));
+    EXPECT_EQ(host.unanswered_modals, 0);
+}
+
+TEST_F(graph_window_test, closing_forgets_the_window_and_its_samples) {
+    const hwnd window = open_graph();
+    plot(temperature_set(130, 140));
+    user::close(window);
+    host.pump();
+    EXPECT_EQ(windows.graph_window, 0);
+    EXPECT_FALSE(is_window(window));
+    EXPECT_TRUE(graph.samples.empty());
+    EXPECT_EQ(graph.selected_row, NO_ROW);
+
+    // The playback window's end button sends WM_CLOSE.
+    const hwnd again = open_graph();
+    plot(temperature_set(130, 140));
+    send_message(again, WM_CLOSE, 0, 0);
+    EXPECT_EQ(windows.graph_window, 0);
+    EXPECT_FALSE(is_window(again));
+    EXPECT_TRUE(graph.samples.empty());
+}
+
+}  // namespace

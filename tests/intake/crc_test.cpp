@@ -1,0 +1,51 @@
+// The CRC-16/CCITT-FALSE and the failed-block test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+#include "intake/block.h"
+#include "shell/zanvik_fixture.h"
+
+TEST(crc, check_value_over_the_nine_digits) {
+    std::uint16_t crc = 0xFFFF;
+    for (const char* p = "123456789"; *p != '\0'; ++p) {
+        crc = crc_step(static_cast<unsigned char>(*p), crc);
+    }
+    EXPECT_EQ(crc, 0x29B1);
+}
+
+TEST(crc, only_the_low_eight_bits_of_a_byte_count) {
+    EXPECT_EQ(crc_step(0x1A5, 0xFFFF), crc_step(0xA5, 0xFFFF));
+}
+
+TEST(crc, a_block_with_its_crc_high_byte_first_passes) {
+    auto wire = wire_block(data_block('Q'));
+    EXPECT_TRUE(crc_block_ok(wire.data()));
+}
+
+TEST(crc, swapped_crc_bytes_or_a_changed_payload_byte_fail) {
+    auto wire = wire_block(data_block('Q'));
+    ASSERT_NE(wire[512], wire[513]);
+    auto swapped = wire;
+    std::swap(swapped[512], swapped[513]);
+    EXPECT_FALSE(crc_block_ok(swapped.data()));
+
+    auto changed = wire;
+    changed[200] ^= 0x01;
+    EXPECT_FALSE(crc_block_ok(changed.data()));
+}
+
+TEST(block_failed, looks_only_at_bit_7_of_byte_0) {
+    struct row {
+        std::uint8_t byte0;
+        bool failed;
+    };
+    for (const row& r : {row{'Q', false}, row{0x7F, false}, row{0x00, false}, row{0x80, true},
+                         row{'Q' | 0x80, true}, row{0xFF, true}}) {
+        std::uint8_t block[BLOCK_SIZE] = {};
+        block[0] = r.byte0;
+        block[1] = 0x80;  // other bytes do not count
+        EXPECT_EQ(block_failed(block), r.failed) << int(r.byte0);
+    }
+}

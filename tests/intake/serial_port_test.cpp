@@ -1,0 +1,117 @@
+// Opening the serial port from the settings, its failure path, and the
+// block line.
+#include <gtest/gtest.h>
+
+#include "intake/serial_port.h"
+#include "shell/zanvik_fixture.h"
+
+namespace {
+
+// A device that opens but refuses every line setting.
+class refusing_device : public memory_comm_device {
+public:
+    bool configure(const comm_dcb&) override { return false; }
+};
+
+class serial_port : public zanvik_run {
+protected:
+    void expect_port_error_shown() {
+        ASSERT_EQ(host.message_boxes.size(), 1u);
+        const recorded_message_box& box = host.message_boxes[0];
+        EXPECT_EQ(box.text, "Unable to initialise communications");
+        EXPECT_EQ(box.caption, "COM Port Error");
+        EXPECT_EQ(box.style, 0x30u);
+        EXPECT_EQ(box.owner, windows.main_window);
+    }
+};
+
+TEST_F(serial_port, without_a_com_section_com2_opens_8n1_at_1200_on_cts) {
+    start();
+    EXPECT_GE(intake.comm_id, 0);
+    EXPECT_TRUE(host.message_boxes.empty());
+    const comm_dcb& dcb = modem->settings();
+    EXPECT_EQ(dcb.baud_rate, 1200u);
+    EXPECT_EQ(dcb.byte_size, 8);
+    EXPECT_EQ(dcb.parity, 0);
+    EXPECT_EQ(dcb.stop_bits, 0);
+    EXPECT_TRUE(dcb.binary);
+    EXPECT_FALSE(dcb.null_strip);
+    EXPECT_TRUE(modem->dtr());
+    EXPECT_TRUE(modem->rts());
+    EXPECT_EQ(intake.block_mask, 16);
+}
+
+TEST_F(serial_port, the_settings_choose_port_speed_and_block_line) {
+    auto com4 = std::make_shared<memory_comm_device>();
+    attach_memory_device("COM4", com4);
+    set_setting("COM", "Port", "4");
+    set_setting("COM", "Speed", "-27136");  // 38400 as the file keeps it
+    set_setting("COM", "Block", "128");
+    start();
+    EXPECT_EQ(com4->settings().baud_rate, 38400u);
+    EXPECT_TRUE(com4->dtr());
+    EXPECT_FALSE(modem->dtr());
+    EXPECT_EQ(intake.block_mask, 128);
+}
+
+TEST_F(serial_port, a_port_that_cannot_open_shows_the_message_and_keeps_the_error) {
+    set_setting("Ports", "COM9", (config_dir / "no-such-device").string());
+    set_setting("COM", "Port", "9");
+    start();
+    expect_port_error_shown();
+    EXPECT_LT(intake.comm_id, 0);
+    ASSERT_NE(windows.control_panel, 0);  // the panel works on without input
+}
+
+TEST_F(serial_port, a_failure_after_opening_closes_the_port_again) {
+    auto refusing = std::make_shared<refusing_device>();
+    attach_memory_device("COM2", refusing);
+    start();
+    expect_port_error_shown();
+    EXPECT_GE(intake.comm_id, 0);  // keeps its value
+    EXPECT_FALSE(refusing->dtr());
+    // Closed: the port can be taken again.
+    const int again = open_comm("COM2", 4096, 512);
+    EXPECT_GE(again, 0);
+    close_comm(again);
+}
+
+TEST_F(serial_port, every_open_discards_a_partial_block_and_what_was_queued) {
+    start();
+    feed({'K', 'K', 'K'});
+    ASSERT_EQ(intake.rx_count, 3);
+    close_comm(intake.comm_id);
+    modem->feed({'Q', 'Q'});
+    ASSERT_TRUE(open_comm_port());
+    EXPECT_EQ(intake.rx_count, 0);
+    host.pump();
+    EXPECT_EQ(intake.rx_count, 0);
+}
+
+TEST_F(serial_port, the_block_line_is_the_chosen_modem_status_bit) {
+    start();
+    struct row {
+        std::uint16_t mask;
+        std::uint8_t status;
+        bool active;
+    };
+    for (const row& r : {row{16, MS_CTS_ON, true}, row{16, MS_DSR_ON, false},
+                         row{32, MS_DSR_ON | MS_CTS_ON, true}, row{64, MS_RING_ON, true},
+                         row{128, MS_RING_ON, false}, row{128, MS_RLSD_ON, true}}) {
+        intake.block_mask = r.mask;
+        modem->set_modem_status(r.status);
+        EXPECT_EQ(block_line_active(), r.active) << r.mask << " " << int(r.status);
+    }
+}
+
+TEST_F(serial_port, resuming_live_input_closes_the_playback_file_and_reopens) {
+    start();
+    close_comm(intake.comm_id);
+    recording.playback_file = std::tmpfile();
+    EXPECT_TRUE(resume_live_input());
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_GE(intake.comm_id, 0);
+    EXPECT_TRUE(modem->dtr());
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Every control kind on screen: the template's texts and places, clicks that
+// the model decides, typing, list selection and the drawn button faces.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include "qt/qt_top_window.h"
+#include "qt_support.h"
+#include "test_templates.h"
+
+namespace {
+
+class qt_controls : public qt_test {
+protected:
+    void SetUp() override {
+        qt_test::SetUp();
+        install_test_templates();
+        dialog = create_dialog(KINDS_DIALOG, 0, test_dialog_proc);
+        ASSERT_NE(dialog, 0);
+        settle();
+    }
+
+    QAbstractButton* button(int id) { return dynamic_cast<QAbstractButton*>(control(dialog, id)); }
+    QImage face(int id) { return control(dialog, id)->grab().toImage(); }
+
+    hwnd dialog = 0;
+};
+
+bool is_green(const QColor& c) { return c.green() > 110 && c.red() < 80 && c.blue() < 80; }
+bool is_red(const QColor& c) { return c.red() > 160 && c.green() < 60 && c.blue() < 60; }
+bool is_dark(const QColor& c) { return c.lightness() < 70; }
+
+}  // namespace
+
+TEST_F(qt_controls, the_widgets_carry_the_templates_texts_places_and_caption) {
+    const window_record* record = find_window(dialog);
+    ASSERT_NE(widget(dialog), nullptr);
+    EXPECT_EQ(widget(dialog)->windowTitle(), QString::fromUtf8("Kinds \xC2\xB0"));
+    EXPECT_TRUE(widget(dialog)->isVisible());
+
+    struct row {
+        int id;
+        const char* text;
+    };
+    const row buttons[] = {{101, "Auto"}, {102, "Plain"}, {110, "One"}, {160, "Push"}};
+    for (const row& r : buttons) {
+        ASSERT_NE(button(r.id), nullptr) << r.id;
+        EXPECT_EQ(button(r.id)->text(), QString::fromLatin1(r.text)) << r.id;
+    }
+    const struct {
+        int id;
+        Qt::Alignment align;
+    } statics[] = {{120, Qt::AlignLeft}, {121, Qt::AlignHCenter}, {122, Qt::AlignRight}};
+    for (const auto& s : statics) {
+        auto* label = dynamic_cast<QLabel*>(control(dialog, s.id));
+        ASSERT_NE(label, nullptr) << s.id;
+        EXPECT_TRUE(label->alignment() & s.align) << s.id;
+    }
+    // Every control sits where the model put it, in the dialog's client area.
+    for (hwnd child : record->children) {
+        const window_record* c = find_window(child);
+        const QRect g = widget(child)->geometry();
+        EXPECT_EQ(g, QRect(c->bounds.left, c->bounds.top, c->bounds.width(), c->bounds.height()))
+            << c->id;
+        EXPECT_TRUE(widget(child)->isVisible()) << c->id;
+    }
+    EXPECT_NE(dynamic_cast<QLineEdit*>(control(dialog, 140)), nullptr);
+    EXPECT_NE(dynamic_cast<QListWidget*>(control(dialog, 150)), nullptr);
+}
+
+TEST_F(qt_controls, the_model_decides_every_check_mark) {
+    struct row {
+        int id;
+        int after_first_click;
+        int after_second_click;
+    };
+    const row rows[] = {
+        {101, 1, 0},  // automatic: toggles
+        {102, 0, 0},  // plain: the application sets it, a click does not
+    };
+    for (const row& r : rows) {
+        button(r.id)->click();
+        settle();
+        EXPECT_EQ(send_dlg_item_message(dialog, r.id, BM_GETCHECK, 0, 0), r.after_first_click);
+        EXPECT_EQ(button(r.id)->isChecked(), r.after_first_click != 0) << r.id;
+        button(r.id)->click();
+        settle();
+        EXPECT_EQ(button(r.id)->isChecked(), r.after_second_click != 0) << r.id;
+    }
+    EXPECT_EQ(test_log.commands, (std::vector<int>{101, 101, 102, 102}));
+
+    // The application marks a plain box itself; the widget follows.
+    send_dlg_item_message(dialog, 102, BM_SETCHECK, 1, 0);
+    EXPECT_TRUE(button(102)->isChecked());
+}
+
+TEST_F(qt_controls, a_radio_click_marks_one_of_the_group_and_clears_the_rest) {
+    button(110)->click();
+    button(112)->click();
+    settle();
+    EXPECT_FALSE(button(110)->isChecked());
+    EXPECT_FALSE(button(111)->isChecked());
+    EXPECT_TRUE(button(112)->isChecked());
+    EXPECT_EQ(send_dlg_item_message(dialog, 112, BM_GETCHECK, 0, 0), 1);
+    // Clicking the marked one again keeps it marked (Qt's own toggling is off).
+    button(112)->click();
+    EXPECT_TRUE(button(112)->isChecked());
+}
+
+TEST_F(qt_controls, a_real_mouse_click_reaches_the_model) {
+    QWidget* box = control(dialog, 101);
+    const QPointF at(box->width() / 2.0, box->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QApplication::sendEvent(box, &release);
+    settle();
+    EXPECT_EQ(send_dlg_item_message(dialog, 101, BM_GETCHECK, 0, 0), 1);
+    EXPECT_TRUE(button(101)->isChecked());
+}
+
+TEST_F(qt_controls, typing_goes_through_the_model_which_upper_cases) {
+    auto* edit = dynamic_cast<QLineEdit*>(control(dialog, 140));
+    edit->setFocus();
+    for (const char* key : {"k", "q"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(key));
+        QApplication::sendEvent(edit, &press);
+    }
+    settle();
+    EXPECT_EQ(get_dlg_item_text(dialog, 140), "KQ");
+    EXPECT_EQ(edit->text(), QStringLiteral("KQ"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+
+    set_dlg_item_text(dialog, 140, "AB\xB0");
+    EXPECT_EQ(edit->text(), QString::fromUtf8("AB\xC2\xB0"));
+}
+
+TEST_F(qt_controls, list_entries_and_selection_follow_the_model_and_the_user) {
+    for (const char* entry : {"ALPHA.DAT", "BETA.DAT", "GAMMA.DAT"}) {
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
+    }
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("BETA.DAT"));
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    send_dlg_item_message(dialog, 150, LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(list->currentRow(), 2);
+
+    test_log = {};
+    list->setCurrentRow(1);  // as a click on the entry does
+    settle();
+    EXPECT_EQ(send_dlg_item_message(dialog, 150, LB_GETCURSEL, 0, 0), 1);
+    ASSERT_FALSE(test_log.commands.empty());
+    EXPECT_EQ(test_log.commands.back(), 150);
+    EXPECT_EQ(test_log.notifications.back(), LBN_SELCHANGE);
+
+    emit list->itemDoubleClicked(list->item(0));
+    settle();
+    EXPECT_EQ(send_dlg_item_message(dialog, 150, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(test_log.notifications.back(), LBN_DBLCLK);
+
+    send_dlg_item_message(dialog, 150, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
+    hwnd box = get_dlg_item(dialog, 101);
+    enable_window(box, false);
+    EXPECT_FALSE(widget(box)->isEnabled());
+    button(101)->click();  // a disabled widget takes no click
+    EXPECT_EQ(send_dlg_item_message(dialog, 101, BM_GETCHECK, 0, 0), 0);
+    enable_window(box, true);
+    EXPECT_TRUE(widget(box)->isEnabled());
+
+    show_window(box, SW_HIDE);
+    EXPECT_FALSE(widget(box)->isVisible());
+    show_window(box, SW_SHOW);
+    EXPECT_TRUE(widget(box)->isVisible());
+
+    set_dlg_item_text(dialog, 120, "23.5\xB0");
+    EXPECT_EQ(dynamic_cast<QLabel*>(control(dialog, 120))->text(), QString::fromUtf8("23.5\xC2\xB0"));
+}
+
+TEST_F(qt_controls, picture_buttons_draw_their_faces) {
+    EXPECT_GT(count_pixels(face(1), is_green), 10);   // OK: a green check mark
+    EXPECT_EQ(count_pixels(face(1), is_red), 0);
+    EXPECT_GT(count_pixels(face(2), is_red), 10);     // Cancel: a red cross
+    EXPECT_EQ(count_pixels(face(2), is_green), 0);
+    EXPECT_GT(count_pixels(face(998), [](const QColor& c) { return c.blue() > 150 && c.red() < 60; }),
+              5);  // Help: a blue question mark
+
+    // The step glyphs: the right triangle is wide on its left, the left one on its right.
+    const QImage next = face(800), last = face(801), pause = face(802);
+    const int w = next.width(), h = next.height();
+    auto dark_at = [](const QImage& img, double fx, double fy) {
+        return is_dark(img.pixelColor(static_cast<int>(img.width() * fx), static_cast<int>(img.height() * fy)));
+    };
+    ASSERT_GT(w, 8);
+    ASSERT_GT(h, 8);
+    EXPECT_TRUE(dark_at(next, 0.35, 0.30));
+    EXPECT_FALSE(dark_at(next, 0.65, 0.30));
+    EXPECT_TRUE(dark_at(last, 0.65, 0.30));
+    EXPECT_FALSE(dark_at(last, 0.35, 0.30));
+    EXPECT_TRUE(dark_at(pause, 0.33, 0.5));   // two bars with a gap between
+    EXPECT_FALSE(dark_at(pause, 0.5, 0.5));
+    EXPECT_TRUE(dark_at(pause, 0.67, 0.5));
+}
+
+TEST_F(qt_controls, a_face_shows_pressed_focused_and_disabled_looks) {
+    auto* ok = button(1);
+    const QImage normal = face(1);
+    ok->setDown(true);
+    const QImage pressed = face(1);
+    ok->setDown(false);
+    EXPECT_NE(pressed, normal);
+
+    ok->setFocus();
+    // Offscreen windows are not active; the focus mark follows hasFocus either way.
+    const QImage focused = face(1);
+    if (ok->hasFocus()) {
+        EXPECT_NE(focused, normal);
+    }
+
+    enable_window(get_dlg_item(dialog, IDOK), false);
+    const QImage grey = face(1);
+    EXPECT_EQ(count_pixels(grey, is_green), 0);
+    EXPECT_GT(count_pixels(grey, [](const QColor& c) {
+                  return c.red() == 150 && c.green() == 150 && c.blue() == 150;
+              }),
+              5);
+}

@@ -1,0 +1,250 @@
+// The "Select File" dialog driven as a user would: typing into the name field,
+// clicking and double-clicking list entries, OK, Enter, Cancel and Escape.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "recording/file_selection.h"
+#include "recording/recording_state.h"
+#include "recording_fixture.h"
+#include "shell/text_buffer.h"
+
+namespace recording_test {
+namespace {
+
+constexpr int NAME = 101;
+constexpr int FILES = 102;
+constexpr int DIRECTORIES = 103;
+constexpr int DIRECTORY = 200;
+
+std::vector<std::string> sorted(std::vector<std::string> items) {
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+int index_of(const std::vector<std::string>& items, const std::string& text) {
+    const auto at = std::find(items.begin(), items.end(), text);
+    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+}
+
+// A working directory "Data" (mixed case on purpose) beside "archive".
+class file_selection : public recording_fixture {
+protected:
+    void SetUp() override {
+        recording_fixture::SetUp();
+        fs::create_directories(temp / "Data" / "sub");
+        fs::create_directories(temp / "archive");
+        for (const char* name : {"A.DAT", "b.dat", "MiXed.Dat", "notes.txt"}) {
+            write_blocks(temp / "Data" / name, {'Q'});
+        }
+        for (const char* name : {"A.DAT", "T930101.DAT", "x.LOG", "y.log"}) {
+            write_blocks(temp / "archive" / name, {'Q'});
+        }
+        ASSERT_TRUE(change_directory((temp / "Data").string()));
+    }
+
+    // Runs the dialog with `initial` in the text buffer; returns what it leaves there.
+    std::string run(const std::string& initial, headless_host::modal_script script) {
+        std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", initial.c_str());
+        host.answer_next_modal(std::move(script));
+        select_file();
+        return text_buffer;
+    }
+
+    std::string data_dir() const { return (temp / "Data").string() + "/"; }
+};
+
+TEST_F(file_selection, starts_in_the_working_directory_with_the_pattern) {
+    const std::string result = run("*.DAT", [&](hwnd dialog) {
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());  // case kept, one "/"
+        EXPECT_EQ(dlg_text(dialog, NAME), "*.DAT");
+        // The pattern matches ignoring case; names are shown as they are.
+        EXPECT_EQ(sorted(list_items(dialog, FILES)),
+                  (std::vector<std::string>{"A.DAT", "MiXed.Dat", "b.dat"}));
+        EXPECT_EQ(sorted(list_items(dialog, DIRECTORIES)),
+                  (std::vector<std::string>{"[..]", "[sub]"}));
+        // OK with the name field unchanged only refreshes.
+        user::click(dialog, IDOK);
+        EXPECT_TRUE(is_window(dialog));
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
+        user::click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(host.unanswered_modals, 0);
+    EXPECT_EQ(fs::current_path(), temp / "Data");  // the dialog never changes it
+}
+
+TEST_F(file_selection, starts_at_the_root_with_a_single_separator) {
+    ASSERT_TRUE(change_directory("/"));
+    run("*.DAT", [&](hwnd dialog) {
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), "/");
+        EXPECT_EQ(index_of(list_items(dialog, DIRECTORIES), "[..]"), -1);
+        user::click(dialog, IDCANCEL);
+    });
+}
+
+struct typed_case {
+    const char* typed;
+    std::optional<std::string> result;  // relative to the temporary directory; none: stays open
+    std::string directory_after;        // when it stays open, relative to the temporary directory
+    std::string name_field_after;
+};
+
+class typed_names : public file_selection, public ::testing::WithParamInterface<typed_case> {};
+
+TEST_P(typed_names, resolve_as_the_dialog_should) {
+    const typed_case& c = GetParam();
+    std::string shown_directory;
+    std::string shown_name;
+    bool open_after_ok = false;
+    const std::string result = run("*.DAT", [&](hwnd dialog) {
+        user::type_text(dialog, NAME, c.typed);
+        user::click(dialog, IDOK);
+        open_after_ok = is_window(dialog);
+        if (open_after_ok) {
+            shown_directory = dlg_text(dialog, DIRECTORY);
+            shown_name = dlg_text(dialog, NAME);
+            user::click(dialog, IDCANCEL);
+        }
+    });
+    if (c.result) {
+        EXPECT_FALSE(open_after_ok);
+        const std::string expected = c.result->front() == '/' ? *c.result : in_temp(*c.result);
+        EXPECT_EQ(result, expected);
+    } else {
+        EXPECT_TRUE(open_after_ok);
+        EXPECT_EQ(result, "");
+        EXPECT_EQ(shown_directory, in_temp(c.directory_after));
+        EXPECT_EQ(shown_name, c.name_field_after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(file_selection, typed_names,
+                         ::testing::Values(
+                             // A new log file in a directory that does not hold it yet.
+                             typed_case{"T261222.DAT", "Data/T261222.DAT", "", ""},
+                             typed_case{"A.DAT", "Data/A.DAT", "", ""},
+                             // Names keep their case: this is another (new) file than MiXed.Dat.
+                             typed_case{"mixed.dat", "Data/mixed.dat", "", ""},
+                             typed_case{"../archive/T930101.DAT", "archive/T930101.DAT", "", ""},
+                             typed_case{"./../archive/T930101.DAT", "archive/T930101.DAT", "", ""},
+                             typed_case{"sub/new.DAT", "Data/sub/new.DAT", "", ""},
+                             // A new file in the root directory.
+                             typed_case{"/zanvik-no-such-file.DAT", "/zanvik-no-such-file.DAT", "",
+                                        ""},
+                             // Patterns, relative and with a directory.
+                             typed_case{"*.txt", std::nullopt, "Data/", "*.txt"},
+                             typed_case{"../archive/*.log", std::nullopt, "archive/", "*.log"},
+                             // Subdirectories and the parent.
+                             typed_case{"sub", std::nullopt, "Data/sub/", "*.DAT"},
+                             typed_case{"sub/", std::nullopt, "Data/sub/", "*.DAT"},
+                             typed_case{"..", std::nullopt, "", "*.DAT"},
+                             typed_case{"../archive", std::nullopt, "archive/", "*.DAT"},
+                             // Names that lead nowhere or name no file keep the dialog where it is.
+                             typed_case{"nosuch/T1.DAT", std::nullopt, "Data/", "*.DAT"},
+                             typed_case{".", std::nullopt, "Data/", "*.DAT"},
+                             typed_case{"notes.txt/x.DAT", std::nullopt, "Data/", "*.DAT"}));
+
+TEST_F(file_selection, an_absolute_pattern_moves_to_its_directory) {
+    run("*.DAT", [&](hwnd dialog) {
+        user::type_text(dialog, NAME, in_temp("archive/*.LOG"));
+        user::click(dialog, IDOK);
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), in_temp("archive/"));
+        EXPECT_EQ(dlg_text(dialog, NAME), "*.LOG");
+        EXPECT_EQ(sorted(list_items(dialog, FILES)), (std::vector<std::string>{"x.LOG", "y.log"}));
+        user::click(dialog, IDCANCEL);
+    });
+}
+
+TEST_F(file_selection, a_click_narrows_the_next_listing_and_a_double_click_ends) {
+    const std::string result = run("*.DAT", [&](hwnd dialog) {
+        user::select_entry(dialog, FILES, index_of(list_items(dialog, FILES), "A.DAT"));
+        EXPECT_EQ(dlg_text(dialog, NAME), "A.DAT");
+        EXPECT_TRUE(is_window(dialog));  // a single click only copies the name
+        user::double_click_entry(dialog, DIRECTORIES,
+                                 index_of(list_items(dialog, DIRECTORIES), "[..]"));
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), temp.string() + "/");
+        user::double_click_entry(dialog, DIRECTORIES,
+                                 index_of(list_items(dialog, DIRECTORIES), "[archive]"));
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), in_temp("archive/"));
+        EXPECT_EQ(dlg_text(dialog, NAME), "A.DAT");
+        EXPECT_EQ(list_items(dialog, FILES), (std::vector<std::string>{"A.DAT"}));
+        user::double_click_entry(dialog, FILES, 0);
+    });
+    EXPECT_EQ(result, in_temp("archive/A.DAT"));
+}
+
+TEST_F(file_selection, cancel_and_escape_return_an_empty_text) {
+    EXPECT_EQ(run("*.DAT",
+                  [&](hwnd dialog) {
+                      user::select_entry(dialog, FILES, 0);
+                      user::type_text(dialog, NAME, "A.DAT");
+                      user::click(dialog, IDCANCEL);
+                  }),
+              "");
+    EXPECT_EQ(run("*.DAT",
+                  [&](hwnd dialog) {
+                      user::type_text(dialog, NAME, "A.DAT");
+                      user::press_escape(dialog);
+                  }),
+              "");
+    EXPECT_EQ(host.unanswered_modals, 0);
+}
+
+TEST_F(file_selection, enter_accepts_the_name_field) {
+    const std::string result = run("*.DAT", [&](hwnd dialog) {
+        user::type_text(dialog, NAME, "b.dat");
+        user::press_enter(dialog);
+    });
+    EXPECT_EQ(result, in_temp("Data/b.dat"));
+}
+
+TEST_F(file_selection, help_and_an_empty_name_do_nothing) {
+    run("*.DAT", [&](hwnd dialog) {
+        user::click(dialog, IDHELP_BWCC);
+        user::type_text(dialog, NAME, "");
+        user::click(dialog, IDOK);
+        EXPECT_TRUE(is_window(dialog));
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
+        user::click(dialog, IDCANCEL);
+    });
+}
+
+// A path longer than the text buffer would be cut into another file's name:
+// the dialog refuses it with a message and stays open.
+TEST_F(file_selection, a_path_too_long_for_the_text_buffer_is_refused) {
+    const fs::path deep = temp / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    write_blocks(deep / "LONG.DAT", {'Q'});
+    ASSERT_TRUE(change_directory(deep.string()));
+    const std::string result = run("*.DAT", [&](hwnd dialog) {
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), deep.string() + "/");
+        user::type_text(dialog, NAME, "LONG.DAT");
+        user::click(dialog, IDOK);
+        EXPECT_TRUE(is_window(dialog));
+        user::double_click_entry(dialog, FILES, 0);
+        EXPECT_TRUE(is_window(dialog));
+        user::click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(result, "");
+    ASSERT_EQ(host.message_boxes.size(), 2u);
+    EXPECT_EQ(host.message_boxes[0].caption, "File Selection");
+    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+}
+
+TEST_F(file_selection, each_run_starts_afresh) {
+    run("*.DAT", [&](hwnd dialog) {
+        user::type_text(dialog, NAME, "../archive/*.log");
+        user::click(dialog, IDOK);
+        user::click(dialog, IDCANCEL);
+    });
+    run("T261222.DAT", [&](hwnd dialog) {
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
+        EXPECT_EQ(dlg_text(dialog, NAME), "T261222.DAT");
+        EXPECT_TRUE(list_items(dialog, FILES).empty());
+        user::click(dialog, IDCANCEL);
+    });
+}
+
+}  // namespace
+}  // namespace recording_test

@@ -1,0 +1,295 @@
+// Input logging driven from the control panel's "Log Input" box, with blocks
+// arriving from the memory modem through the real reception.
+#include "recording/logging.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <ctime>
+
+#include "intake/block.h"
+#include "recording/recording_state.h"
+#include "recording_fixture.h"
+#include "shell/app_windows.h"
+#include "shell/control_panel.h"
+
+namespace recording_test {
+namespace {
+
+std::time_t fixed_now = 0;
+std::time_t fixed_clock() {
+    return fixed_now;
+}
+
+std::time_t utc(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return timegm(&t);
+}
+
+// CRC-16/CCITT-FALSE, as the Mk II modem appends it (high byte first).
+std::vector<std::uint8_t> with_crc(std::vector<std::uint8_t> block, bool corrupt) {
+    std::uint16_t crc = 0xFFFF;
+    for (std::uint8_t byte : block) {
+        crc ^= static_cast<std::uint16_t>(byte << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                                 : static_cast<std::uint16_t>(crc << 1);
+        }
+    }
+    if (corrupt) {
+        crc ^= 0x0101;
+    }
+    block.push_back(static_cast<std::uint8_t>(crc >> 8));
+    block.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    return block;
+}
+
+class logging : public recording_fixture {
+protected:
+    void SetUp() override {
+        recording_fixture::SetUp();
+        fixed_now = utc(2026, 12, 22, 10, 30, 0);
+    }
+
+    void start(int modem_block_length = 512) {
+        if (modem_block_length == 514) {
+            write_private_profile_string("COM", "Modem", "514", "ZANVIK.INI");
+        }
+        start_application();
+        recording.log_clock = fixed_clock;
+    }
+
+    // Clicks "Log Input" and answers the file selection with `script`.
+    void click_log_input(headless_host::modal_script script) {
+        host.answer_next_modal(std::move(script));
+        user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
+    }
+    void start_logging_proposed() {
+        click_log_input([](hwnd dialog) { user::click(dialog, IDOK); });
+    }
+    void start_logging_into(const std::string& typed) {
+        click_log_input([typed](hwnd dialog) {
+            user::type_text(dialog, 101, typed);
+            user::click(dialog, IDOK);
+        });
+    }
+    int log_box() const { return check_of(windows.control_panel, PANEL_LOG_INPUT_BOX); }
+    std::uintmax_t size_of(const std::string& name) const { return fs::file_size(temp / name); }
+};
+
+TEST_F(logging, appends_to_the_file_of_the_day_and_flushes_every_block) {
+    start();
+    write_blocks(temp / "T261222.DAT", std::vector<std::uint8_t>(40, 'Q'));
+    const std::vector<std::uint8_t> before = read_file(temp / "T261222.DAT");
+    click_log_input([&](hwnd dialog) {
+        EXPECT_EQ(dlg_text(dialog, 101), "T261222.DAT");
+        EXPECT_EQ(list_items(dialog, 102), (std::vector<std::string>{"T261222.DAT"}));
+        user::click(dialog, IDOK);
+    });
+    ASSERT_NE(windows.logging_window, 0);
+    EXPECT_EQ(log_box(), 1);
+    EXPECT_EQ(get_window_text(windows.logging_window), "Logging");
+    EXPECT_EQ(dlg_text(windows.logging_window, 101), "T261222.DAT");
+    EXPECT_EQ(dlg_text(windows.logging_window, 100), "0");
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+
+    for (std::uint8_t type : {'K', 'M', 'Q'}) {
+        receive_block(make_block(type, type));
+    }
+    // Still open: what is on disk is every block so far.
+    EXPECT_EQ(size_of("T261222.DAT"), 43u * 512);
+    EXPECT_EQ(dlg_text(windows.logging_window, 100), "3");
+    EXPECT_EQ(recording.logged_block_count, 3u);
+    const std::vector<std::uint8_t> after = read_file(temp / "T261222.DAT");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_EQ(after[40 * 512], 'K');
+    EXPECT_EQ(after[42 * 512 + 7], 'Q');
+}
+
+TEST_F(logging, stores_a_failed_mk2_block_with_its_flag_and_without_its_crc) {
+    start(514);
+    ASSERT_EQ(intake.block_length, 514);
+    start_logging_proposed();
+    receive_block(with_crc(make_block('M', 3), false));
+    receive_block(with_crc(make_block('Q', 4), true));
+    const std::vector<std::uint8_t> file = read_file(temp / "T261222.DAT");
+    ASSERT_EQ(file.size(), 2u * 512);
+    EXPECT_EQ(file[0], 'M');
+    EXPECT_EQ(file[512], 'Q' | BAD_CRC_FLAG);
+    EXPECT_EQ(file[1023], 4);
+    EXPECT_EQ(dlg_text(windows.control_panel, PANEL_CRC_FIELD), "Fail");
+}
+
+TEST_F(logging, pause_keeps_the_file_and_the_count_and_resume_goes_on_at_the_end) {
+    start();
+    start_logging_proposed();
+    receive_block(make_block('Q'));
+    user::click(windows.logging_window, 802);
+    EXPECT_EQ(recording.logging_active, 0);
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    receive_block(make_block('K', 9));
+    EXPECT_EQ(intake.message_block[1], 9);  // the displays still get it
+    EXPECT_EQ(size_of("T261222.DAT"), 512u);
+    EXPECT_EQ(dlg_text(windows.logging_window, 100), "1");
+    EXPECT_EQ(log_box(), 1);
+
+    user::click(windows.logging_window, 800);
+    EXPECT_EQ(recording.logging_active, 1);
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    receive_block(make_block('L'));
+    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
+    EXPECT_EQ(read_file(temp / "T261222.DAT")[512], 'L');
+    EXPECT_EQ(dlg_text(windows.logging_window, 100), "2");
+}
+
+TEST_F(logging, stop_closes_everything_and_a_new_start_continues_the_file) {
+    start();
+    start_logging_proposed();
+    receive_block(make_block('Q'));
+    user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
+    EXPECT_EQ(log_box(), 0);
+    EXPECT_EQ(windows.logging_window, 0);
+    EXPECT_EQ(recording.log_file, nullptr);
+    EXPECT_EQ(recording.logging_active, 0);
+    receive_block(make_block('K'));
+    EXPECT_EQ(size_of("T261222.DAT"), 512u);
+
+    start_logging_proposed();
+    EXPECT_EQ(dlg_text(windows.logging_window, 100), "0");
+    receive_block(make_block('M'));
+    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
+    EXPECT_EQ(recording.logged_block_count, 1u);
+}
+
+TEST_F(logging, proposes_the_name_of_the_utc_date) {
+    start();
+    struct moment {
+        std::time_t when;
+        const char* name;
+    };
+    const moment moments[] = {
+        {utc(2026, 12, 31, 23, 59, 59), "T261231.DAT"},
+        {utc(2026, 12, 31, 23, 59, 59) + 1, "T270101.DAT"},
+        {utc(2000, 2, 29, 0, 0, 0), "T000229.DAT"},
+    };
+    for (const moment& m : moments) {
+        EXPECT_EQ(default_log_name(m.when), m.name);
+        fixed_now = m.when;
+        std::string proposed;
+        click_log_input([&](hwnd dialog) {
+            proposed = dlg_text(dialog, 101);
+            user::click(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(proposed, m.name);
+    }
+    // The name does not change while a log is open.
+    fixed_now = utc(2026, 12, 31, 23, 59, 59);
+    start_logging_proposed();
+    fixed_now += 1;
+    receive_block(make_block('Q'));
+    EXPECT_EQ(dlg_text(windows.logging_window, 101), "T261231.DAT");
+    EXPECT_EQ(size_of("T261231.DAT"), 512u);
+    EXPECT_FALSE(fs::exists(temp / "T270101.DAT"));
+}
+
+TEST_F(logging, cancel_leaves_logging_off) {
+    start();
+    click_log_input([](hwnd dialog) { user::click(dialog, IDCANCEL); });
+    EXPECT_EQ(log_box(), 0);
+    EXPECT_EQ(windows.logging_window, 0);
+    EXPECT_EQ(recording.log_file, nullptr);
+    receive_block(make_block('Q'));
+    EXPECT_FALSE(fs::exists(temp / "T261222.DAT"));
+    EXPECT_TRUE(host.message_boxes.empty());
+}
+
+TEST_F(logging, a_file_that_cannot_be_opened_is_reported) {
+    start();
+    // A name whose link leads into a directory that does not exist.
+    fs::create_symlink("/zanvik-no-such-directory/x.DAT", temp / "dangling.DAT");
+    start_logging_into("dangling.DAT");
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to open the file.");
+    EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
+    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(host.message_boxes[0].owner, windows.control_panel);
+    EXPECT_EQ(log_box(), 0);
+    EXPECT_EQ(windows.logging_window, 0);
+}
+
+TEST_F(logging, a_write_to_a_full_device_stops_logging_with_a_message) {
+    start();
+    fs::create_symlink("/dev/full", temp / "full.DAT");
+    start_logging_into("full.DAT");
+    ASSERT_NE(windows.logging_window, 0);
+    receive_block(make_block('Q'));
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+    EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
+    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(log_box(), 0);
+    EXPECT_EQ(windows.logging_window, 0);
+    EXPECT_EQ(recording.log_file, nullptr);
+    EXPECT_EQ(recording.logged_block_count, 0u);
+    // Reception goes on; nothing more is tried.
+    receive_block(make_block('K'));
+    EXPECT_EQ(host.message_boxes.size(), 1u);
+}
+
+// A file-size limit makes the third write fail: the two blocks before it stay
+// in the file and in the count.
+TEST_F(logging, blocks_written_before_a_failed_write_stay) {
+    start();
+    start_logging_proposed();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 2 * 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    receive_block(make_block('Q'));
+    receive_block(make_block('M'));
+    receive_block(make_block('K'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous_handler);
+
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+    EXPECT_EQ(recording.logged_block_count, 2u);
+    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
+    EXPECT_EQ(log_box(), 0);
+    EXPECT_EQ(windows.logging_window, 0);
+}
+
+TEST_F(logging, nothing_is_written_during_a_playback) {
+    start();
+    write_blocks(temp / "PLAY.DAT", {'Q', 'M'});
+    start_logging_proposed();
+    user::drop_files(windows.control_panel, {in_temp("PLAY.DAT")});
+    host.pump();
+    ASSERT_NE(windows.playback_window, 0);
+    receive_block(make_block('K'));
+    EXPECT_EQ(size_of("T261222.DAT"), 0u);
+    EXPECT_NE(windows.logging_window, 0);
+    EXPECT_NE(recording.log_file, nullptr);
+
+    user::click(windows.playback_window, 802);
+    receive_block(make_block('L'));
+    // Whether the bytes sent while the port was closed come through after it
+    // reopens is the driver's affair; the block sent now is logged.
+    const std::vector<std::uint8_t> file = read_file(temp / "T261222.DAT");
+    ASSERT_GE(file.size(), 512u);
+    EXPECT_EQ(file[file.size() - 512], 'L');
+}
+
+}  // namespace
+}  // namespace recording_test

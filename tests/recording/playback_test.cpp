@@ -1,0 +1,374 @@
+// Playback driven from the control panel (the "Playback" box and file drops)
+// and the Playback window's buttons, through the real router and serial port.
+#include "recording/playback.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "graph/graph_window.h"
+#include "intake/block.h"
+#include "recording/block_filters.h"
+#include "recording/recording_state.h"
+#include "recording_fixture.h"
+#include "shell/app_windows.h"
+#include "shell/control_panel.h"
+#include "shell/settings.h"
+
+namespace recording_test {
+namespace {
+
+constexpr int NEXT = 800;
+constexpr int LAST = 801;
+constexpr int END = 802;
+constexpr int FILTERS = 809;
+constexpr int GRAPH = 811;
+
+class playback : public recording_fixture {
+protected:
+    void SetUp() override {
+        recording_fixture::SetUp();
+        start_application();
+    }
+
+    void drop(const std::string& name) {
+        user::drop_files(windows.control_panel, {in_temp(name)});
+        host.pump();
+    }
+    void click(int id) { user::click(windows.playback_window, id); }
+    std::string field(int id) const { return dlg_text(windows.playback_window, id); }
+    std::string panel_field(int id) const { return dlg_text(windows.control_panel, id); }
+    int playback_box() const { return check_of(windows.control_panel, PANEL_PLAYBACK_BOX); }
+    // The number written into bytes 1 and 2 of the block last routed.
+    unsigned routed_number() const {
+        return intake.message_block[1] | (unsigned(intake.message_block[2]) << 8);
+    }
+    // Keeps only the boxes in `keep` marked, through the Playback window's "Filters".
+    void choose_filters(std::initializer_list<int> keep) {
+        host.answer_next_modal([keep](hwnd dialog) {
+            for (int id : {101, 102, 103, 104, 105, 107, 108}) {
+                const bool wanted = std::find(keep.begin(), keep.end(), id) != keep.end();
+                if ((send_dlg_item_message(dialog, id, BM_GETCHECK, 0, 0) == 1) != wanted) {
+                    user::click(dialog, id);
+                }
+            }
+            user::click(dialog, IDOK);
+        });
+        click(FILTERS);
+    }
+};
+
+TEST_F(playback, the_box_chooses_a_file_and_the_window_shows_its_first_block) {
+    write_blocks(temp / "T930101.DAT", {'Q', 'K', 'M'});
+    write_blocks(temp / "notes.txt", {'Q'});
+    host.answer_next_modal([&](hwnd dialog) {
+        EXPECT_EQ(dlg_text(dialog, 101), "*.DAT");
+        ASSERT_EQ(list_items(dialog, 102), (std::vector<std::string>{"T930101.DAT"}));
+        user::double_click_entry(dialog, 102, 0);
+    });
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
+    ASSERT_NE(windows.playback_window, 0);
+    EXPECT_EQ(get_window_text(windows.playback_window), "Playback");
+    EXPECT_EQ(playback_box(), 1);
+    EXPECT_EQ(field(803), "T930101.DAT");
+    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(field(807), "3");
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
+    EXPECT_EQ(panel_field(PANEL_CRC_FIELD), "OK");
+    EXPECT_EQ(intake.housekeeping_block[1], 1);
+
+    click(NEXT);
+    EXPECT_EQ(field(805), "2");
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "K");
+    click(NEXT);
+    click(NEXT);  // at the last block: nothing changes
+    EXPECT_EQ(field(805), "3");
+    EXPECT_EQ(routed_number(), 3u);
+    click(LAST);
+    EXPECT_EQ(field(805), "2");
+    EXPECT_EQ(routed_number(), 2u);
+
+    // The box again ends it; the file closes.
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_EQ(playback_box(), 0);
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_EQ(recording.playback_position, 2u);  // kept after the end
+}
+
+TEST_F(playback, cancelling_the_selection_starts_nothing) {
+    host.answer_next_modal([](hwnd dialog) { user::click(dialog, IDCANCEL); });
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_EQ(playback_box(), 0);
+    EXPECT_TRUE(modem->dtr());
+}
+
+TEST_F(playback, an_empty_file_shows_nothing_and_the_steps_do_nothing) {
+    write_blocks(temp / "EMPTY.DAT", {});
+    drop("EMPTY.DAT");
+    ASSERT_NE(windows.playback_window, 0);
+    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(field(807), "0");
+    EXPECT_EQ(panel_field(PANEL_CRC_FIELD), "");
+    click(NEXT);
+    click(LAST);
+    EXPECT_EQ(recording.playback_position, 0u);
+    EXPECT_EQ(field(805), "1");
+}
+
+TEST_F(playback, a_short_final_block_counts_but_is_never_shown) {
+    write_blocks(temp / "SHORT.DAT", {'Q'});
+    {
+        std::ofstream out(temp / "SHORT.DAT", std::ios::binary | std::ios::app);
+        out << std::string(488, 'M');
+    }
+    drop("SHORT.DAT");
+    EXPECT_EQ(field(807), "2");
+    EXPECT_EQ(field(805), "1");
+    click(NEXT);
+    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(recording.playback_position, 1u);
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
+}
+
+// A step that fails to read returns to the block on show, so "Last" moves
+// from what the user sees.
+TEST_F(playback, a_failed_read_in_a_step_returns_to_the_block_on_show) {
+    write_blocks(temp / "TAIL.DAT", {'Q', 'Q', 'M'});
+    {
+        std::ofstream out(temp / "TAIL.DAT", std::ios::binary | std::ios::app);
+        out << std::string(100, 'Q');
+    }
+    drop("TAIL.DAT");
+    choose_filters({101, 102});  // Q blocks only
+    click(NEXT);
+    EXPECT_EQ(field(805), "2");
+    click(NEXT);  // skips the M block, then the short block fails to read
+    EXPECT_EQ(recording.playback_position, 2u);
+    click(LAST);
+    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(routed_number(), 1u);
+}
+
+TEST_F(playback, exactly_65536_bytes_are_128_blocks) {
+    write_blocks(temp / "FULL.DAT", std::vector<std::uint8_t>(128, 'K'));
+    ASSERT_EQ(fs::file_size(temp / "FULL.DAT"), 65536u);
+    drop("FULL.DAT");
+    EXPECT_EQ(field(807), "128");
+    for (int i = 0; i < 130; ++i) {
+        click(NEXT);
+    }
+    EXPECT_EQ(field(805), "128");
+    EXPECT_EQ(routed_number(), 128u);  // read from offset 65,024
+    click(LAST);
+    EXPECT_EQ(routed_number(), 127u);
+}
+
+// 70,000 blocks (35,840,000 bytes): a sparse file with marked blocks at both
+// ends; every block plays from its own offset and the window shows the true numbers.
+TEST_F(playback, a_file_of_more_than_65535_blocks_plays_at_both_ends) {
+    constexpr std::uint32_t count = 70000;
+    const fs::path path = temp / "BIG.DAT";
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(count) * 512), 0);
+    for (std::uint32_t number : {1u, 2u, count - 1, count}) {
+        std::vector<std::uint8_t> block = make_block('Q');
+        block[1] = number & 0xFF;
+        block[2] = (number >> 8) & 0xFF;
+        block[3] = (number >> 16) & 0xFF;
+        ASSERT_EQ(::pwrite(fd, block.data(), 512, off_t(number - 1) * 512), 512);
+    }
+    ::close(fd);
+    const auto number_routed = [] {
+        return intake.message_block[1] | (unsigned(intake.message_block[2]) << 8) |
+               (unsigned(intake.message_block[3]) << 16);
+    };
+
+    drop("BIG.DAT");
+    EXPECT_EQ(field(807), "70000");
+    EXPECT_EQ(number_routed(), 1u);
+    click(NEXT);
+    EXPECT_EQ(number_routed(), 2u);
+    click(NEXT);  // a zero block of the sparse middle: type 0, shown as "Cmd"
+    EXPECT_EQ(field(805), "3");
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Cmd");
+
+    // Stand where 69,995 more "Next" clicks would have brought the user.
+    recording.playback_position = count - 2;
+    click(NEXT);
+    EXPECT_EQ(field(805), "69999");
+    EXPECT_EQ(number_routed(), count - 1);
+    click(NEXT);
+    EXPECT_EQ(field(805), "70000");
+    EXPECT_EQ(number_routed(), count);
+    click(NEXT);
+    EXPECT_EQ(recording.playback_position, count);
+    click(LAST);
+    EXPECT_EQ(field(805), "69999");
+    EXPECT_EQ(number_routed(), count - 1);
+}
+
+TEST_F(playback, filters_skip_excluded_blocks_both_ways) {
+    write_blocks(temp / "MIX.DAT", {'Q', 'M', 'Q', 'M', 'M', 'Q', 'K'});
+    drop("MIX.DAT");
+    choose_filters({101, 102});
+    EXPECT_EQ(recording.filter_flags, FILTER_ANY_CRC | FILTER_Q);
+    EXPECT_EQ(field(805), "1");  // the block on show is not re-tested
+    click(NEXT);
+    EXPECT_EQ(field(805), "3");
+    click(NEXT);
+    EXPECT_EQ(field(805), "6");
+    EXPECT_EQ(routed_number(), 6u);
+    click(NEXT);  // nothing passes after 6
+    EXPECT_EQ(field(805), "6");
+    EXPECT_EQ(recording.playback_position, 6u);
+    click(LAST);
+    EXPECT_EQ(field(805), "3");
+    EXPECT_EQ(routed_number(), 3u);
+}
+
+TEST_F(playback, filters_that_exclude_everything_route_nothing) {
+    write_blocks(temp / "ONE.DAT", {'Q'});
+    write_blocks(temp / "MS.DAT", {'M', 'M', 'M'});
+    drop("ONE.DAT");
+    choose_filters({101, 102});
+    drop("MS.DAT");
+    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(field(807), "3");
+    EXPECT_EQ(recording.playback_position, 0u);
+    click(NEXT);
+    EXPECT_EQ(recording.playback_position, 0u);
+    EXPECT_EQ(routed_number(), 1u);  // still the block of the first file
+}
+
+struct shown_case {
+    std::uint8_t byte0;
+    const char* block_field;
+    const char* crc_field;
+};
+
+class shown_types : public playback, public ::testing::WithParamInterface<shown_case> {};
+
+TEST_P(shown_types, show_their_letter_or_cmd_and_their_stored_crc_state) {
+    const shown_case& c = GetParam();
+    write_blocks(temp / "ONE.DAT", {c.byte0});
+    drop("ONE.DAT");
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), c.block_field);
+    EXPECT_EQ(panel_field(PANEL_CRC_FIELD), c.crc_field);
+    EXPECT_EQ(intake.message_block[0], c.byte0 & 0x7F);  // routed with the flag cleared
+}
+
+INSTANTIATE_TEST_SUITE_P(playback, shown_types,
+                         ::testing::Values(shown_case{'Q', "Q", "OK"},
+                                           shown_case{'Q' | 0x80, "Q", "Fail"},
+                                           shown_case{'K' | 0x80, "K", "Fail"},
+                                           shown_case{'Y', "Y", "OK"}, shown_case{'O', "Cmd", "OK"},
+                                           shown_case{'5', "Cmd", "OK"},
+                                           shown_case{0x80, "Cmd", "Fail"}));
+
+TEST_F(playback, a_flagged_q_block_is_decoded_normally) {
+    write_blocks(temp / "FAIL.DAT", {'Q' | 0x80});
+    drop("FAIL.DAT");
+    EXPECT_EQ(intake.housekeeping_block[0], 'Q');
+    EXPECT_EQ(intake.housekeeping_block[1], 1);
+}
+
+TEST_F(playback, the_serial_port_is_released_on_start_and_reopened_at_the_end) {
+    ASSERT_TRUE(modem->dtr());
+    ASSERT_TRUE(modem->rts());
+    write_blocks(temp / "ONE.DAT", {'Q'});
+    drop("ONE.DAT");
+    EXPECT_FALSE(modem->dtr());
+    EXPECT_FALSE(modem->rts());
+    EXPECT_NE(get_comm_error(intake.comm_id, nullptr) & CE_MODE, 0);  // closed
+    click(END);
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_EQ(playback_box(), 0);
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_TRUE(modem->dtr());
+    EXPECT_TRUE(modem->rts());
+    EXPECT_GE(intake.comm_id, 0);
+    EXPECT_EQ(get_comm_error(intake.comm_id, nullptr) & CE_MODE, 0);
+}
+
+TEST_F(playback, the_end_button_closes_the_graph_and_the_box_leaves_it_open) {
+    write_blocks(temp / "ONE.DAT", {'Q', 'Q'});
+    drop("ONE.DAT");
+    click(GRAPH);
+    host.pump();
+    ASSERT_NE(windows.graph_window, 0);
+    const hwnd graph = windows.graph_window;
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);  // the box: the graph stays
+    EXPECT_TRUE(is_window(graph));
+
+    drop("ONE.DAT");
+    click(GRAPH);  // shows the open graph, makes no second one
+    EXPECT_EQ(windows.graph_window, graph);
+    click(END);
+    host.pump();
+    EXPECT_FALSE(is_window(graph));
+    EXPECT_EQ(windows.playback_window, 0);
+}
+
+TEST_F(playback, a_second_drop_replaces_the_file_in_the_same_window) {
+    write_blocks(temp / "FIRST.DAT", {'Q', 'Q', 'Q'});
+    write_blocks(temp / "SECOND.DAT", {'K', 'M'});
+    drop("FIRST.DAT");
+    click(NEXT);
+    const hwnd window = windows.playback_window;
+    drop("SECOND.DAT");
+    EXPECT_EQ(windows.playback_window, window);
+    EXPECT_EQ(field(803), "SECOND.DAT");
+    EXPECT_EQ(field(807), "2");
+    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "K");
+    int playback_windows = 0;
+    for (hwnd w : top_level_windows()) {
+        playback_windows += get_window_text(w) == "Playback" ? 1 : 0;
+    }
+    EXPECT_EQ(playback_windows, 1);
+}
+
+TEST_F(playback, a_file_that_cannot_be_opened_is_reported) {
+    drop("MISSING.DAT");
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to open the playback file.");
+    EXPECT_EQ(host.message_boxes[0].caption, "File Error");
+    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_TRUE(modem->dtr());  // live input goes on
+
+    // While playing, the window stays without a file and the steps do nothing.
+    write_blocks(temp / "ONE.DAT", {'Q', 'K'});
+    drop("ONE.DAT");
+    drop("MISSING.DAT");
+    ASSERT_NE(windows.playback_window, 0);
+    EXPECT_EQ(recording.playback_file, nullptr);
+    click(NEXT);
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
+}
+
+TEST_F(playback, the_window_position_is_kept_and_the_filters_outlive_a_playback) {
+    write_blocks(temp / "ONE.DAT", {'Q', 'M'});
+    drop("ONE.DAT");
+    user::move(windows.playback_window, 200, 150);
+    rect r;
+    ASSERT_TRUE(get_window_rect(windows.playback_window, r));
+    EXPECT_EQ(positions.play.left, r.left);
+    EXPECT_EQ(positions.play.top, r.top);
+    choose_filters({101, 103});
+    click(END);
+    drop("ONE.DAT");
+    ASSERT_TRUE(get_window_rect(windows.playback_window, r));
+    EXPECT_EQ(r.left, 200);
+    EXPECT_EQ(r.top, 150);
+    EXPECT_EQ(recording.filter_flags, FILTER_ANY_CRC | FILTER_L);
+    EXPECT_EQ(recording.playback_position, 0u);  // neither Q nor M passes
+}
+
+}  // namespace
+}  // namespace recording_test

@@ -1,0 +1,194 @@
+// The control panel, driven as a user drives it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "displays/display_windows.h"
+#include "shell/control_panel.h"
+#include "shell/zanvik_fixture.h"
+
+namespace {
+
+class control_panel : public zanvik_run {
+protected:
+    void SetUp() override {
+        zanvik_run::SetUp();
+        start();
+    }
+    hwnd panel() const { return windows.control_panel; }
+    void click(int id) {
+        user::click(panel(), id);
+        host.pump();
+    }
+    // The texts of a window's controls, in order.
+    static std::vector<std::string> control_texts(hwnd window) {
+        std::vector<std::string> texts;
+        for (hwnd child : find_window(window)->children) {
+            texts.push_back(get_window_text(child));
+        }
+        return texts;
+    }
+};
+
+TEST_F(control_panel, follows_the_main_window_and_moves_it_when_dragged) {
+    user::move(panel(), 300, 200);
+    host.pump();
+    EXPECT_EQ(bounds_of(windows.main_window).left, 300);
+    EXPECT_EQ(bounds_of(panel()), bounds_of(windows.main_window));
+    EXPECT_EQ(positions.main.left, 300);
+    EXPECT_EQ(positions.main.top, 200);
+
+    const rect main = bounds_of(windows.main_window);
+    move_window(windows.main_window, 40, 50, main.width(), main.height(), true);
+    host.pump();
+    EXPECT_EQ(bounds_of(panel()), bounds_of(windows.main_window));
+    EXPECT_EQ(positions.main.left, 40);
+    EXPECT_EQ(positions.main.top, 50);
+}
+
+TEST_F(control_panel, minimising_the_panel_minimises_the_main_window) {
+    user::minimize(panel());
+    host.pump();
+    EXPECT_TRUE(find_window(windows.main_window)->minimized);
+}
+
+struct window_box_case {
+    int box;
+    hwnd window_handles::*window;
+    bool owned_by_main_window;
+};
+
+class window_boxes : public control_panel,
+                     public ::testing::WithParamInterface<window_box_case> {};
+
+TEST_P(window_boxes, a_box_opens_its_window_and_a_second_click_closes_it) {
+    const window_box_case& c = GetParam();
+    click(c.box);
+    const hwnd window = windows.*c.window;
+    ASSERT_NE(window, 0);
+    EXPECT_TRUE(is_window_visible(window));
+    EXPECT_EQ(get_owner(window), c.owned_by_main_window ? windows.main_window : panel());
+    EXPECT_TRUE(checked(panel(), c.box));
+
+    click(c.box);
+    EXPECT_EQ(windows.*c.window, 0);
+    EXPECT_FALSE(is_window(window));
+    EXPECT_FALSE(checked(panel(), c.box));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    boxes, window_boxes,
+    ::testing::Values(window_box_case{PANEL_STATUS_BOX, &window_handles::status_window, false},
+                      window_box_case{PANEL_NAV_BOX, &window_handles::navigation_window, false},
+                      window_box_case{PANEL_POWER_BOX, &window_handles::power_window, false},
+                      window_box_case{PANEL_TEMP_BOX, &window_handles::temperature_window, true},
+                      window_box_case{PANEL_OPTIONS_BOX, &window_handles::options_window,
+                                      false}));
+
+TEST_F(control_panel, a_window_without_its_template_does_not_open_and_its_box_stays_clear) {
+    set_template_source(
+        [](int number) { return number == STATUS_DIALOG ? nullptr : zanvik_dialog(number); },
+        zanvik_menu);
+    click(PANEL_STATUS_BOX);
+    EXPECT_EQ(windows.status_window, 0);
+    EXPECT_FALSE(checked(panel(), PANEL_STATUS_BOX));
+}
+
+TEST_F(control_panel, the_radio_group_chooses_the_message_window_and_its_caption) {
+    struct row {
+        int button;
+        std::uint16_t type;
+        const char* caption;
+    };
+    const row rows[] = {{113, 5, "K Frames"}, {111, 1, "Raw Data"}, {114, 2, "M Frames"},
+                        {118, 3, "N Frames"}, {117, 4, "L Frames"}, {116, 6, "Y Frames"}};
+    hwnd first = 0;
+    for (const row& r : rows) {
+        click(r.button);
+        ASSERT_NE(windows.message_window, 0);
+        if (first == 0) {
+            first = windows.message_window;
+            EXPECT_EQ(get_owner(first), panel());
+        }
+        EXPECT_EQ(windows.message_window, first);  // one window, its caption changes
+        EXPECT_EQ(get_window_text(first), r.caption);
+        EXPECT_EQ(displays.message_type, r.type);
+        EXPECT_TRUE(checked(panel(), r.button));
+        EXPECT_FALSE(checked(panel(), 119));
+    }
+    click(119);
+    EXPECT_FALSE(is_window(first));
+    EXPECT_EQ(windows.message_window, 0);
+    EXPECT_EQ(displays.message_type, 0);
+}
+
+TEST_F(control_panel, choosing_a_type_shows_the_stored_block_at_once) {
+    auto block = data_block('K');
+    block[1] = 'H';
+    block[2] = 'I';
+    std::memcpy(intake.message_block, block.data(), BLOCK_SIZE);
+    click(113);
+    ASSERT_NE(windows.message_window, 0);
+    EXPECT_EQ(get_dlg_item_text(windows.message_window, 101).substr(0, 3), "KHI");
+}
+
+TEST_F(control_panel, events_switches_the_frame_and_redraws_the_open_windows) {
+    auto block = data_block('Q');
+    for (std::size_t i = EVENTS_FRAME_BASE; i < MAIN_FRAME_BASE; ++i) {
+        block[i] = static_cast<std::uint8_t>(block[i] ^ 0x5A);
+    }
+    std::memcpy(intake.housekeeping_block, block.data(), BLOCK_SIZE);
+    click(PANEL_TEMP_BOX);
+    ASSERT_NE(windows.temperature_window, 0);
+    const auto main_frame = control_texts(windows.temperature_window);
+
+    click(PANEL_EVENTS_BOX);
+    EXPECT_EQ(displays.frame_base, 256);
+    EXPECT_NE(control_texts(windows.temperature_window), main_frame);
+
+    click(PANEL_EVENTS_BOX);
+    EXPECT_EQ(displays.frame_base, 384);
+    EXPECT_EQ(control_texts(windows.temperature_window), main_frame);
+}
+
+class dropped_files : public control_panel {
+protected:
+    // A file whose full path has exactly `length` characters.
+    std::string file_of_length(std::size_t length) {
+        std::string path = (config_dir / "").string();
+        path += std::string(length - path.size() - 4, 'a') + ".DAT";
+        EXPECT_EQ(path.size(), length);
+        std::ofstream(path, std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+        return path;
+    }
+    void expect_refused(const char* text) {
+        ASSERT_EQ(host.message_boxes.size(), 1u);
+        EXPECT_EQ(host.message_boxes[0].text, text);
+        EXPECT_EQ(host.message_boxes[0].caption, "File Selection");
+        EXPECT_EQ(host.message_boxes[0].style, 0x30u);
+        EXPECT_EQ(host.message_boxes[0].owner, panel());
+        EXPECT_EQ(recording.playback_file, nullptr);
+    }
+};
+
+TEST_F(dropped_files, one_file_with_a_99_character_name_starts_playback) {
+    ASSERT_LE((config_dir / "").string().size(), 80u);
+    user::drop_files(panel(), {file_of_length(99)});
+    host.pump();
+    EXPECT_TRUE(host.message_boxes.empty());
+    EXPECT_NE(recording.playback_file, nullptr);
+}
+
+TEST_F(dropped_files, a_100_character_name_is_refused) {
+    user::drop_files(panel(), {file_of_length(100)});
+    host.pump();
+    expect_refused("The path/filename is larger than the Brevok buffer.");
+}
+
+TEST_F(dropped_files, two_files_are_refused) {
+    user::drop_files(panel(), {file_of_length(40), file_of_length(41)});
+    host.pump();
+    expect_refused("You can't select more than one file for playback at a time");
+}
+
+}  // namespace

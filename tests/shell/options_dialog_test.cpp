@@ -1,0 +1,194 @@
+// The Options window, opened from the control panel's "Options" box.
+#include <gtest/gtest.h>
+
+#include "shell/control_panel.h"
+#include "shell/zanvik_fixture.h"
+
+namespace {
+
+class options : public zanvik_run {
+protected:
+    hwnd open_options() {
+        user::click(windows.control_panel, PANEL_OPTIONS_BOX);
+        host.pump();
+        EXPECT_NE(windows.options_window, 0);
+        return windows.options_window;
+    }
+    void press(hwnd dialog, int id) {
+        user::click(dialog, id);
+        host.pump();
+    }
+    // The marked buttons among the option's radio buttons, in id order.
+    static std::vector<int> marks(hwnd dialog) {
+        std::vector<int> marked;
+        for (int id : {101, 102, 104, 105, 106, 107, 112, 113, 114, 115, 116, 117, 118, 119}) {
+            if (send_dlg_item_message(dialog, id, BM_GETCHECK, 0, 0) == 1) {
+                marked.push_back(id);
+            }
+        }
+        return marked;
+    }
+    // The keys of a section of the settings file, in file order.
+    static std::vector<std::string> keys_of(const std::string& section) {
+        std::vector<std::string> keys;
+        bool inside = false;
+        for (const std::string& line : settings_lines()) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == "[" + section + "]";
+            } else if (inside && line.find('=') != std::string::npos) {
+                keys.push_back(line.substr(0, line.find('=')));
+            }
+        }
+        return keys;
+    }
+};
+
+TEST_F(options, without_a_com_section_it_marks_com1_1200_cts_and_mk_i) {
+    start();
+    const hwnd dialog = open_options();
+    EXPECT_EQ(marks(dialog), (std::vector<int>{101, 106, 112, 119}));
+    EXPECT_EQ(get_dlg_item_text(dialog, 110), "");
+    EXPECT_TRUE(checked(windows.control_panel, PANEL_OPTIONS_BOX));
+    EXPECT_EQ(get_owner(dialog), windows.control_panel);
+    EXPECT_EQ(get_window_text(dialog), "Options");
+}
+
+TEST_F(options, it_marks_port_speed_and_directory_from_the_file_and_the_rest_from_memory) {
+    auto com4 = std::make_shared<memory_comm_device>();
+    attach_memory_device("COM4", com4);
+    set_setting("COM", "Port", "4");
+    set_setting("COM", "Speed", "-27136");
+    set_setting("COM", "Modem", "514");
+    set_setting("General", "Zanvik Dir", "/Data/Zanvik");
+    start();
+    intake.block_mask = 32;  // memory, not the file, decides the block line
+    set_setting("COM", "Block", "128");
+    const hwnd dialog = open_options();
+    EXPECT_EQ(marks(dialog), (std::vector<int>{105, 113, 115, 117}));
+    EXPECT_EQ(get_dlg_item_text(dialog, 110), "/Data/Zanvik");
+}
+
+TEST_F(options, values_it_does_not_offer_mark_nothing_or_1200) {
+    set_setting("COM", "Speed", "2400");
+    set_setting("COM", "Port", "7");
+    set_setting("COM", "Block", "8");
+    attach_memory_device("COM7", modem);
+    start();
+    const hwnd dialog = open_options();
+    EXPECT_EQ(marks(dialog), (std::vector<int>{106, 112}));
+    press(dialog, IDOK);
+    EXPECT_EQ(setting("COM", "Speed", 0), 1200);
+    EXPECT_EQ(setting("COM", "Block", 0), 128);  // none marked: the last choice
+    EXPECT_EQ(setting("COM", "Port", 0), 4);
+}
+
+TEST_F(options, ok_writes_all_five_keys_in_order_and_closes) {
+    start();
+    const hwnd dialog = open_options();
+    press(dialog, 115);  // 38400
+    press(dialog, 118);  // DCD
+    press(dialog, 113);  // Mk II
+    press(dialog, IDOK);
+
+    EXPECT_EQ(keys_of("COM"), (std::vector<std::string>{"Speed", "Block", "Port", "Modem"}));
+    EXPECT_EQ(keys_of("General"), (std::vector<std::string>{"Zanvik Dir"}));
+    EXPECT_EQ(setting("COM", "Speed", 0), -27136);
+    EXPECT_EQ(setting("COM", "Block", 0), 128);
+    EXPECT_EQ(setting("COM", "Modem", 0), 514);
+    EXPECT_EQ(intake.block_mask, 128);     // at once
+    EXPECT_EQ(intake.block_length, 514);   // from the next byte on
+    EXPECT_FALSE(is_window(dialog));
+    EXPECT_EQ(windows.options_window, 0);
+    EXPECT_FALSE(checked(windows.control_panel, PANEL_OPTIONS_BOX));
+
+    const hwnd again = open_options();
+    EXPECT_EQ(marks(again), (std::vector<int>{101, 113, 115, 118}));
+}
+
+TEST_F(options, a_new_port_reopens_the_port_and_a_new_speed_waits_for_the_next_open) {
+    auto com1 = std::make_shared<memory_comm_device>();
+    attach_memory_device("COM1", com1);
+    start();
+    ASSERT_TRUE(modem->dtr());  // COM2, the default when opening
+    hwnd dialog = open_options();
+    press(dialog, IDOK);  // shows COM1 without a "Port" key: writing it changes the port
+    EXPECT_EQ(setting("COM", "Port", 0), 1);
+    EXPECT_TRUE(com1->dtr());
+    EXPECT_EQ(com1->settings().baud_rate, 1200u);
+    const int com2 = open_comm("COM2", 4096, 512);  // released
+    EXPECT_GE(com2, 0);
+    close_comm(com2);
+
+    dialog = open_options();
+    press(dialog, 107);  // 9600 alone
+    press(dialog, IDOK);
+    EXPECT_EQ(com1->settings().baud_rate, 1200u);
+}
+
+TEST_F(options, a_port_that_fails_to_reopen_shows_the_message_and_the_window_still_closes) {
+    start();
+    hwnd dialog = open_options();
+    press(dialog, 105);  // COM4: nothing there
+    set_setting("Ports", "COM4", (config_dir / "no-such-device").string());
+    press(dialog, IDOK);
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to initialise communications");
+    EXPECT_EQ(setting("COM", "Port", 0), 4);
+    EXPECT_FALSE(is_window(dialog));
+}
+
+TEST_F(options, cancel_changes_nothing) {
+    start();
+    const auto before = settings_lines();
+    const hwnd dialog = open_options();
+    for (int id : {105, 115, 116, 113}) {
+        press(dialog, id);
+    }
+    user::type_text(dialog, 110, config_dir.string());
+    const auto directory = std::filesystem::current_path();
+    press(dialog, IDCANCEL);
+    EXPECT_EQ(settings_lines(), before);
+    EXPECT_EQ(intake.block_mask, 16);
+    EXPECT_EQ(intake.block_length, 512);
+    EXPECT_EQ(std::filesystem::current_path(), directory);
+    EXPECT_TRUE(modem->dtr());
+    EXPECT_FALSE(is_window(dialog));
+    EXPECT_FALSE(checked(windows.control_panel, PANEL_OPTIONS_BOX));
+}
+
+TEST_F(options, the_directory_keeps_its_case_and_becomes_the_working_directory) {
+    const auto telemetry = config_dir / "Telemetry";
+    std::filesystem::create_directories(telemetry);
+    start();
+    const hwnd dialog = open_options();
+    user::type_text(dialog, 110, telemetry.string());
+    EXPECT_EQ(get_dlg_item_text(dialog, 110), telemetry.string());
+    press(dialog, IDOK);
+    EXPECT_EQ(get_private_profile_string("General", "Zanvik Dir", "", SETTINGS_FILE),
+              telemetry.string());
+    EXPECT_EQ(std::filesystem::current_path(), telemetry);
+}
+
+TEST_F(options, a_drive_prefix_is_stored_but_selects_nothing) {
+    std::filesystem::current_path(config_dir);
+    std::filesystem::create_directories(config_dir / "D:\\TELEMETRY");
+    start();
+    const hwnd dialog = open_options();
+    user::type_text(dialog, 110, "D:\\TELEMETRY");
+    press(dialog, IDOK);
+    EXPECT_EQ(get_private_profile_string("General", "Zanvik Dir", "", SETTINGS_FILE),
+              "D:\\TELEMETRY");
+    EXPECT_EQ(std::filesystem::current_path(), config_dir);
+}
+
+TEST_F(options, its_position_is_kept_while_it_moves) {
+    start();
+    const hwnd dialog = open_options();
+    EXPECT_EQ(bounds_of(dialog).left, 10);  // never placed
+    user::move(dialog, 222, 111);
+    host.pump();
+    EXPECT_EQ(positions.option.left, 222);
+    EXPECT_EQ(positions.option.top, 111);
+}
+
+}  // namespace

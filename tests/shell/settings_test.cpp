@@ -1,0 +1,122 @@
+// The settings file: window positions, the modem type, and the placement rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell/zanvik_fixture.h"
+
+namespace {
+
+using settings = zanvik_run;
+
+const char* const save_order[] = {
+    "Msg Left",  "Msg Top",  "Nav Left",     "Nav Top",     "Com Left",    "Com Top",
+    "Pwr Left",  "Pwr Top",  "Temp Left",    "Temp Top",    "Main Left",   "Main Top",
+    "Play Left", "Play Top", "Logging Left", "Logging Top", "Option Left", "Option Top",
+};
+
+TEST_F(settings, without_a_file_every_window_is_unplaced_and_blocks_are_512) {
+    intake.block_length = 514;
+    positions.temp = {5, 5};
+    load_settings();
+    for (const window_position* p :
+         {&positions.main, &positions.com, &positions.nav, &positions.pwr, &positions.temp,
+          &positions.msg, &positions.option, &positions.play, &positions.logging}) {
+        EXPECT_EQ(p->left, NEVER_PLACED);
+        EXPECT_EQ(p->top, NEVER_PLACED);
+    }
+    EXPECT_EQ(intake.block_length, 512);
+}
+
+TEST_F(settings, saving_writes_all_18_keys_in_order_and_loading_reads_them_back) {
+    positions.main = {10, 20};
+    positions.com = {-5, 30};  // partly off the screen: kept negative
+    positions.pwr = {1000, 700};
+    positions.logging = {-32768, 12};
+    save_settings();
+
+    std::vector<std::string> keys;
+    for (const std::string& line : settings_lines()) {
+        if (line.find('=') != std::string::npos) {
+            keys.push_back(line.substr(0, line.find('=')));
+        }
+    }
+    EXPECT_EQ(keys, std::vector<std::string>(std::begin(save_order), std::end(save_order)));
+    EXPECT_EQ(setting("Windows", "Com Left", 0), -5);
+    EXPECT_EQ(setting("Windows", "Msg Left", 0), -32768);
+
+    const window_positions saved = positions;
+    positions = {};
+    positions.main = {1, 1};
+    load_settings();
+    EXPECT_EQ(positions.main.left, saved.main.left);
+    EXPECT_EQ(positions.main.top, saved.main.top);
+    EXPECT_EQ(positions.com.left, -5);
+    EXPECT_EQ(positions.pwr.left, 1000);
+    EXPECT_EQ(positions.pwr.top, 700);
+    EXPECT_EQ(positions.logging.top, 12);
+    EXPECT_EQ(positions.msg.left, NEVER_PLACED);
+}
+
+TEST_F(settings, the_modem_key_gives_514_only_for_514) {
+    struct row {
+        const char* value;
+        std::uint16_t length;
+    };
+    for (const row& r : {row{"514", 514}, row{"512", 512}, row{"513", 512}, row{"1024", 512},
+                         row{"-1", 512}, row{"junk", 512}}) {
+        set_setting("COM", "Modem", r.value);
+        intake.block_length = 0;
+        load_settings();
+        EXPECT_EQ(intake.block_length, r.length) << r.value;
+    }
+}
+
+TEST_F(settings, the_placement_rule_at_its_edges) {
+    host.set_screen_size(1024, 768);
+    struct row {
+        std::int16_t left, top;
+        bool moved_to_10;
+    };
+    const row rows[] = {
+        {0, 0, false},          {1014, 758, false},  // exactly screen less 10: kept
+        {1015, 758, true},      {1014, 759, true},   {-1, 100, true},
+        {100, -1, true},        {-32768, -32768, true}, {500, 300, false},
+    };
+    for (const row& r : rows) {
+        window_position p{r.left, r.top};
+        EXPECT_EQ(apply_placement_rule(p), r.moved_to_10) << r.left << "," << r.top;
+        if (r.moved_to_10) {
+            EXPECT_EQ(p.left, 10);
+            EXPECT_EQ(p.top, 10);
+        } else {
+            EXPECT_EQ(p.left, r.left);
+            EXPECT_EQ(p.top, r.top);
+        }
+    }
+}
+
+lresult plain_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
+    return default_window_proc(window, message, wp, lp);
+}
+
+TEST_F(settings, placing_moves_the_window_keeping_its_size_and_moves_are_tracked) {
+    register_class({.name = "placed", .proc = plain_proc});
+    const hwnd window = create_window("placed", "", WS_POPUP, 50, 60, 120, 80, 0);
+    ASSERT_NE(window, 0);
+    window_position p{-3, 40};
+    place_window(window, p);
+    const rect r = bounds_of(window);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.width(), 120);
+    EXPECT_EQ(r.height(), 80);
+    EXPECT_EQ(p.left, 10);
+
+    move_window(window, 300, 200, 120, 80, true);
+    track_window_position(window, p);
+    EXPECT_EQ(p.left, 300);
+    EXPECT_EQ(p.top, 200);
+}
+
+}  // namespace

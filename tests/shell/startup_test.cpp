@@ -1,0 +1,136 @@
+// Start-up, the main window, the loop and close-down.
+#include <gtest/gtest.h>
+
+#include "shell/control_panel.h"
+#include "shell/zanvik_fixture.h"
+
+namespace {
+
+using startup = zanvik_run;
+
+TEST_F(startup, without_a_settings_file_panel_and_main_window_lie_at_10_10) {
+    start();
+    ASSERT_NE(windows.main_window, 0);
+    ASSERT_NE(windows.control_panel, 0);
+    const window_record* main = find_window(windows.main_window);
+    EXPECT_EQ(main->class_name, "Zanvik");
+    EXPECT_EQ(main->text, "Zanvik");
+    EXPECT_EQ(main->style, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    EXPECT_TRUE(main->visible);
+    EXPECT_EQ(get_owner(windows.control_panel), windows.main_window);
+    const rect panel = bounds_of(windows.control_panel);
+    EXPECT_EQ(panel.left, 10);
+    EXPECT_EQ(panel.top, 10);
+    EXPECT_EQ(bounds_of(windows.main_window), panel);  // the panel's size, not 375 x 200
+    EXPECT_TRUE(checked(windows.control_panel, 119));  // "Off"
+    EXPECT_TRUE(find_window(windows.control_panel)->accepts_files);
+}
+
+TEST_F(startup, closing_the_panel_saves_every_position_and_ends_the_run) {
+    start();
+    recording.log_file = std::tmpfile();
+    user::close(windows.control_panel);
+    host.pump();
+    EXPECT_FALSE(is_window(windows.main_window));
+    EXPECT_FALSE(is_window(windows.control_panel));
+    EXPECT_EQ(quit_exit_code(), 0);
+    EXPECT_EQ(recording.log_file, nullptr);  // the files are closed
+    EXPECT_EQ(shell.panel_template, nullptr);
+    EXPECT_EQ(setting("Windows", "Main Left", 0), 10);
+    EXPECT_EQ(setting("Windows", "Main Top", 0), 10);
+    for (const char* key : {"Msg Left", "Nav Top", "Com Left", "Pwr Top", "Temp Left",
+                            "Play Top", "Logging Left", "Option Top"}) {
+        EXPECT_EQ(setting("Windows", key, 0), -32768) << key;
+    }
+}
+
+TEST_F(startup, saved_positions_place_the_panel_and_come_back_at_close) {
+    set_setting("Windows", "Main Left", "200");
+    set_setting("Windows", "Main Top", "150");
+    set_setting("Windows", "Nav Left", "-20");
+    start();
+    EXPECT_EQ(bounds_of(windows.control_panel).left, 200);
+    EXPECT_EQ(bounds_of(windows.main_window).top, 150);
+    user::move(windows.control_panel, 321, 123);
+    host.pump();
+    user::close(windows.control_panel);
+    host.pump();
+    EXPECT_EQ(setting("Windows", "Main Left", 0), 321);
+    EXPECT_EQ(setting("Windows", "Main Top", 0), 123);
+    EXPECT_EQ(setting("Windows", "Nav Left", 0), -20);  // never opened: as read
+}
+
+TEST_F(startup, a_position_off_the_screen_starts_at_10_10) {
+    host.set_screen_size(800, 600);
+    set_setting("Windows", "Main Left", "791");
+    set_setting("Windows", "Main Top", "100");
+    start();
+    EXPECT_EQ(bounds_of(windows.control_panel).left, 10);
+    EXPECT_EQ(bounds_of(windows.control_panel).top, 10);
+}
+
+TEST_F(startup, the_zanvik_directory_becomes_the_working_directory) {
+    const auto logs = config_dir / "Telemetry Logs";
+    std::filesystem::create_directories(logs);
+    set_setting("General", "Zanvik Dir", logs.string());
+    start();
+    EXPECT_EQ(std::filesystem::current_path(), logs);
+}
+
+struct directory_case {
+    const char* value;
+    bool exists_here;  // a directory of that very name in the working directory
+};
+
+class startup_directory : public zanvik_run,
+                          public ::testing::WithParamInterface<directory_case> {};
+
+// A drive prefix comes from a system with drive letters: even where a
+// directory of that literal name exists, it selects nothing.
+TEST_P(startup_directory, a_drive_prefix_or_a_missing_directory_leaves_the_directory_alone) {
+    std::filesystem::current_path(config_dir);
+    if (GetParam().exists_here) {
+        std::filesystem::create_directories(config_dir / GetParam().value);
+    }
+    set_setting("General", "Zanvik Dir", GetParam().value);
+    start();
+    EXPECT_EQ(std::filesystem::current_path(), config_dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(values, startup_directory,
+                         ::testing::Values(directory_case{"D:\\LOGS", true},
+                                           directory_case{"d:logs", true},
+                                           directory_case{"no-such-directory", false}));
+
+TEST_F(startup, without_the_panel_template_the_main_window_runs_alone) {
+    set_template_source(
+        [](int number) { return number == 1 ? nullptr : zanvik_dialog(number); }, zanvik_menu);
+    start();
+    EXPECT_TRUE(is_window_visible(windows.main_window));
+    EXPECT_EQ(windows.control_panel, 0);
+    EXPECT_EQ(shell.panel_template, nullptr);
+    EXPECT_LT(intake.comm_id, 0);  // the port opens only in the panel's initialisation
+    EXPECT_FALSE(modem->dtr());
+}
+
+TEST_F(startup, the_main_window_passes_notifications_and_the_timer_to_reception) {
+    start();
+    EXPECT_EQ(send_message(windows.main_window, WM_QUERYENDSESSION, 0, 0), 1);
+    intake.rx_count = 7;
+    set_timer(windows.main_window, 101, 500);
+    host.advance(500);
+    EXPECT_EQ(intake.rx_count, 0);
+    EXPECT_FALSE(timer_running(windows.main_window, 101));
+}
+
+TEST_F(startup, enter_and_escape_reach_the_panel_through_the_loop) {
+    start();
+    // The panel has no OK or Cancel command; its keyboard handling takes the
+    // keys all the same and nothing changes.
+    user::press_enter(windows.control_panel);
+    user::press_escape(windows.control_panel);
+    host.pump();
+    EXPECT_TRUE(is_window(windows.control_panel));
+}
+
+}  // namespace
