@@ -93,15 +93,26 @@ public:
     int screen_width() override { return screen_w_; }
     int screen_height() override { return screen_h_; }
 
+    // Test helpers: the first top-level dialog built from a template number,
+    // or the first top-level window with a caption; 0 when there is none.
+    hwnd find_top_level(int dialog_number) const;
+    hwnd find_top_level(const std::string& caption) const;
+
 private:
     bool poll_descriptors(int timeout_ms);
-    void paint_invalid_windows();
+    bool paint_invalid_windows();
+    void wait_real(std::uint64_t deadline_ms);
+    hwnd innermost_modal();
+    void cancel_modal(hwnd dialog);
 
     std::uint64_t clock_ms_ = 0;
+    std::uint64_t real_base_ms_ = 0;  // steady-clock time at which the host's clock read 0
     bool real_clock_ = false;
     int screen_w_ = 1024;
     int screen_h_ = 768;
     std::deque<modal_script> scripts_;
+    std::vector<hwnd> modals_;     // modal loops started, innermost last
+    std::vector<hwnd> cancelled_;  // modal dialogs already sent Escape
     dispatcher dispatch_;
     host* previous_ = nullptr;
 };

@@ -40,8 +40,8 @@ bool fail_comm_port() {
     if (intake.comm_id >= 0) {
         close_comm(intake.comm_id);
     }
-    bwcc_message_box(windows.main_window, "Unable to initialise communications",
-                     "COM Port Error", MB_ICONEXCLAMATION);
+    bwcc_message_box(windows.main_window, "Unable to initialise communications", "COM Port Error",
+                     MB_ICONEXCLAMATION);
     return false;
 }
 

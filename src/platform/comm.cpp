@@ -126,7 +126,8 @@ int close_comm(int id) {
     return 0;
 }
 
-void attach_memory_device(const std::string& port_name, std::shared_ptr<memory_comm_device> device) {
+void attach_memory_device(const std::string& port_name,
+                          std::shared_ptr<memory_comm_device> device) {
     if (device) {
         comm_driver.memory_devices[port_key(port_name)] = std::move(device);
     } else {

@@ -21,22 +21,22 @@
 #include "types.h"
 
 // open_comm errors.
-constexpr int IE_BADID = -1;     // the name maps to no device
-constexpr int IE_OPEN = -2;      // the port is open already (here or in another program)
-constexpr int IE_NOPEN = -3;     // the device cannot be opened (missing, no permission)
+constexpr int IE_BADID = -1;  // the name maps to no device
+constexpr int IE_OPEN = -2;   // the port is open already (here or in another program)
+constexpr int IE_NOPEN = -3;  // the device cannot be opened (missing, no permission)
 constexpr int IE_MEMORY = -4;
-constexpr int IE_DEFAULT = -5;   // the settings record is malformed
+constexpr int IE_DEFAULT = -5;  // the settings record is malformed
 constexpr int IE_HARDWARE = -10;
 constexpr int IE_BYTESIZE = -11;
 constexpr int IE_BAUDRATE = -12;
 
 // get_comm_error bits.
-constexpr unsigned CE_RXOVER = 0x0001;   // receive queue overflow
+constexpr unsigned CE_RXOVER = 0x0001;  // receive queue overflow
 constexpr unsigned CE_OVERRUN = 0x0002;
 constexpr unsigned CE_RXPARITY = 0x0004;
 constexpr unsigned CE_FRAME = 0x0008;
-constexpr unsigned CE_IOE = 0x0400;      // the device failed or vanished
-constexpr unsigned CE_MODE = 0x8000;     // the id names no open port
+constexpr unsigned CE_IOE = 0x0400;   // the device failed or vanished
+constexpr unsigned CE_MODE = 0x8000;  // the id names no open port
 
 // Modem status bits, in the layout of the serial controller's status register.
 constexpr std::uint8_t MS_CTS_ON = 0x10;
@@ -56,7 +56,7 @@ struct comm_dcb {
 };
 
 struct comm_status {
-    unsigned in_queue = 0;   // bytes waiting
+    unsigned in_queue = 0;  // bytes waiting
     unsigned out_queue = 0;
 };
 
@@ -115,10 +115,17 @@ public:
     bool dtr() const { return dtr_; }
     bool rts() const { return rts_; }
     const comm_dcb& settings() const { return settings_; }
-    unsigned take_injected_error() { unsigned e = pending_error_; pending_error_ = 0; return e; }
+    unsigned take_injected_error() {
+        unsigned e = pending_error_;
+        pending_error_ = 0;
+        return e;
+    }
 
     int read(std::uint8_t* buffer, int size) override;
-    bool configure(const comm_dcb& dcb) override { settings_ = dcb; return true; }
+    bool configure(const comm_dcb& dcb) override {
+        settings_ = dcb;
+        return true;
+    }
     bool set_line(int function) override;
     std::uint8_t modem_status() override { return status_; }
     void discard_input() override;

@@ -39,11 +39,20 @@ int memory_comm_device::read(std::uint8_t* buffer, int size) {
 
 bool memory_comm_device::set_line(int function) {
     switch (function) {
-        case SETDTR: dtr_ = true; return true;
-        case CLRDTR: dtr_ = false; return true;
-        case SETRTS: rts_ = true; return true;
-        case CLRRTS: rts_ = false; return true;
-        default: return false;
+        case SETDTR:
+            dtr_ = true;
+            return true;
+        case CLRDTR:
+            dtr_ = false;
+            return true;
+        case SETRTS:
+            rts_ = true;
+            return true;
+        case CLRRTS:
+            rts_ = false;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -108,7 +108,8 @@ int read_comm(int id, void* buffer, int size) {
     }
     const std::size_t count = std::min(port->queue.size(), static_cast<std::size_t>(size));
     std::copy_n(port->queue.begin(), count, static_cast<std::uint8_t*>(buffer));
-    port->queue.erase(port->queue.begin(), port->queue.begin() + static_cast<std::ptrdiff_t>(count));
+    port->queue.erase(port->queue.begin(),
+                      port->queue.begin() + static_cast<std::ptrdiff_t>(count));
     if (count == 0) {
         port->notify_pending = false;
     } else {

@@ -17,8 +17,8 @@ struct baud_abbreviation {
     unsigned baud;
 };
 constexpr baud_abbreviation baud_abbreviations[] = {
-    {"11", 110},   {"15", 150},   {"30", 300},   {"60", 600},  {"12", 1200},
-    {"24", 2400},  {"48", 4800},  {"96", 9600},  {"19", 19200},
+    {"11", 110},  {"15", 150},  {"30", 300},  {"60", 600},   {"12", 1200},
+    {"24", 2400}, {"48", 4800}, {"96", 9600}, {"19", 19200},
 };
 
 std::string trimmed(const std::string& text) {
@@ -57,12 +57,18 @@ std::optional<int> parse_parity(const std::string& text) {
         return std::nullopt;
     }
     switch (std::tolower(static_cast<unsigned char>(text[0]))) {
-        case 'n': return 0;
-        case 'o': return 1;
-        case 'e': return 2;
-        case 'm': return 3;
-        case 's': return 4;
-        default: return std::nullopt;
+        case 'n':
+            return 0;
+        case 'o':
+            return 1;
+        case 'e':
+            return 2;
+        case 'm':
+            return 3;
+        case 's':
+            return 4;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -105,7 +111,8 @@ int get_comm_state(int id, comm_dcb& dcb) {
 // text is sound.
 int build_comm_dcb(const std::string& text, comm_dcb& dcb) {
     const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || port_key(trimmed(text.substr(0, colon))).rfind("COM", 0) != 0 ||
+    if (colon == std::string::npos ||
+        port_key(trimmed(text.substr(0, colon))).rfind("COM", 0) != 0 ||
         port_key(trimmed(text.substr(0, colon))).size() < 4) {
         return -1;
     }

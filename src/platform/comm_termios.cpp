@@ -25,8 +25,8 @@ struct speed_row {
 };
 
 constexpr speed_row speed_table[] = {
-    {110, B110},     {300, B300},     {600, B600},      {1200, B1200},
-    {2400, B2400},   {4800, B4800},   {9600, B9600},    {19200, B19200},
+    {110, B110},     {300, B300},     {600, B600},       {1200, B1200},
+    {2400, B2400},   {4800, B4800},   {9600, B9600},     {19200, B19200},
     {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
@@ -41,21 +41,30 @@ std::optional<speed_t> speed_for(unsigned baud) {
 
 tcflag_t size_flag(int byte_size) {
     switch (byte_size) {
-        case 5: return CS5;
-        case 6: return CS6;
-        case 7: return CS7;
-        default: return CS8;
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
     }
 }
 
 // Parity as the settings record numbers it: none, odd, even, mark, space.
 tcflag_t parity_flags(int parity) {
     switch (parity) {
-        case 1: return PARENB | PARODD;
-        case 2: return PARENB;
-        case 3: return PARENB | PARODD | CMSPAR;
-        case 4: return PARENB | CMSPAR;
-        default: return 0;
+        case 1:
+            return PARENB | PARODD;
+        case 2:
+            return PARENB;
+        case 3:
+            return PARENB | PARODD | CMSPAR;
+        case 4:
+            return PARENB | CMSPAR;
+        default:
+            return 0;
     }
 }
 
@@ -99,7 +108,7 @@ public:
 
     bool configure(const comm_dcb& dcb) override {
         const std::optional<speed_t> speed = speed_for(dcb.baud_rate);
-        termios settings {};
+        termios settings{};
         if (!speed || tcgetattr(fd_, &settings) != 0) {
             return false;
         }
@@ -107,7 +116,8 @@ public:
         // XON/XOFF, no stripping, no signals; the modem lines are not flow control.
         cfmakeraw(&settings);
         settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ISTRIP | INPCK);
-        settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+        settings.c_cflag &=
+            ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
         settings.c_cflag |= CLOCAL | CREAD | size_flag(dcb.byte_size) | parity_flags(dcb.parity);
         if (dcb.stop_bits != 0) {
             settings.c_cflag |= CSTOPB;
@@ -123,11 +133,24 @@ public:
         int bits = 0;
         unsigned long request = 0;
         switch (function) {
-            case SETDTR: bits = TIOCM_DTR; request = TIOCMBIS; break;
-            case CLRDTR: bits = TIOCM_DTR; request = TIOCMBIC; break;
-            case SETRTS: bits = TIOCM_RTS; request = TIOCMBIS; break;
-            case CLRRTS: bits = TIOCM_RTS; request = TIOCMBIC; break;
-            default: return false;
+            case SETDTR:
+                bits = TIOCM_DTR;
+                request = TIOCMBIS;
+                break;
+            case CLRDTR:
+                bits = TIOCM_DTR;
+                request = TIOCMBIC;
+                break;
+            case SETRTS:
+                bits = TIOCM_RTS;
+                request = TIOCMBIS;
+                break;
+            case CLRRTS:
+                bits = TIOCM_RTS;
+                request = TIOCMBIC;
+                break;
+            default:
+                return false;
         }
         if (ioctl(fd_, request, &bits) == 0) {
             return true;
@@ -159,7 +182,9 @@ private:
 
 }  // namespace
 
-bool baud_supported(unsigned baud) { return speed_for(baud).has_value(); }
+bool baud_supported(unsigned baud) {
+    return speed_for(baud).has_value();
+}
 
 termios_open_result open_termios_device(const std::string& path) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

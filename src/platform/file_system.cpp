@@ -17,7 +17,8 @@
 namespace {
 
 bool same_letter(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
 }
 
 // Iterative matching with one back-tracking point for the last "*" seen.
@@ -46,7 +47,9 @@ bool match_from(const std::string& pattern, const std::string& name) {
     return p == pattern.size();
 }
 
-bool is_hidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+bool is_hidden(const std::string& name) {
+    return !name.empty() && name.front() == '.';
+}
 
 // The listing's directory and pattern: "dir/sub/*.DAT" gives "dir/sub/" and
 // "*.DAT"; a bare pattern lists the working directory; an empty pattern all names.
@@ -100,7 +103,9 @@ std::string current_directory() {
     return buffer;
 }
 
-bool change_directory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+bool change_directory(const std::string& path) {
+    return !path.empty() && chdir(path.c_str()) == 0;
+}
 
 std::optional<unsigned> path_attributes(const std::string& path) {
     struct stat info {};
@@ -132,7 +137,8 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
         return true;
     }
     // "name.*" also matches a name without a point, as "*.*" matches every name.
-    const bool any_extension = pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0;
+    const bool any_extension =
+        pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0;
     return any_extension && name.find('.') == std::string::npos &&
            match_from(pattern.substr(0, pattern.size() - 2), name);
 }

@@ -62,12 +62,14 @@ void paint_window(hwnd window, paint_surface& surface) {
     if (!is_window(window)) {
         return;
     }
-    const paint_state outer = painting;  // paints may nest (a paint that updates another window)
+    // Paints may nest (a paint that updates another window).
+    paint_surface* const outer_surface = painting.current;
+    const hwnd outer_window = painting.window;
     painting.current = &surface;
     painting.window = window;
     send_message(window, WM_PAINT, 0, 0);
-    painting.current = outer.current;
-    painting.window = outer.window;
+    painting.current = outer_surface;
+    painting.window = outer_window;
     validate_window(window);
 }
 

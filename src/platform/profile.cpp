@@ -41,7 +41,9 @@ struct ini_location {
     int key = -1;          // the first line of that section holding the key
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string trim(const std::string& text) {
     std::size_t begin = 0;
@@ -144,7 +146,8 @@ ini_location locate(const std::vector<ini_line>& lines, const std::string& secti
         }
         std::string line_key;
         std::string line_value;
-        if (where.section >= 0 && where.key < 0 && key_and_value(lines[i].text, line_key, line_value) &&
+        if (where.section >= 0 && where.key < 0 &&
+            key_and_value(lines[i].text, line_key, line_value) &&
             equal_ignoring_case(line_key, trim(key))) {
             where.key = i;
         }
@@ -236,7 +239,8 @@ bool replace_file(const std::string& requested_path, const std::string& bytes) {
     if (!make_directories(directory)) {
         return false;
     }
-    const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    const std::string name =
+        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     static unsigned counter = 0;
     const std::string temporary = directory + "/." + name + "." + std::to_string(getpid()) + "." +
                                   std::to_string(++counter) + ".tmp";
@@ -405,4 +409,6 @@ std::string profile_path(const std::string& file) {
     return directory + file;
 }
 
-void set_profile_directory(const std::string& directory) { profile_config.directory = directory; }
+void set_profile_directory(const std::string& directory) {
+    profile_config.directory = directory;
+}

@@ -72,6 +72,7 @@ lresult default_dialog_proc(hwnd dialog, unsigned message, wparam wp, lparam lp)
 
 // Menus: the copy of a class's menu template a new window gets.
 std::vector<menu_item> menu_for_class(const window_class& cls);
+bool menu_has_item(hwnd window, int id);
 
 // Pieces that reset_windows clears in the other services.
 void reset_timers();

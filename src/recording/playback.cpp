@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "intake/block.h"
 #include "intake/router.h"
@@ -89,7 +90,12 @@ void show_block_type() {
 
 bool open_playback_file(const std::string& path) {
     close_playback_file();
-    recording.playback_file = std::fopen(path.c_str(), "rb");
+    // A directory opens as a stream here but holds no blocks: it is refused
+    // like any other path that names no readable file.
+    const std::optional<unsigned> attributes = path_attributes(path);
+    if (!attributes || (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        recording.playback_file = std::fopen(path.c_str(), "rb");
+    }
     if (recording.playback_file == nullptr) {
         bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
                          MB_ICONEXCLAMATION);

@@ -89,7 +89,7 @@ const dialog_template dialog_2 = {
             {608, control_kind::static_text, "", 156, 54, 20, 8, right},
 
             {211, control_kind::shade, "Spin", 78, 66, 106, 31, group},
-            {-1, control_kind::static_text, "RPM", 82, 75, 26, 8, left},
+            {-1, control_kind::static_text, "RPM", 82, 75, 22, 8, left},
             {300, control_kind::static_text, "", 104, 75, 24, 8, right},
             {-1, control_kind::static_text, "Count", 134, 75, 30, 8, left},
             {301, control_kind::static_text, "", 164, 75, 16, 8, left},

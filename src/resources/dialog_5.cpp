@@ -19,11 +19,11 @@ struct column {
 };
 // Value widths: currents four characters ("5825"), Bat Ch up to seven
 // ("-8154.8"); voltages and powers up to five ("113.5").
-constexpr column currents = {4, 28, 31, 26};
-constexpr column voltages = {62, 28, 89, 20};
-constexpr column powers = {114, 30, 143, 22};
-constexpr column array_a = {170, 12, 181, 17};
-constexpr column array_b = {200, 11, 210, 16};
+constexpr column currents = {4, 27, 31, 26};
+constexpr column voltages = {62, 27, 89, 20};
+constexpr column powers = {114, 29, 143, 22};
+constexpr column array_a = {170, 11, 181, 17};
+constexpr column array_b = {200, 10, 210, 16};
 
 control_template row_label(const column& c, int row, const char* text, unsigned long style = left,
                            int id = -1) {
@@ -113,7 +113,7 @@ const dialog_template dialog_5 = {
             {-1, control_kind::shade, "BCR", 167, 37, 60, 40, group},
             {124, control_kind::static_text, "BCR", 170, 47, 14, 8, left},
             {131, control_kind::static_text, "", 184, 47, 6, 8, centred},
-            {-1, control_kind::static_text, "on", 191, 47, 9, 8, left},
+            {-1, control_kind::static_text, "on", 191, 47, 8, 8, left},
             {116, control_kind::static_text, "", 199, 47, 13, 8, right},
             {117, control_kind::static_text, "", 212, 47, 13, 8, right},
             {125, control_kind::static_text, "SetV In", 170, 56, 30, 8, left},

@@ -32,8 +32,8 @@ struct choice {
     int value;
 };
 
-constexpr std::array<choice, 4> speed_choices = {{{106, 1200}, {107, 9600}, {114, 19200},
-                                                  {115, 38400}}};
+constexpr std::array<choice, 4> speed_choices = {
+    {{106, 1200}, {107, 9600}, {114, 19200}, {115, 38400}}};
 constexpr std::array<choice, 4> block_choices = {{{119, 16}, {117, 32}, {116, 64}, {118, 128}}};
 constexpr std::array<choice, 4> port_choices = {{{101, 1}, {102, 2}, {104, 3}, {105, 4}}};
 
@@ -41,7 +41,9 @@ bool marked(hwnd dialog, int button) {
     return send_dlg_item_message(dialog, button, BM_GETCHECK, 0, 0) == 1;
 }
 
-void mark(hwnd dialog, int button) { send_dlg_item_message(dialog, button, BM_SETCHECK, 1, 0); }
+void mark(hwnd dialog, int button) {
+    send_dlg_item_message(dialog, button, BM_SETCHECK, 1, 0);
+}
 
 // Marks the button of `value`; a value the group does not offer marks none.
 template <std::size_t N>

@@ -34,8 +34,8 @@ struct window_box {
 const std::array<window_box, 5> window_boxes = {{
     {PANEL_STATUS_BOX, &window_handles::status_window, STATUS_DIALOG, status_window_proc,
      owned_by::panel, true},
-    {PANEL_NAV_BOX, &window_handles::navigation_window, NAVIGATION_DIALOG,
-     navigation_window_proc, owned_by::panel, true},
+    {PANEL_NAV_BOX, &window_handles::navigation_window, NAVIGATION_DIALOG, navigation_window_proc,
+     owned_by::panel, true},
     {PANEL_POWER_BOX, &window_handles::power_window, POWER_DIALOG, power_window_proc,
      owned_by::panel, true},
     {PANEL_TEMP_BOX, &window_handles::temperature_window, TEMPERATURE_DIALOG,
@@ -59,7 +59,9 @@ const std::array<message_selection, 6> message_selections = {{
     {116, 6, "Y Frames"},
 }};
 
-bool exists(hwnd window) { return window != 0 && is_window(window); }
+bool exists(hwnd window) {
+    return window != 0 && is_window(window);
+}
 
 void toggle_window(hwnd panel, const window_box& row) {
     hwnd& window = windows.*row.window;

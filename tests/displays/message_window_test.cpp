@@ -111,6 +111,13 @@ TEST_F(message_window, ok_closes_it_and_clears_the_handle_but_keeps_the_type) {
 
 TEST_F(message_window, enter_closes_it_as_the_ok_command) {
     const hwnd window = open_messages(K);
+    // The dialog's keyboard handling, as the main loop applies it.
+    host.set_dispatcher([window](const message& msg) {
+        if (!is_dialog_message(window, msg)) {
+            translate_message(msg);
+            dispatch_message(msg);
+        }
+    });
     user::press_enter(window);
     host.pump();
     EXPECT_FALSE(is_window(window));

@@ -244,6 +244,7 @@ TEST_F(graph_window_test, layouts_without_room_draw_only_the_background) {
     EXPECT_FALSE(drew_nothing());
     set_client_size(window, 50, 349);  // narrower than the margin
     repaint();
+    { rect c; get_client_rect(window, c); std::printf("client %d %d ppl %d ph %d lines %zu texts %zu\n", c.width(), c.height(), graph.layout.pixels_per_step, graph.layout.plot_height, host.surface.lines.size(), host.surface.texts.size()); }
     EXPECT_TRUE(drew_nothing());
     set_client_size(window, 400, 90);  // no plot height
     repaint();

@@ -30,8 +30,8 @@ protected:
         }
         return bytes;
     }
-    static std::vector<std::uint8_t> part(const std::vector<std::uint8_t>& bytes,
-                                          std::size_t from, std::size_t to) {
+    static std::vector<std::uint8_t> part(const std::vector<std::uint8_t>& bytes, std::size_t from,
+                                          std::size_t to) {
         return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(to)};
     }
 };
@@ -100,9 +100,9 @@ TEST_F(reception, the_block_field_shows_known_letters_and_dashes_for_the_rest) {
         std::uint8_t first;
         const char* shown;
     };
-    for (const row& r : {row{'K', "K"}, row{'L', "L"}, row{'M', "M"}, row{'N', "N"},
-                         row{'Q', "Q"}, row{'Y', "Y"}, row{'A', "---"}, row{'k', "---"},
-                         row{0x00, "---"}, row{'Q' | 0x80, "---"}}) {
+    for (const row& r :
+         {row{'K', "K"}, row{'L', "L"}, row{'M', "M"}, row{'N', "N"}, row{'Q', "Q"}, row{'Y', "Y"},
+          row{'A', "---"}, row{'k', "---"}, row{0x00, "---"}, row{'Q' | 0x80, "---"}}) {
         feed({r.first});
         EXPECT_EQ(panel_text(PANEL_BLOCK_FIELD), r.shown) << int(r.first);
         EXPECT_EQ(intake.rx_block[0], r.first);

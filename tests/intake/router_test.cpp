@@ -31,9 +31,9 @@ TEST_F(router, shows_the_result_clears_the_flag_and_copies_by_type) {
         bool housekeeping;
     };
     const row rows[] = {
-        {'Q', "OK", 'Q', true},         // good housekeeping block
+        {'Q', "OK", 'Q', true},           // good housekeeping block
         {'Q' | 0x80, "Fail", 'Q', true},  // failed: still shown and decoded
-        {'K', "OK", 'K', false},        // text block
+        {'K', "OK", 'K', false},          // text block
         {'N' | 0x80, "Fail", 'N', false},
         {0x80, "Fail", 0x00, false},  // type 0x00 that failed: no housekeeping copy
         {'A', "OK", 'A', false},      // unknown type
@@ -41,8 +41,8 @@ TEST_F(router, shows_the_result_clears_the_flag_and_copies_by_type) {
     std::uint8_t seed = 1;
     for (const row& r : rows) {
         SCOPED_TRACE(int(r.byte0));
-        const std::vector<std::uint8_t> housekeeping_before(
-            intake.housekeeping_block, intake.housekeeping_block + BLOCK_SIZE);
+        const std::vector<std::uint8_t> housekeeping_before(intake.housekeeping_block,
+                                                            intake.housekeeping_block + BLOCK_SIZE);
         auto block = data_block(r.byte0, seed++);
         route(block);
 
@@ -54,9 +54,8 @@ TEST_F(router, shows_the_result_clears_the_flag_and_copies_by_type) {
         if (r.housekeeping) {
             EXPECT_EQ(std::memcmp(intake.housekeeping_block, block.data(), BLOCK_SIZE), 0);
         } else {
-            EXPECT_EQ(std::memcmp(intake.housekeeping_block, housekeeping_before.data(),
-                                  BLOCK_SIZE),
-                      0);
+            EXPECT_EQ(
+                std::memcmp(intake.housekeeping_block, housekeeping_before.data(), BLOCK_SIZE), 0);
         }
     }
 }

@@ -95,9 +95,9 @@ TEST_F(serial_port, the_block_line_is_the_chosen_modem_status_bit) {
         std::uint8_t status;
         bool active;
     };
-    for (const row& r : {row{16, MS_CTS_ON, true}, row{16, MS_DSR_ON, false},
-                         row{32, MS_DSR_ON | MS_CTS_ON, true}, row{64, MS_RING_ON, true},
-                         row{128, MS_RING_ON, false}, row{128, MS_RLSD_ON, true}}) {
+    for (const row& r :
+         {row{16, MS_CTS_ON, true}, row{16, MS_DSR_ON, false}, row{32, MS_DSR_ON | MS_CTS_ON, true},
+          row{64, MS_RING_ON, true}, row{128, MS_RING_ON, false}, row{128, MS_RLSD_ON, true}}) {
         intake.block_mask = r.mask;
         modem->set_modem_status(r.status);
         EXPECT_EQ(block_line_active(), r.active) << r.mask << " " << int(r.status);

@@ -326,9 +326,9 @@ TEST_F(comm_test, port_names_map_through_the_ports_section) {
         const char* name;
         std::optional<std::string> path;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"},   {"COM2", "/dev/ttyS1"},     {"com2", "/dev/ttyS1"},
-        {"COM3", "/dev/ttyUSB0"}, {"COM4", std::nullopt},     {"COM0", std::nullopt},
-        {"COM", std::nullopt},    {"COMx", std::nullopt},     {"LPT1", std::nullopt},
+        {"COM1", "/dev/ttyS0"},       {"COM2", "/dev/ttyS1"}, {"com2", "/dev/ttyS1"},
+        {"COM3", "/dev/ttyUSB0"},     {"COM4", std::nullopt}, {"COM0", std::nullopt},
+        {"COM", std::nullopt},        {"COMx", std::nullopt}, {"LPT1", std::nullopt},
         {"/dev/pts/7", "/dev/pts/7"}, {"", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -337,8 +337,8 @@ TEST_F(comm_test, port_names_map_through_the_ports_section) {
 }
 
 TEST_F(comm_test, open_failures_give_their_error_codes) {
-    ASSERT_TRUE(write_private_profile_string("Ports", "COM3", config_dir + "/no-such-tty",
-                                             "ZANVIK.INI"));
+    ASSERT_TRUE(
+        write_private_profile_string("Ports", "COM3", config_dir + "/no-such-tty", "ZANVIK.INI"));
     ASSERT_TRUE(write_private_profile_string("Ports", "COM4", "relative/tty", "ZANVIK.INI"));
     ASSERT_TRUE(write_private_profile_string("Ports", "COM5", "/dev/null", "ZANVIK.INI"));
     const struct {
@@ -346,13 +346,13 @@ TEST_F(comm_test, open_failures_give_their_error_codes) {
         unsigned queue;
         int expected;
     } cases[] = {
-        {"COM3", 4096, IE_NOPEN},    // mapped to a missing device
-        {"COM4", 4096, IE_BADID},    // mapped to no device path
-        {"COM0", 4096, IE_BADID},    // no default device
-        {"LPT1", 4096, IE_BADID},    // not a port name
-        {"COM5", 4096, IE_HARDWARE}, // not a terminal
+        {"COM3", 4096, IE_NOPEN},     // mapped to a missing device
+        {"COM4", 4096, IE_BADID},     // mapped to no device path
+        {"COM0", 4096, IE_BADID},     // no default device
+        {"LPT1", 4096, IE_BADID},     // not a port name
+        {"COM5", 4096, IE_HARDWARE},  // not a terminal
         {"/nonexistent/tty", 4096, IE_NOPEN},
-        {"COM2", 0, IE_MEMORY},      // no room for a single byte
+        {"COM2", 0, IE_MEMORY},  // no room for a single byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(open_comm(c.name, c.queue, 512), c.expected) << c.name;
@@ -361,8 +361,8 @@ TEST_F(comm_test, open_failures_give_their_error_codes) {
 }
 
 TEST_F(comm_test, reset_closes_every_port_and_detaches_memory_devices) {
-    ASSERT_TRUE(write_private_profile_string("Ports", "COM2", config_dir + "/no-such-tty",
-                                             "ZANVIK.INI"));
+    ASSERT_TRUE(
+        write_private_profile_string("Ports", "COM2", config_dir + "/no-such-tty", "ZANVIK.INI"));
     const int id = open_port();
     reset_comm();
     EXPECT_EQ(get_comm_error(id, nullptr), static_cast<int>(CE_MODE));

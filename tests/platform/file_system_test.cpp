@@ -46,14 +46,22 @@ TEST(wildcard_match_test, matches_ignoring_case_with_star_and_question_mark) {
         const char* name;
         bool expected;
     } cases[] = {
-        {"*.DAT", "t261222.dat", true},  {"*.dat", "T261222.DAT", true},
-        {"*.DAT", "t261222.dat.bak", false}, {"*.*", "README", true},
-        {"*.*", "notes.txt", true},      {"*", "anything.at.all", true},
-        {"T??????.DAT", "t261222.dat", true}, {"T??????.DAT", "t26122.dat", false},
-        {"T*.*", "TEST", true},          {"*.TXT", "README", false},
-        {"README", "readme", true},      {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYbZ", false},      {"", "", true},
-        {"", "x", false},                {"?", "", false},
+        {"*.DAT", "t261222.dat", true},
+        {"*.dat", "T261222.DAT", true},
+        {"*.DAT", "t261222.dat.bak", false},
+        {"*.*", "README", true},
+        {"*.*", "notes.txt", true},
+        {"*", "anything.at.all", true},
+        {"T??????.DAT", "t261222.dat", true},
+        {"T??????.DAT", "t26122.dat", false},
+        {"T*.*", "TEST", true},
+        {"*.TXT", "README", false},
+        {"README", "readme", true},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},
+        {"", "", true},
+        {"", "x", false},
+        {"?", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(wildcard_match(c.pattern, c.name), c.expected) << c.pattern << " / " << c.name;
@@ -75,7 +83,8 @@ TEST_F(file_system_test, exclusive_directory_listing_shows_subdirectories_and_th
     EXPECT_EQ(list_directory(dir + "/*.*", exclusive | DDL_DRIVES),
               (names{"[..]", "[Logs.old]", "[sub]"}));
     EXPECT_EQ(list_directory(dir + "/*.*", DDL_DIRECTORY),
-              (names{"[..]", "README", "T261223.DAT", "[Logs.old]", "[sub]", "notes.txt", "t261222.dat"}));
+              (names{"[..]", "README", "T261223.DAT", "[Logs.old]", "[sub]", "notes.txt",
+                     "t261222.dat"}));
 }
 
 TEST_F(file_system_test, the_root_has_no_parent_entry_and_a_missing_directory_lists_nothing) {

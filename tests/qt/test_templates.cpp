@@ -10,7 +10,10 @@ constexpr unsigned long V = WS_VISIBLE;
 
 const dialog_template kinds_dialog = {
     .number = KINDS_DIALOG,
+    .class_name = "bordlg",
     .caption = "Kinds \xB0",
+    .font_name = "",
+    .font_size = 0,
     .x = 10,
     .y = 10,
     .width = 200,
@@ -42,6 +45,7 @@ const dialog_template kinds_dialog = {
 
 const dialog_template fixed_dialog = {
     .number = FIXED_DIALOG,
+    .class_name = "bordlg",
     .caption = "Fixed",
     .font_name = "Courier",
     .font_size = 10,
@@ -55,7 +59,10 @@ const dialog_template fixed_dialog = {
 
 const dialog_template modal_dialog = {
     .number = MODAL_DIALOG,
+    .class_name = "bordlg",
     .caption = "Modal",
+    .font_name = "",
+    .font_size = 0,
     .x = 20,
     .y = 20,
     .width = 90,
@@ -72,7 +79,9 @@ const menu_template menu = {
     .number = TEST_MENU,
     .items =
         {
-            {0, "&Graph", false, false, {{201, "&Load"}, {0, "", true}, {111, "Auto &Scale", false, true}}},
+            {0, "&Graph", false, false, {{201, "&Load", false, false, {}},
+              {0, "", true, false, {}},
+              {111, "Auto &Scale", false, true, {}}}},
         },
 };
 

@@ -1,6 +1,7 @@
 // Top-level windows on screen: model-driven captions, enabling, showing and
 // minimising; the user's moves, closes and drops; owner-drawn painting and
 // menus; message boxes, modal dialogs, timers and descriptor watches.
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QLabel>

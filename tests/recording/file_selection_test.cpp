@@ -65,12 +65,11 @@ TEST_F(file_selection, starts_in_the_working_directory_with_the_pattern) {
                   (std::vector<std::string>{"[..]", "[sub]"}));
         // OK with the name field unchanged only refreshes.
         user::click(dialog, IDOK);
-        EXPECT_TRUE(is_window(dialog));
         EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
-        user::click(dialog, IDCANCEL);
+        EXPECT_EQ(dlg_text(dialog, NAME), "*.DAT");
     });
     EXPECT_EQ(result, "");
-    EXPECT_EQ(host.unanswered_modals, 0);
+    EXPECT_EQ(host.unanswered_modals, 1);          // still open after OK: the host cancelled it
     EXPECT_EQ(fs::current_path(), temp / "Data");  // the dialog never changes it
 }
 
@@ -96,23 +95,20 @@ TEST_P(typed_names, resolve_as_the_dialog_should) {
     const typed_case& c = GetParam();
     std::string shown_directory;
     std::string shown_name;
-    bool open_after_ok = false;
+    // The script leaves a dialog that stays open to the host, which cancels
+    // it and counts it as unanswered.
     const std::string result = run("*.DAT", [&](hwnd dialog) {
         user::type_text(dialog, NAME, c.typed);
         user::click(dialog, IDOK);
-        open_after_ok = is_window(dialog);
-        if (open_after_ok) {
-            shown_directory = dlg_text(dialog, DIRECTORY);
-            shown_name = dlg_text(dialog, NAME);
-            user::click(dialog, IDCANCEL);
-        }
+        shown_directory = dlg_text(dialog, DIRECTORY);
+        shown_name = dlg_text(dialog, NAME);
     });
     if (c.result) {
-        EXPECT_FALSE(open_after_ok);
+        EXPECT_EQ(host.unanswered_modals, 0);
         const std::string expected = c.result->front() == '/' ? *c.result : in_temp(*c.result);
         EXPECT_EQ(result, expected);
     } else {
-        EXPECT_TRUE(open_after_ok);
+        EXPECT_EQ(host.unanswered_modals, 1);
         EXPECT_EQ(result, "");
         EXPECT_EQ(shown_directory, in_temp(c.directory_after));
         EXPECT_EQ(shown_name, c.name_field_after);
@@ -160,7 +156,7 @@ TEST_F(file_selection, a_click_narrows_the_next_listing_and_a_double_click_ends)
     const std::string result = run("*.DAT", [&](hwnd dialog) {
         user::select_entry(dialog, FILES, index_of(list_items(dialog, FILES), "A.DAT"));
         EXPECT_EQ(dlg_text(dialog, NAME), "A.DAT");
-        EXPECT_TRUE(is_window(dialog));  // a single click only copies the name
+        EXPECT_STREQ(text_buffer, "*.DAT");  // a single click only copies the name
         user::double_click_entry(dialog, DIRECTORIES,
                                  index_of(list_items(dialog, DIRECTORIES), "[..]"));
         EXPECT_EQ(dlg_text(dialog, DIRECTORY), temp.string() + "/");
@@ -204,10 +200,9 @@ TEST_F(file_selection, help_and_an_empty_name_do_nothing) {
         user::click(dialog, IDHELP_BWCC);
         user::type_text(dialog, NAME, "");
         user::click(dialog, IDOK);
-        EXPECT_TRUE(is_window(dialog));
         EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
-        user::click(dialog, IDCANCEL);
     });
+    EXPECT_EQ(host.unanswered_modals, 1);
 }
 
 // A path longer than the text buffer would be cut into another file's name:
@@ -221,12 +216,11 @@ TEST_F(file_selection, a_path_too_long_for_the_text_buffer_is_refused) {
         EXPECT_EQ(dlg_text(dialog, DIRECTORY), deep.string() + "/");
         user::type_text(dialog, NAME, "LONG.DAT");
         user::click(dialog, IDOK);
-        EXPECT_TRUE(is_window(dialog));
         user::double_click_entry(dialog, FILES, 0);
-        EXPECT_TRUE(is_window(dialog));
-        user::click(dialog, IDCANCEL);
+        EXPECT_STREQ(text_buffer, "*.DAT");  // nothing cut short was put there
     });
     EXPECT_EQ(result, "");
+    EXPECT_EQ(host.unanswered_modals, 1);
     ASSERT_EQ(host.message_boxes.size(), 2u);
     EXPECT_EQ(host.message_boxes[0].caption, "File Selection");
     EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);

@@ -341,11 +341,17 @@ TEST_F(playback, a_file_that_cannot_be_opened_is_reported) {
     EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
     EXPECT_EQ(windows.playback_window, 0);
     EXPECT_TRUE(modem->dtr());  // live input goes on
+    fs::create_directory(temp / "DIR.DAT");
+    drop("DIR.DAT");  // a directory is no playback file
+    ASSERT_EQ(host.message_boxes.size(), 2u);
+    EXPECT_EQ(host.message_boxes[1].text, "Unable to open the playback file.");
+    EXPECT_EQ(windows.playback_window, 0);
 
     // While playing, the window stays without a file and the steps do nothing.
     write_blocks(temp / "ONE.DAT", {'Q', 'K'});
     drop("ONE.DAT");
     drop("MISSING.DAT");
+    ASSERT_EQ(host.message_boxes.size(), 3u);
     ASSERT_NE(windows.playback_window, 0);
     EXPECT_EQ(recording.playback_file, nullptr);
     click(NEXT);
@@ -368,6 +374,36 @@ TEST_F(playback, the_window_position_is_kept_and_the_filters_outlive_a_playback)
     EXPECT_EQ(r.top, 150);
     EXPECT_EQ(recording.filter_flags, FILTER_ANY_CRC | FILTER_L);
     EXPECT_EQ(recording.playback_position, 0u);  // neither Q nor M passes
+}
+
+// The whole road: a pass logged from the modem, stopped, and played back.
+TEST_F(playback, a_logged_pass_plays_back_block_by_block) {
+    host.answer_next_modal([](hwnd dialog) {
+        user::type_text(dialog, 101, "PASS.DAT");
+        user::click(dialog, IDOK);
+    });
+    user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
+    ASSERT_NE(windows.logging_window, 0);
+    for (std::uint8_t type : {'Q', 'K', 'M'}) {
+        receive_block(make_block(type, type));
+    }
+    user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
+    ASSERT_EQ(windows.logging_window, 0);
+
+    host.answer_next_modal([](hwnd dialog) {
+        user::type_text(dialog, 101, "PASS.DAT");
+        user::click(dialog, IDOK);
+    });
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
+    ASSERT_NE(windows.playback_window, 0);
+    EXPECT_EQ(field(807), "3");
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
+    click(NEXT);
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "K");
+    EXPECT_EQ(intake.message_block[100], 'K');
+    click(NEXT);
+    EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "M");
+    EXPECT_EQ(field(805), "3");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The control panel, driven as a user drives it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "displays/display_windows.h"
@@ -58,8 +59,7 @@ struct window_box_case {
     bool owned_by_main_window;
 };
 
-class window_boxes : public control_panel,
-                     public ::testing::WithParamInterface<window_box_case> {};
+class window_boxes : public control_panel, public ::testing::WithParamInterface<window_box_case> {};
 
 TEST_P(window_boxes, a_box_opens_its_window_and_a_second_click_closes_it) {
     const window_box_case& c = GetParam();
@@ -82,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       window_box_case{PANEL_NAV_BOX, &window_handles::navigation_window, false},
                       window_box_case{PANEL_POWER_BOX, &window_handles::power_window, false},
                       window_box_case{PANEL_TEMP_BOX, &window_handles::temperature_window, true},
-                      window_box_case{PANEL_OPTIONS_BOX, &window_handles::options_window,
-                                      false}));
+                      window_box_case{PANEL_OPTIONS_BOX, &window_handles::options_window, false}));
 
 TEST_F(control_panel, a_window_without_its_template_does_not_open_and_its_box_stays_clear) {
     set_template_source(

@@ -8,6 +8,12 @@ namespace {
 
 class options : public zanvik_run {
 protected:
+    // OK without a "Port" key reopens on COM1: it must be no real device.
+    std::shared_ptr<memory_comm_device> com1 = std::make_shared<memory_comm_device>();
+    void SetUp() override {
+        zanvik_run::SetUp();
+        attach_memory_device("COM1", com1);
+    }
     hwnd open_options() {
         user::click(windows.control_panel, PANEL_OPTIONS_BOX);
         host.pump();
@@ -95,8 +101,8 @@ TEST_F(options, ok_writes_all_five_keys_in_order_and_closes) {
     EXPECT_EQ(setting("COM", "Speed", 0), -27136);
     EXPECT_EQ(setting("COM", "Block", 0), 128);
     EXPECT_EQ(setting("COM", "Modem", 0), 514);
-    EXPECT_EQ(intake.block_mask, 128);     // at once
-    EXPECT_EQ(intake.block_length, 514);   // from the next byte on
+    EXPECT_EQ(intake.block_mask, 128);    // at once
+    EXPECT_EQ(intake.block_length, 514);  // from the next byte on
     EXPECT_FALSE(is_window(dialog));
     EXPECT_EQ(windows.options_window, 0);
     EXPECT_FALSE(checked(windows.control_panel, PANEL_OPTIONS_BOX));
@@ -106,8 +112,6 @@ TEST_F(options, ok_writes_all_five_keys_in_order_and_closes) {
 }
 
 TEST_F(options, a_new_port_reopens_the_port_and_a_new_speed_waits_for_the_next_open) {
-    auto com1 = std::make_shared<memory_comm_device>();
-    attach_memory_device("COM1", com1);
     start();
     ASSERT_TRUE(modem->dtr());  // COM2, the default when opening
     hwnd dialog = open_options();

@@ -79,9 +79,9 @@ TEST_F(settings, the_placement_rule_at_its_edges) {
         bool moved_to_10;
     };
     const row rows[] = {
-        {0, 0, false},          {1014, 758, false},  // exactly screen less 10: kept
-        {1015, 758, true},      {1014, 759, true},   {-1, 100, true},
-        {100, -1, true},        {-32768, -32768, true}, {500, 300, false},
+        {0, 0, false},     {1014, 758, false},  // exactly screen less 10: kept
+        {1015, 758, true}, {1014, 759, true},      {-1, 100, true},
+        {100, -1, true},   {-32768, -32768, true}, {500, 300, false},
     };
     for (const row& r : rows) {
         window_position p{r.left, r.top};

@@ -38,8 +38,8 @@ TEST_F(startup, closing_the_panel_saves_every_position_and_ends_the_run) {
     EXPECT_EQ(shell.panel_template, nullptr);
     EXPECT_EQ(setting("Windows", "Main Left", 0), 10);
     EXPECT_EQ(setting("Windows", "Main Top", 0), 10);
-    for (const char* key : {"Msg Left", "Nav Top", "Com Left", "Pwr Top", "Temp Left",
-                            "Play Top", "Logging Left", "Option Top"}) {
+    for (const char* key : {"Msg Left", "Nav Top", "Com Left", "Pwr Top", "Temp Left", "Play Top",
+                            "Logging Left", "Option Top"}) {
         EXPECT_EQ(setting("Windows", key, 0), -32768) << key;
     }
 }
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(values, startup_directory,
                                            directory_case{"no-such-directory", false}));
 
 TEST_F(startup, without_the_panel_template_the_main_window_runs_alone) {
-    set_template_source(
-        [](int number) { return number == 1 ? nullptr : zanvik_dialog(number); }, zanvik_menu);
+    set_template_source([](int number) { return number == 1 ? nullptr : zanvik_dialog(number); },
+                        zanvik_menu);
     start();
     EXPECT_TRUE(is_window_visible(windows.main_window));
     EXPECT_EQ(windows.control_panel, 0);

@@ -117,9 +117,7 @@ protected:
         return lines;
     }
 
-    static std::string panel_text(int id) {
-        return get_dlg_item_text(windows.control_panel, id);
-    }
+    static std::string panel_text(int id) { return get_dlg_item_text(windows.control_panel, id); }
     static bool checked(hwnd dialog, int id) {
         return send_dlg_item_message(dialog, id, BM_GETCHECK, 0, 0) != 0;
     }

@@ -190,8 +190,8 @@ Options:
                       streaming: 512-byte blocks, a block whose CRC failed
                       stored with bit 7 of byte 0 set, no CRC bytes. Blocks
                       are made as fast as possible (no pacing); faults act
-                      as a receiver would see them (a block with a dropped
-                      byte or a noise burst leaves no record).
+                      as the viewer would log them: a block with a dropped
+                      byte leaves no record, nor does a noise burst.
   --device PATH       stream to this serial device (set raw 8-N-1 at the
                       baud rate) instead of a new pseudo-terminal.
   --start-time S      on-board clock at the start, in seconds since 1970 UTC

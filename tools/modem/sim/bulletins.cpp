@@ -19,7 +19,7 @@ std::string date_text(const hk_moment& now) {
 }
 
 std::string time_text(const hk_moment& now) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02u:%02u:%02u UTC", now.second_of_day / 3600,
                   now.second_of_day / 60 % 60, now.second_of_day % 60);
     return text;

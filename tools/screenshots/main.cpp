@@ -1,0 +1,134 @@
+// zanvik_screenshots: stages one scene of the program on the Qt host (the
+// offscreen platform unless QT_QPA_PLATFORM names another) and writes
+//   OUT/SCENE.png            the screen: every window at its place, framed
+//   OUT/SCENE-N-CAPTION.png  each window's client area on its own
+//
+// Usage: zanvik_screenshots --list
+//        zanvik_screenshots OUT SCENE
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "qt/qt_host.h"
+#include "qt/qt_icon.h"
+#include "resources/templates.h"
+#include "scenes.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int title_height = 22;  // the frame drawn around each window in the screen picture
+constexpr int margin = 10;
+
+QString file_part(const QString& caption) {
+    QString part;
+    for (QChar c : caption) {
+        part.append(c.isLetterOrNumber() ? c.toLower() : QLatin1Char('-'));
+    }
+    return part.isEmpty() ? QStringLiteral("untitled") : part;
+}
+
+void draw_frame(QPainter& p, const QRect& client, const QString& caption) {
+    const QRect frame = client.adjusted(-1, -title_height - 1, 1, 1);
+    p.fillRect(frame, QColor(52, 72, 112));
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setBold(true);
+    p.setFont(font);
+    zanvik_icon().paint(&p, QRect(frame.left() + 4, frame.top() + 3, 16, 16));
+    p.drawText(QRect(frame.left() + 24, frame.top(), frame.width() - 28, title_height),
+               Qt::AlignVCenter | Qt::AlignLeft, caption);
+}
+
+// Each window's picture alone, and the whole screen with a frame drawn around
+// every window where a window manager would put it.
+bool write_pictures(const qt_host& host, const QString& out, const QString& scene) {
+    const std::vector<QWidget*> tops = host.visible_top_levels();
+    QRect screen;
+    int n = 0;
+    bool ok = true;
+    for (QWidget* top : tops) {
+        const QRect client(top->pos(), top->size());
+        screen |= client.adjusted(-1, -title_height - 1, 1, 1);
+        const QString name = QStringLiteral("%1/%2-%3-%4.png")
+                                 .arg(out, scene)
+                                 .arg(++n)
+                                 .arg(file_part(top->windowTitle()));
+        ok = top->grab().save(name) && ok;
+    }
+    screen = screen.adjusted(-margin, -margin, margin, margin);
+    screen.setTopLeft(QPoint(std::min(screen.left(), 0), std::min(screen.top(), 0)));
+    QImage picture(screen.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0, 110, 120));
+    QPainter p(&picture);
+    p.translate(-screen.topLeft());
+    for (QWidget* top : tops) {
+        const QRect client(top->pos(), top->size());
+        draw_frame(p, client, top->windowTitle());
+        p.drawPixmap(client.topLeft(), top->grab());
+    }
+    p.end();
+    ok = picture.save(QStringLiteral("%1/%2.png").arg(out, scene)) && ok;
+    std::printf("%s: %d window(s)\n", scene.toLocal8Bit().constData(), n);
+    return ok;
+}
+
+const scene* find_scene(const std::string& name) {
+    for (const scene& s : all_scenes()) {
+        if (name == s.name) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (const scene& s : all_scenes()) {
+            std::printf("%s\t%s\n", s.name, s.description);
+        }
+        return 0;
+    }
+    if (argc != 3 || !find_scene(argv[2])) {
+        std::fprintf(stderr, "usage: zanvik_screenshots --list | OUT SCENE\n");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A settings directory of its own, so the pictures never depend on (or
+    // change) the user's settings, and a port that cannot open.
+    QTemporaryDir settings;
+    set_profile_directory(settings.path().toStdString());
+    write_private_profile_string("Ports", "COM1", settings.filePath("no-port").toStdString(),
+                                 SETTINGS_FILE);
+
+    qt_host host;
+    host.set_undrawn_class(MAIN_WINDOW_CLASS);
+    host.answer_message_boxes(true);
+    set_host(&host);
+    install_zanvik_resources();
+    if (!start_zanvik()) {
+        std::fprintf(stderr, "zanvik_screenshots: the program did not start\n");
+        return 1;
+    }
+    settle();
+    find_scene(argv[2])->stage();
+    settle();
+
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const bool ok = write_pictures(host, out, QString::fromLatin1(argv[2]));
+    reset_windows();
+    host.process_events();
+    set_host(nullptr);
+    return ok ? 0 : 1;
+}
