@@ -63,10 +63,10 @@ graph_layout compute_layout(int width, int height, const graph_font& font,
     g.caption_rect =
         make_rect(0, height - 10 - font.height + font.external_leading, width, height - 10);
     const int margin_edge = 8 * font.average_width + 5;
-    const int room = to16(width - (margin_edge + 5));
+    g.plot_width = to16(width - (margin_edge + 5));
     if (step_count > 0) {
-        g.pixels_per_step = to16(room / step_count);
-        g.plot_left = to16((room - step_count * g.pixels_per_step) / 2 + margin_edge + 5);
+        g.pixels_per_step = to16(g.plot_width / step_count);
+        g.plot_left = to16((g.plot_width - step_count * g.pixels_per_step) / 2 + margin_edge + 5);
     }
     g.axis_end = to16(g.plot_left + step_count * g.pixels_per_step);
     g.plot_top = to16(line + 15);
@@ -80,7 +80,7 @@ graph_layout compute_layout(int width, int height, const graph_font& font,
 }
 
 bool layout_is_drawable(const graph_layout& layout, std::int16_t step_count) {
-    return step_count > 0 && layout.pixels_per_step >= 0 && layout.plot_height > 0;
+    return step_count > 0 && layout.plot_width >= 0 && layout.plot_height > 0;
 }
 
 graph_scale compute_y_scale(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,

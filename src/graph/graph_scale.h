@@ -17,9 +17,9 @@ struct graph_font {
 // The layout for a client area of width x height and a number of steps.
 // pixels_per_step and plot_left are meaningful only for step_count > 0.
 graph_layout compute_layout(int width, int height, const graph_font& font, std::int16_t step_count);
-// True when the layout can place points: steps to span, a client wide enough
-// for the margin and a plot of some height. Otherwise only the background is
-// drawn.
+// True when the layout can place points: steps to span, a client at least as
+// wide as the margin (so that no step is negative) and a plot of some height.
+// Otherwise only the background is drawn.
 bool layout_is_drawable(const graph_layout& layout, std::int16_t step_count);
 
 // The vertical scale: automatic from the raw extremes, or the row's fixed

@@ -42,6 +42,7 @@ struct graph_layout {
     std::int16_t plot_top = 0;
     std::int16_t plot_height = 0;
     std::int16_t pixels_per_step = 0;
+    std::int16_t plot_width = 0;  // the client width right of the margin; < 0 when too narrow
     std::int16_t axis_end = 0;
     graph_rect title_rect;
     graph_rect caption_rect;

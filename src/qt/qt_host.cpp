@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "qt/qt_bridge.h"
 #include "qt/qt_controls.h"
@@ -49,11 +50,13 @@ bool qt_applying_model() { return active_host && active_host->applying(); }
 void qt_resync(hwnd window) {
     if (active_host) {
         active_host->resync(window);
+        active_host->wake_waiting_loop();
     }
 }
 void qt_resync_top_levels() {
     if (active_host) {
         active_host->resync_top_levels();
+        active_host->wake_waiting_loop();
     }
 }
 bool qt_shown_minimized(hwnd window) { return active_host && active_host->shown_minimized(window); }
@@ -112,6 +115,15 @@ void qt_host::wait_for_events(std::uint64_t deadline_ms) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     --wait_depth_;
+}
+
+void qt_host::wake_waiting_loop() {
+    // A user action runs the model at once, inside the wait; it may have ended
+    // a modal dialog without posting anything. A null message makes the loop
+    // that waits return and look at its state again.
+    if (wait_depth_ > 0) {
+        post_message(0, WM_NULL, 0, 0);
+    }
 }
 
 void qt_host::process_events() {

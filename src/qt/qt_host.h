@@ -69,6 +69,8 @@ public:
     void resync(hwnd window);
     void resync_top_levels();
     bool shown_minimized(hwnd window) const;
+    // After a user action: lets a loop waiting in wait_for_events see its effect.
+    void wake_waiting_loop();
 
 private:
     QWidget* ensure_widget(const window_record& record);

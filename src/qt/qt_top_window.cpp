@@ -254,5 +254,6 @@ void top_window::dropEvent(QDropEvent* event) {
     if (r && r->accepts_files && !paths.empty()) {
         event->acceptProposedAction();
         user::drop_files(window_, paths);
+        qt_resync(window_);
     }
 }

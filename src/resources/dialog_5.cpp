@@ -17,13 +17,15 @@ constexpr int row_y[] = {10, 18, 26, 34, 42, 50, 58, 66};
 struct column {
     int label_x, label_width, value_x, value_width;
 };
-// Value widths: currents four characters ("5825"), Bat Ch up to seven
-// ("-8154.8"); voltages and powers up to five ("113.5").
-constexpr column currents = {4, 27, 31, 26};
-constexpr column voltages = {62, 27, 89, 20};
-constexpr column powers = {114, 29, 143, 22};
-constexpr column array_a = {170, 11, 181, 17};
-constexpr column array_b = {200, 10, 210, 16};
+// Value widths: currents four characters ("5825"), Bat Ch six ("-718.4", seven
+// only when the consumers draw far more than the BCR gives); voltages and
+// powers up to five ("113.5"). The fourth column is as wide as the array box's
+// caption needs.
+constexpr column currents = {3, 27, 31, 24};
+constexpr column voltages = {59, 26, 86, 20};
+constexpr column powers = {109, 27, 137, 22};
+constexpr column array_a = {164, 10, 174, 18};
+constexpr column array_b = {196, 11, 208, 18};
 
 control_template row_label(const column& c, int row, const char* text, unsigned long style = left,
                            int id = -1) {
@@ -46,7 +48,7 @@ const dialog_template dialog_5 = {
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
     .controls =
         {
-            {106, control_kind::shade, "Current [ma]", 1, 1, 58, 76, group},
+            {106, control_kind::shade, "Current [ma]", 1, 1, 56, 76, group},
             row_label(currents, 0, "BCR in"),
             row_value(currents, 0, 108),
             row_label(currents, 1, "BCR out"),
@@ -62,7 +64,7 @@ const dialog_template dialog_5 = {
             row_label(currents, 6, "Bat Net", hidden),
             row_value(currents, 6, 123, hidden_right),
 
-            {105, control_kind::shade, "Voltage [V]", 59, 1, 52, 76, group},
+            {105, control_kind::shade, "Voltage [V]", 57, 1, 50, 76, group},
             row_label(voltages, 0, "BCR in"),
             row_value(voltages, 0, 209),
             row_label(voltages, 1, "BCR Out"),
@@ -80,7 +82,7 @@ const dialog_template dialog_5 = {
             row_label(voltages, 7, "Battery"),
             row_value(voltages, 7, 120),
 
-            {118, control_kind::shade, "Power [W]", 111, 1, 56, 76, group},
+            {118, control_kind::shade, "Power [W]", 107, 1, 54, 76, group},
             row_label(powers, 0, "Panels"),
             row_value(powers, 0, 136),
             row_label(powers, 1, "BCR Out"),
@@ -95,7 +97,7 @@ const dialog_template dialog_5 = {
             {115, control_kind::static_text, "0.0", powers.value_x, row_y[5], powers.value_width, 8,
              right},
 
-            {107, control_kind::shade, "Array Currents [ma]", 167, 1, 60, 35, group},
+            {107, control_kind::shade, "Array Currents [ma]", 161, 1, 66, 35, group},
             row_label(array_a, 0, "P 1"),
             row_value(array_a, 0, 308),
             row_label(array_a, 1, "P 2"),
@@ -110,15 +112,15 @@ const dialog_template dialog_5 = {
             row_value(array_b, 2, 313),
 
             // "BCR <active> on <count> <count>", then the two set points.
-            {-1, control_kind::shade, "BCR", 167, 37, 60, 40, group},
-            {124, control_kind::static_text, "BCR", 170, 47, 14, 8, left},
-            {131, control_kind::static_text, "", 184, 47, 6, 8, centred},
-            {-1, control_kind::static_text, "on", 191, 47, 8, 8, left},
-            {116, control_kind::static_text, "", 199, 47, 13, 8, right},
-            {117, control_kind::static_text, "", 212, 47, 13, 8, right},
-            {125, control_kind::static_text, "SetV In", 170, 56, 30, 8, left},
-            {127, control_kind::static_text, "", 201, 56, 20, 8, left},
-            {126, control_kind::static_text, "SetV Out", 170, 65, 30, 8, left},
-            {130, control_kind::static_text, "", 201, 65, 20, 8, left},
+            {-1, control_kind::shade, "BCR", 161, 37, 66, 40, group},
+            {124, control_kind::static_text, "BCR", 164, 47, 14, 8, left},
+            {131, control_kind::static_text, "", 179, 47, 6, 8, centred},
+            {-1, control_kind::static_text, "on", 186, 47, 9, 8, left},
+            {116, control_kind::static_text, "", 196, 47, 14, 8, right},
+            {117, control_kind::static_text, "", 211, 47, 14, 8, right},
+            {125, control_kind::static_text, "SetV In", 164, 56, 32, 8, left},
+            {127, control_kind::static_text, "", 198, 56, 20, 8, left},
+            {126, control_kind::static_text, "SetV Out", 164, 65, 32, 8, left},
+            {130, control_kind::static_text, "", 198, 65, 20, 8, left},
         },
 };

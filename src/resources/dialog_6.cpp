@@ -18,12 +18,15 @@ constexpr int row_y[] = {33, 42, 51, 60, 69, 78};
 struct column {
     int label_x, label_width, value_x, value_width;
 };
-// Values: TX Pwr and RX AGC up to five characters ("  5.0"); the relay texts
-// five ("HI TX"); Bat Net up to seven ("-8154.8"); the counts six ("-32768").
-constexpr column transponder = {4, 32, 36, 20};
-constexpr column relays = {60, 30, 90, 18};
-constexpr column battery = {112, 32, 144, 26};
-constexpr column command = {174, 36, 210, 24};
+// Labels take the width their text needs and values start a few units after
+// the longest label of the column. Values: TX Pwr and RX AGC five characters
+// ("  5.0"), the relay texts five ("HI TX"), Bat Net six ("-718.4", seven
+// only when the consumers draw far more than the BCR gives), counts six
+// ("-32768").
+constexpr column transponder = {3, 32, 36, 17};
+constexpr column relays = {57, 32, 89, 20};
+constexpr column battery = {112, 34, 146, 24};
+constexpr column command = {173, 39, 212, 22};
 
 control_template row_label(const column& c, int row, const char* text) {
     return {-1, control_kind::static_text, text, c.label_x, row_y[row], c.label_width, 8, left};
@@ -65,7 +68,7 @@ const dialog_template dialog_6 = {
             {-1, control_kind::static_text, "MA", 186, 13, 12, 8, left},
             {150, control_kind::static_text, "", 200, 13, 14, 8, right},
 
-            {152, control_kind::shade, "Transponder", 1, 24, 56, 65, group},
+            {152, control_kind::shade, "Transponder", 1, 24, 54, 65, group},
             row_label(transponder, 0, "Passband"),
             row_value(transponder, 0, 123),
             row_label(transponder, 1, "Power"),
@@ -79,7 +82,7 @@ const dialog_template dialog_6 = {
             row_label(transponder, 5, "S Squelch"),
             row_value(transponder, 5, 134),
 
-            {159, control_kind::shade, "Relays", 57, 24, 52, 65, group},
+            {159, control_kind::shade, "Relays", 55, 24, 55, 65, group},
             row_label(relays, 0, "Ant 2M"),
             row_value(relays, 0, 119),
             row_label(relays, 1, "Ant 70cm"),
@@ -91,7 +94,7 @@ const dialog_template dialog_6 = {
             row_label(relays, 4, "LIU"),
             row_value(relays, 4, 160),
 
-            {107, control_kind::shade, "Battery", 109, 24, 62, 65, group},
+            {107, control_kind::shade, "Battery", 110, 24, 61, 65, group},
             row_label(battery, 0, "VBat"),
             row_value(battery, 0, 180),
             row_label(battery, 1, "Bat Net"),

@@ -17,8 +17,8 @@ struct expected_window {
 };
 
 constexpr expected_window display_windows[] = {
-    {6, "Status", "System", 10, 236, 90},  {2, "Navigation", "", 0, 185, 99},
-    {5, "Power", "", 0, 228, 83},          {8, "Temperature", "", 0, 196, 66},
+    {6, "Status", "System", 10, 236, 90}, {2, "Navigation", "", 0, 185, 99},
+    {5, "Power", "", 0, 228, 83},         {8, "Temperature", "", 0, 196, 66},
     {3, "", "Courier", 10, 268, 72},
 };
 
@@ -61,9 +61,9 @@ TEST(display_templates, visible_fields_do_not_overlap) {
                 const bool both_shown = (a.style & WS_VISIBLE) && (b.style & WS_VISIBLE);
                 const bool fields = a.kind != control_kind::shade && b.kind != control_kind::shade;
                 if (both_shown && fields) {
-                    EXPECT_FALSE(overlap(a, b)) << "dialog " << e.number << ": " << a.id << " '"
-                                                << a.text << "' and " << b.id << " '" << b.text
-                                                << "'";
+                    EXPECT_FALSE(overlap(a, b))
+                        << "dialog " << e.number << ": " << a.id << " '" << a.text << "' and "
+                        << b.id << " '" << b.text << "'";
                 }
             }
         }

@@ -42,8 +42,10 @@ TEST(graph_layout, external_leading_enters_the_line_height) {
 TEST(graph_layout, layouts_that_cannot_place_points_are_not_drawn) {
     EXPECT_FALSE(layout_is_drawable(compute_layout(400, 349, SYSTEM_FONT, 0), 0));
     EXPECT_FALSE(layout_is_drawable(compute_layout(400, 349, SYSTEM_FONT, -3), -3));
-    // Narrower than the margin: the steps would be negative.
+    // Narrower than the margin, whether the steps come out negative or 0.
     EXPECT_FALSE(layout_is_drawable(compute_layout(50, 349, SYSTEM_FONT, 10), 10));
+    EXPECT_FALSE(layout_is_drawable(compute_layout(60, 349, SYSTEM_FONT, 100), 100));
+    EXPECT_TRUE(layout_is_drawable(compute_layout(66, 349, SYSTEM_FONT, 100), 100));
     // Plot heights of 1 and 0.
     EXPECT_TRUE(layout_is_drawable(compute_layout(400, 100, SYSTEM_FONT, 10), 10));
     EXPECT_FALSE(layout_is_drawable(compute_layout(400, 99, SYSTEM_FONT, 10), 10));

@@ -92,8 +92,10 @@ void graph_test::play(const std::vector<test_block>& blocks, std::size_t trailin
     for (const test_block& b : blocks) {
         std::fwrite(b.data(), 1, b.size(), out);
     }
-    const std::vector<std::uint8_t> tail(trailing_bytes, 'Q');
-    std::fwrite(tail.data(), 1, tail.size(), out);
+    if (trailing_bytes > 0) {
+        const std::vector<std::uint8_t> tail(trailing_bytes, 'Q');
+        std::fwrite(tail.data(), 1, tail.size(), out);
+    }
     std::fclose(out);
     if (recording.playback_file != nullptr) {
         std::fclose(recording.playback_file);

@@ -170,6 +170,18 @@ TEST_F(graph_window_test, the_scale_mode_outlives_the_window) {
     EXPECT_FALSE(menu_item_checked(windows.graph_window, CMD_AUTO_SCALE));
 }
 
+TEST_F(graph_window_test, an_unknown_wod_channel_is_drawn_as_raw_counts) {
+    open_graph(400, 349);
+    wod_set set = temperature_set(130, 140);
+    set.channel_field = " 099";
+    plot(set);
+    EXPECT_EQ(texts_in({0, 5, 400, 21}), std::vector<std::string>{"WOD"});
+    EXPECT_NE(text("Counts"), nullptr);
+    // Identity conversion: limits from raw 130 to 140, widened.
+    EXPECT_NE(text("143.0"), nullptr);
+    EXPECT_NE(text("126.0"), nullptr);
+}
+
 TEST_F(graph_window_test, spin_limits_come_out_in_rising_order) {
     open_graph();
     plot_housekeeping(18, {100, 104, 110, 107});
@@ -244,7 +256,6 @@ TEST_F(graph_window_test, layouts_without_room_draw_only_the_background) {
     EXPECT_FALSE(drew_nothing());
     set_client_size(window, 50, 349);  // narrower than the margin
     repaint();
-    { rect c; get_client_rect(window, c); std::printf("client %d %d ppl %d ph %d lines %zu texts %zu\n", c.width(), c.height(), graph.layout.pixels_per_step, graph.layout.plot_height, host.surface.lines.size(), host.surface.texts.size()); }
     EXPECT_TRUE(drew_nothing());
     set_client_size(window, 400, 90);  // no plot height
     repaint();

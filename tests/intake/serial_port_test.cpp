@@ -7,10 +7,15 @@
 
 namespace {
 
-// A device that opens but refuses every line setting.
+// A device that refuses the line settings once: those set after it opened.
 class refusing_device : public memory_comm_device {
 public:
-    bool configure(const comm_dcb&) override { return false; }
+    bool configure(const comm_dcb& dcb) override {
+        return ++calls_ != 2 && memory_comm_device::configure(dcb);
+    }
+
+private:
+    int calls_ = 0;
 };
 
 class serial_port : public zanvik_run {
@@ -71,6 +76,16 @@ TEST_F(serial_port, a_failure_after_opening_closes_the_port_again) {
     EXPECT_GE(intake.comm_id, 0);  // keeps its value
     EXPECT_FALSE(refusing->dtr());
     // Closed: the port can be taken again.
+    const int again = open_comm("COM2", 4096, 512);
+    EXPECT_GE(again, 0);
+    close_comm(again);
+}
+
+TEST_F(serial_port, a_speed_the_port_cannot_run_fails_and_closes_the_port) {
+    set_setting("COM", "Speed", "1234");
+    start();
+    expect_port_error_shown();
+    EXPECT_FALSE(modem->dtr());
     const int again = open_comm("COM2", 4096, 512);
     EXPECT_GE(again, 0);
     close_comm(again);

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <QPainter>
+
+#include "qt/qt_faces.h"
 #include "qt/qt_top_window.h"
 #include "qt_support.h"
 #include "test_templates.h"
@@ -218,16 +221,22 @@ TEST_F(qt_controls, a_face_shows_pressed_focused_and_disabled_looks) {
     auto* ok = button(1);
     const QImage normal = face(1);
     ok->setDown(true);
-    const QImage pressed = face(1);
+    EXPECT_NE(face(1), normal);  // sunken, content shifted
     ok->setDown(false);
-    EXPECT_NE(pressed, normal);
 
-    ok->setFocus();
-    // Offscreen windows are not active; the focus mark follows hasFocus either way.
-    const QImage focused = face(1);
-    if (ok->hasFocus()) {
-        EXPECT_NE(focused, normal);
-    }
+    // The focus mark: a dotted frame inside the edge, drawn only when focused.
+    auto draw = [](bool focused) {
+        QImage image(64, 40, QImage::Format_RGB32);
+        QPainter painter(&image);
+        face_state state;
+        state.focused = focused;
+        draw_button_face(painter, image.rect(), IDOK, QStringLiteral("OK"), state);
+        return image;
+    };
+    const QImage unfocused = draw(false), focused = draw(true);
+    EXPECT_NE(focused, unfocused);
+    EXPECT_TRUE(is_dark(focused.pixelColor(3, 20)));
+    EXPECT_FALSE(is_dark(unfocused.pixelColor(3, 20)));
 
     enable_window(get_dlg_item(dialog, IDOK), false);
     const QImage grey = face(1);

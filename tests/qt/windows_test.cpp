@@ -119,13 +119,16 @@ TEST_F(qt_windows, dropped_files_reach_a_window_that_accepts_them) {
     QWidget* top = widget(d);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/T260101.DAT"))});
-    const QPointF at(5, 5);
-
-    QDropEvent refused(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(top, &refused);
-    EXPECT_EQ(test_log.drops, 0);  // the window does not accept files yet
+    const QPoint at(5, 5);
+    auto drag_over = [&] {
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(top, &enter);
+        return enter.isAccepted();
+    };
+    EXPECT_FALSE(drag_over());  // the window does not take files yet
 
     drag_accept_files(d, true);
+    EXPECT_TRUE(drag_over());
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(top, &drop);
     settle();
@@ -225,6 +228,7 @@ TEST_F(qt_windows, a_modal_dialog_blocks_its_owner_until_its_ok_is_clicked) {
             if (find_window(w)->dialog_number == MODAL_DIALOG) {
                 end_dialog(w, -2);
             }
+            post_message(0, WM_NULL, 0, 0);
         }
     });
     watchdog.start(5000);

@@ -185,9 +185,39 @@ TEST_F(dropped_files, a_100_character_name_is_refused) {
 }
 
 TEST_F(dropped_files, two_files_are_refused) {
-    user::drop_files(panel(), {file_of_length(40), file_of_length(41)});
+    const std::size_t short_name = (config_dir / "").string().size() + 10;
+    user::drop_files(panel(), {file_of_length(short_name), file_of_length(short_name + 1)});
     host.pump();
     expect_refused("You can't select more than one file for playback at a time");
+}
+
+}  // namespace
+
+namespace {
+
+// "Playback" and "Log Input" only ask: cancelling the file choice leaves
+// their boxes clear.
+TEST_F(control_panel, cancelling_the_file_choice_leaves_playback_and_logging_off) {
+    for (int box : {PANEL_PLAYBACK_BOX, PANEL_LOG_INPUT_BOX}) {
+        host.answer_next_modal([](hwnd dialog) { user::press_escape(dialog); });
+        click(box);
+        EXPECT_FALSE(checked(panel(), box)) << box;
+    }
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_EQ(recording.log_file, nullptr);
+    EXPECT_TRUE(host.message_boxes.empty());
+}
+
+TEST_F(dropped_files, ending_playback_from_the_panel_opens_the_port_again) {
+    user::drop_files(panel(), {file_of_length((config_dir / "").string().size() + 10)});
+    host.pump();
+    ASSERT_NE(windows.playback_window, 0);
+    EXPECT_FALSE(modem->dtr());  // playback holds the port closed
+    click(PANEL_PLAYBACK_BOX);
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_TRUE(modem->dtr());
+    EXPECT_GE(intake.comm_id, 0);
 }
 
 }  // namespace

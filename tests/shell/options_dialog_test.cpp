@@ -1,6 +1,8 @@
 // The Options window, opened from the control panel's "Options" box.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "shell/control_panel.h"
 #include "shell/zanvik_fixture.h"
 
@@ -139,6 +141,25 @@ TEST_F(options, a_port_that_fails_to_reopen_shows_the_message_and_the_window_sti
     EXPECT_EQ(host.message_boxes[0].text, "Unable to initialise communications");
     EXPECT_EQ(setting("COM", "Port", 0), 4);
     EXPECT_FALSE(is_window(dialog));
+}
+
+// While playback holds the port closed, a new port opens when playback ends,
+// once: opening it at OK as well would open one device twice.
+TEST_F(options, a_new_port_during_playback_opens_when_playback_ends) {
+    start();
+    const auto log = config_dir / "T250101.DAT";
+    std::ofstream(log, std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+    user::drop_files(windows.control_panel, {log.string()});
+    host.pump();
+    ASSERT_NE(windows.playback_window, 0);
+    hwnd dialog = open_options();
+    press(dialog, IDOK);  // COM1 marked: a new port
+    EXPECT_EQ(setting("COM", "Port", 0), 1);
+    EXPECT_FALSE(com1->dtr());
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
+    host.pump();
+    EXPECT_TRUE(com1->dtr());
+    EXPECT_TRUE(host.message_boxes.empty());
 }
 
 TEST_F(options, cancel_changes_nothing) {

@@ -150,8 +150,7 @@ TEST_P(modem_log_file, out_writes_the_expected_log) {
 INSTANTIATE_TEST_SUITE_P(
     modem, modem_log_file,
     ::testing::Values(
-        log_case{"clean", {"--blocks", "12"}, 12, {}},
-        log_case{"default_count", {}, 100, {}},
+        log_case{"clean", {"--blocks", "12"}, 12, {}}, log_case{"default_count", {}, 100, {}},
         log_case{"flips_mk2", {"--blocks", "10", "--flip-every", "4"}, 10, {3, 7}},
         log_case{"flips_mk1", {"--blocks", "10", "--flip-every", "4", "--modem", "1"}, 10, {}},
         // Blocks 5 and 10 lose a byte, block 6 a bit: 8 records, the fifth flagged.
@@ -164,18 +163,21 @@ TEST(modem_program, help_explains_every_option) {
     modem_process modem({"--help"});
     const std::string text = modem.read_all();
     EXPECT_EQ(modem.wait_exit(), 0);
-    for (const char* option : {"--modem", "--baud", "--blocks", "--seed", "--pause-ms",
-                               "--flip-every", "--drop-every", "--noise-every", "--out",
-                               "--device", "--help", "--version"}) {
+    for (const char* option :
+         {"--modem", "--baud", "--blocks", "--seed", "--pause-ms", "--flip-every", "--drop-every",
+          "--noise-every", "--out", "--device", "--help", "--version"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
 }
 
 TEST(modem_program, bad_options_are_refused) {
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--modem", "3"}, {"--baud", "fast"},
-                                               {"--blocks", "0"}, {"--frobnicate"},
-                                               {"--blocks"}, {"--help=1"}}) {
+         std::vector<std::vector<std::string>>{{"--modem", "3"},
+                                               {"--baud", "fast"},
+                                               {"--blocks", "0"},
+                                               {"--frobnicate"},
+                                               {"--blocks"},
+                                               {"--help=1"}}) {
         modem_process modem(args);
         EXPECT_EQ(modem.read_all(), "");
         EXPECT_EQ(modem.wait_exit(), 2) << args[0];
@@ -202,8 +204,8 @@ protected:
 
 TEST_F(modem_stream, delivers_paced_blocks_that_parse) {
     const auto start = std::chrono::steady_clock::now();
-    modem_process modem({"--blocks", "3", "--baud", "115200", "--pause-ms", "600",
-                         "--flip-every", "3", "--start-time", "700000000"});
+    modem_process modem({"--blocks", "3", "--baud", "115200", "--pause-ms", "600", "--flip-every",
+                         "3", "--start-time", "700000000"});
     open_terminal(modem);
     const std::vector<std::uint8_t> bytes = read_bytes(terminal, 3 * 514);
     const double seconds =

@@ -143,7 +143,7 @@ TEST(sim_wod, fields_parse_back) {
         EXPECT_EQ(b[64 + i], 100 + i);
     }
     EXPECT_FALSE(block_failed(b.data()));
-    EXPECT_EQ(wod_entry(b), "WOD Ch 034 [26/12/22 1030]");
+    EXPECT_EQ(wod_list_entry(b), "WOD Ch 034 [26/12/22 1030]");
 }
 
 TEST(sim_wod, explicit_end_and_sample_limit) {

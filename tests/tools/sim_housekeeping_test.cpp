@@ -19,12 +19,20 @@ hk_moment moment(std::uint16_t orbit, std::uint8_t ma, std::uint16_t day, std::u
     return m;
 }
 
-unsigned word_at(const sim_block& b, std::size_t offset) { return b[offset] + 256u * b[offset + 1]; }
+unsigned word_at(const sim_block& b, std::size_t offset) {
+    return b[offset] + 256u * b[offset + 1];
+}
 
 // The viewer's calibrations, as the displays apply them to frame bytes.
-double volts(unsigned r, double k) { return (static_cast<double>(r) - 10) * k; }
-double milliamps(unsigned r, double k) { return std::max(0.0, (static_cast<double>(r) - 15) * k); }
-double celsius(unsigned r) { return (static_cast<double>(r) - 120) / 1.71; }
+double volts(unsigned r, double k) {
+    return (static_cast<double>(r) - 10) * k;
+}
+double milliamps(unsigned r, double k) {
+    return std::max(0.0, (static_cast<double>(r) - 15) * k);
+}
+double celsius(unsigned r) {
+    return (static_cast<double>(r) - 120) / 1.71;
+}
 double sun_angle(const sim_block& b) {
     const int s1 = static_cast<std::int8_t>(frame_byte(b, 71));
     const int s2 = static_cast<std::int8_t>(frame_byte(b, 72));
@@ -43,12 +51,12 @@ TEST(sim_housekeeping, clock_fields_at_485_to_493_are_the_main_frame_bytes) {
     EXPECT_EQ(b[491], 20);
     EXPECT_EQ(word_at(b, 492), 5179u);
     for (unsigned n = 101; n <= 109; ++n) {
-        EXPECT_EQ(frame_byte(b, n), b[MAIN_FRAME_BASE + n]);
+        EXPECT_EQ(frame_byte(b, n), b[HK_MAIN_FRAME_OFFSET + n]);
     }
     EXPECT_EQ(frame_byte(b, 101), 77);
     EXPECT_EQ(frame_byte(b, 105), 40);
     EXPECT_EQ(frame_byte(b, 107), 20);
-    EXPECT_EQ(word_at(b, MAIN_FRAME_BASE + 126), 321u);
+    EXPECT_EQ(word_at(b, HK_MAIN_FRAME_OFFSET + 126), 321u);
 }
 
 TEST(sim_housekeeping, events_frame_is_the_snapshot_of_the_last_event) {

@@ -54,7 +54,9 @@ bool set_raw(int fd, unsigned baud, bool speed_required) {
     return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-std::string system_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string system_error(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ bool open_pty_line(output_line& line, unsigned baud, std::string& error) {
         return false;
     }
     char name[256];
-    if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+    if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, name, sizeof name) != 0) {
         error = system_error("pseudo-terminal");
         close(master);
         return false;
@@ -139,7 +142,10 @@ bool write_line(output_line& line, const std::uint8_t* data, std::size_t size, i
 }
 
 void wait_drained(output_line& line, int timeout_ms, const volatile std::sig_atomic_t& stop) {
-    for (int waited = 0; waited < timeout_ms && stop == 0; waited += 10) {
+    // The kernel moves written bytes into the input queue a moment later, so
+    // an empty queue counts only when it stays empty for a few checks.
+    int empty_checks = 0;
+    for (int waited = 0; waited < timeout_ms && stop == 0 && empty_checks < 3; waited += 10) {
         int pending = 0;
         if (line.slave_fd >= 0) {
             // Unread input of the terminal side, which the reader shares.
@@ -149,9 +155,7 @@ void wait_drained(output_line& line, int timeout_ms, const volatile std::sig_ato
         } else if (ioctl(line.fd, TIOCOUTQ, &pending) != 0) {
             return;
         }
-        if (pending == 0) {
-            return;
-        }
+        empty_checks = pending == 0 ? empty_checks + 1 : 0;
         usleep(10000);
     }
 }

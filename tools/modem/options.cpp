@@ -13,8 +13,7 @@ template <typename T>
 bool parse_number(std::string_view text, T& value, T low, T high) {
     T parsed{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || parsed < low ||
-        parsed > high) {
+    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) {
         return false;
     }
     value = parsed;
@@ -31,7 +30,8 @@ struct option_row {
 
 template <typename T>
 setter number(T modem_options::*field, T low, T high) {
-    return [=](modem_options& o, std::string_view v) { return parse_number(v, o.*field, low, high); };
+    return
+        [=](modem_options& o, std::string_view v) { return parse_number(v, o.*field, low, high); };
 }
 
 setter fault(unsigned fault_options::*field) {
@@ -59,8 +59,7 @@ const option_row option_rows[] = {
          o.blocks = n;
          return true;
      }},
-    {"--seed", true,
-     number(&modem_options::seed, 0u, std::numeric_limits<std::uint32_t>::max())},
+    {"--seed", true, number(&modem_options::seed, 0u, std::numeric_limits<std::uint32_t>::max())},
     {"--pause-ms", true, number(&modem_options::pause_ms, 0u, 3600000u)},
     {"--flip-every", true, fault(&fault_options::flip_every)},
     {"--drop-every", true, fault(&fault_options::drop_every)},

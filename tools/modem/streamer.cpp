@@ -17,7 +17,9 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-void on_stop_signal(int) { stop_requested = 1; }
+void on_stop_signal(int) {
+    stop_requested = 1;
+}
 
 // Sleeps until `until` in short slices, so a stop request ends it quickly.
 void sleep_until(steady::time_point until) {
@@ -26,8 +28,8 @@ void sleep_until(steady::time_point until) {
         if (now >= until) {
             return;
         }
-        std::this_thread::sleep_for(std::min<steady::duration>(until - now,
-                                                               std::chrono::milliseconds(20)));
+        std::this_thread::sleep_for(
+            std::min<steady::duration>(until - now, std::chrono::milliseconds(20)));
     }
 }
 

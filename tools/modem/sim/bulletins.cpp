@@ -34,26 +34,22 @@ std::string line(const char* format, Args... args) {
 
 text_lines news_bulletin(std::uint32_t serial, const hk_moment& now) {
     static const text_lines fixed[] = {
-        {" ZK-1 COMMAND TEAM NEWS",
-         "The spacecraft is healthy and spinning at about 20 rpm. The",
+        {" ZK-1 COMMAND TEAM NEWS", "The spacecraft is healthy and spinning at about 20 rpm. The",
          "attitude was trimmed last week; the sun angle now stays below",
          "35 degrees, which keeps all six panels well lit outside the",
          "eclipse season. Please send reception reports with the orbit",
          "number and mean anomaly of each pass to the command team.",
-         "Thank you to every station that logged the last eclipse.",
-         ""},
-        {" ZK-1 COMMAND TEAM NEWS",
-         "A software upload to the housekeeping computer is planned",
+         "Thank you to every station that logged the last eclipse.", ""},
+        {" ZK-1 COMMAND TEAM NEWS", "A software upload to the housekeeping computer is planned",
          "for the coming weekend. During the upload the beacon will",
          "carry engineering frames only and text bulletins may pause.",
          "Expect the command number to step several times per orbit.",
-         "Whole orbit data of the panel currents will resume after it.",
-         "",
+         "Whole orbit data of the panel currents will resume after it.", "",
          "73 from the command team"},
     };
     text_lines lines = fixed[serial % 2];
-    lines[7] = lines[7].empty() ? line("Bulletin %u issued %s", serial, date_text(now).c_str())
-                                : lines[7];
+    lines[7] =
+        lines[7].empty() ? line("Bulletin %u issued %s", serial, date_text(now).c_str()) : lines[7];
     return lines;
 }
 
@@ -71,8 +67,7 @@ text_lines schedule_bulletin(std::uint32_t, const hk_moment& now) {
 text_lines status_bulletin(std::uint32_t serial, const hk_moment& now) {
     return {line(" ZK-1 SPACECRAFT STATUS MESSAGE %u", serial),
             line("Generated on board at %s, %s", time_text(now).c_str(), date_text(now).c_str()),
-            line("Orbit %u, mean anomaly %u, event counter %u", now.orbit, now.ma,
-                 now.event_count),
+            line("Orbit %u, mean anomaly %u, event counter %u", now.orbit, now.ma, now.event_count),
             "Power: BCR 1 active, main battery charging in sunlight",
             "Attitude: spin stable, torquer off, earth sensors nominal",
             "Payload: RUDAK on, LIU on, no memory errors reported",

@@ -36,18 +36,18 @@ struct supply_row {
     double eclipse;
 };
 constexpr supply_row supply_rows[] = {
-    {0, supply_kind::volts, 0.167, 31.0, 3.0},         // BCR input
-    {4, supply_kind::volts, 0.0795, 14.4, 13.6},       // BCR output, the battery
-    {44, supply_kind::volts, 0.0668, 14.1, 13.9},      // 14 V supply
-    {8, supply_kind::volts, 0.0532, 10.0, 10.0},       // IHU 10 V
-    {48, supply_kind::volts, 0.054, 9.1, 9.1},         // 9 V B
-    {60, supply_kind::volts, 0.0454, 9.0, 8.9},        // 9 V L
-    {56, supply_kind::volts, 0.0785, 13.2, 12.9},      // auxiliary battery
-    {27, supply_kind::milliamps, 12.135, 1750, 0},     // BCR input current
-    {23, supply_kind::milliamps, 24.27, 1600, 0},      // BCR output current
-    {7, supply_kind::milliamps, 24.27, 560, 560},      // 14 V supply current
-    {15, supply_kind::milliamps, 4.854, 120, 120},     // IHU 10 V current
-    {11, supply_kind::milliamps, 4.854, 75, 75},       // S+LIU current
+    {0, supply_kind::volts, 0.167, 31.0, 3.0},      // BCR input
+    {4, supply_kind::volts, 0.0795, 14.4, 13.6},    // BCR output, the battery
+    {44, supply_kind::volts, 0.0668, 14.1, 13.9},   // 14 V supply
+    {8, supply_kind::volts, 0.0532, 10.0, 10.0},    // IHU 10 V
+    {48, supply_kind::volts, 0.054, 9.1, 9.1},      // 9 V B
+    {60, supply_kind::volts, 0.0454, 9.0, 8.9},     // 9 V L
+    {56, supply_kind::volts, 0.0785, 13.2, 12.9},   // auxiliary battery
+    {27, supply_kind::milliamps, 12.135, 1750, 0},  // BCR input current
+    {23, supply_kind::milliamps, 24.27, 1600, 0},   // BCR output current
+    {7, supply_kind::milliamps, 24.27, 560, 560},   // 14 V supply current
+    {15, supply_kind::milliamps, 4.854, 120, 120},  // IHU 10 V current
+    {11, supply_kind::milliamps, 4.854, 75, 75},    // S+LIU current
 };
 
 // The six solar panels, P 1 to P 6, evenly round the spin axis.
@@ -90,7 +90,9 @@ struct frame_writer {
     }
 };
 
-double mix(double sunlit, double eclipse, double sun) { return eclipse + (sunlit - eclipse) * sun; }
+double mix(double sunlit, double eclipse, double sun) {
+    return eclipse + (sunlit - eclipse) * sun;
+}
 
 void write_temperatures(frame_writer& w, const spacecraft_state& s) {
     for (const temperature_row& row : temperature_rows) {
@@ -102,7 +104,7 @@ void write_supplies(frame_writer& w, const spacecraft_state& s) {
     for (const supply_row& row : supply_rows) {
         const double value = mix(row.sunlit, row.eclipse, s.sun);
         w.analogue(row.frame_byte, row.kind == supply_kind::volts ? raw_voltage(value, row.k)
-                                                                   : raw_current(value, row.k));
+                                                                  : raw_current(value, row.k));
     }
     // Each panel gives most when it faces the sun, a little from the albedo
     // otherwise, and less as the sun moves off the spin axis normal.
@@ -126,12 +128,12 @@ void write_transponder(frame_writer& w, std::uint8_t ma) {
     w.set(98, mode);
     // Transmit power and receiver AGC of the active transponder; the idle
     // one reads near its floor.
-    w.analogue(1, l_mode ? 109 : 250);   // L TX, about 32 W
-    w.analogue(29, l_mode ? 133 : 76);   // L RX AGC, about 3 dB
-    w.analogue(32, l_mode ? 254 : 160);  // B TX, about 9 W
-    w.analogue(36, l_mode ? 72 : 149);   // B RX AGC, about 2.5 dB
-    w.set(94, 0x00);                     // beacon general, power high, passband on
-    w.set(65, 0x09);                     // 2 m antenna high, SERI state 2
+    w.analogue(1, l_mode ? 109 : 250);            // L TX, about 32 W
+    w.analogue(29, l_mode ? 133 : 76);            // L RX AGC, about 3 dB
+    w.analogue(32, l_mode ? 254 : 160);           // B TX, about 9 W
+    w.analogue(36, l_mode ? 72 : 149);            // B RX AGC, about 2.5 dB
+    w.set(94, 0x00);                              // beacon general, power high, passband on
+    w.set(65, 0x09);                              // 2 m antenna high, SERI state 2
     w.set(67, (mode & 0x40) != 0 ? 0x20 : 0x00);  // RUDAK on; S beacon in BS
     w.set(86, 0x01);                              // LIU on, squelch on, no memory errors
 }
@@ -199,10 +201,14 @@ void write_text_fields(sim_block& block, const hk_moment& now) {
     put_text(block, 80, line);
 }
 
+unsigned frame_offset(hk_frame frame) {
+    return frame == hk_frame::main ? HK_MAIN_FRAME_OFFSET : HK_EVENTS_FRAME_OFFSET;
+}
+
 }  // namespace
 
 void fill_housekeeping_frame(sim_block& block, hk_frame frame, const hk_moment& at) {
-    const unsigned base = frame == hk_frame::main ? MAIN_FRAME_BASE : EVENTS_FRAME_BASE;
+    const unsigned base = frame_offset(frame);
     frame_writer w{block, base, std::mt19937(at.noise ^ (at.day * 86400u + at.second_of_day)),
                    at.noise != 0};
     const spacecraft_state s = spacecraft_at(at);
@@ -222,15 +228,17 @@ sim_block make_housekeeping_block(const hk_moment& now, const hk_moment& last_ev
     return block;
 }
 
-sim_block make_housekeeping_block(const hk_moment& now) { return make_housekeeping_block(now, now); }
+sim_block make_housekeeping_block(const hk_moment& now) {
+    return make_housekeeping_block(now, now);
+}
 
 void set_frame_byte(sim_block& block, unsigned n, std::uint8_t value, hk_frame frame) {
-    const unsigned base = frame == hk_frame::main ? MAIN_FRAME_BASE : EVENTS_FRAME_BASE;
+    const unsigned base = frame_offset(frame);
     block[base + (n & 0x7F)] = value;
 }
 
 std::uint8_t frame_byte(const sim_block& block, unsigned n, hk_frame frame) {
-    const unsigned base = frame == hk_frame::main ? MAIN_FRAME_BASE : EVENTS_FRAME_BASE;
+    const unsigned base = frame_offset(frame);
     return block[base + (n & 0x7F)];
 }
 

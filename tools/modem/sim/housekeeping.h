@@ -16,15 +16,15 @@
 enum class hk_frame { main, events };
 
 // Block offset of frame byte 0.
-constexpr unsigned MAIN_FRAME_BASE = 384;
-constexpr unsigned EVENTS_FRAME_BASE = 256;
+constexpr unsigned HK_MAIN_FRAME_OFFSET = 384;
+constexpr unsigned HK_EVENTS_FRAME_OFFSET = 256;
 
 struct hk_moment {
     std::uint16_t orbit = 1200;
-    std::uint8_t ma = 0;             // mean anomaly, 256 steps an orbit
-    std::uint16_t day = 0;           // on-board date: days since 1 January 1978
-    std::uint32_t second_of_day = 0; // 0 to 86399
-    std::uint16_t event_count = 0;   // on-board events so far
+    std::uint8_t ma = 0;               // mean anomaly, 256 steps an orbit
+    std::uint16_t day = 0;             // on-board date: days since 1 January 1978
+    std::uint32_t second_of_day = 0;   // 0 to 86399
+    std::uint16_t event_count = 0;     // on-board events so far
     std::uint16_t command_number = 0;  // last command accepted, shown as "C%04u"
     // Non-zero: analogue readings jitter by a count or two, seeded by this
     // value, as real sensors do. Zero gives the smooth values alone.

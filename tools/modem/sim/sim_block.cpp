@@ -5,7 +5,9 @@
 
 #include "intake/block.h"
 
-std::size_t wire_length(modem_type modem) { return modem == modem_type::mk2 ? 514 : 512; }
+std::size_t wire_length(modem_type modem) {
+    return modem == modem_type::mk2 ? 514 : 512;
+}
 
 std::uint16_t block_crc(const std::uint8_t* data, std::size_t size) {
     // The viewer's own CRC step, so that the simulator and the receiver can
@@ -35,4 +37,6 @@ void put_text(sim_block& block, std::size_t offset, std::string_view text) {
     std::copy_n(text.begin(), n, block.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-void mark_failed(sim_block& block) { block[0] |= BAD_CRC_FLAG; }
+void mark_failed(sim_block& block) {
+    block[0] |= BAD_CRC_FLAG;
+}

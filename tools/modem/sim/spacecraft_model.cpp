@@ -48,8 +48,14 @@ spacecraft_state spacecraft_at(const hk_moment& at) {
     return s;
 }
 
-unsigned raw_voltage(double volts, double k) { return clamp_raw(10 + volts / k); }
+unsigned raw_voltage(double volts, double k) {
+    return clamp_raw(10 + volts / k);
+}
 
-unsigned raw_current(double milliamps, double k) { return clamp_raw(15 + milliamps / k); }
+unsigned raw_current(double milliamps, double k) {
+    return clamp_raw(15 + milliamps / k);
+}
 
-unsigned raw_temperature(double celsius) { return clamp_raw(120 + 1.71 * celsius); }
+unsigned raw_temperature(double celsius) {
+    return clamp_raw(120 + 1.71 * celsius);
+}

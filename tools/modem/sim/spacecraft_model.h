@@ -6,12 +6,12 @@
 #include "sim/housekeeping.h"
 
 struct spacecraft_state {
-    double sun = 1;          // 1 in full sunlight, 0 in eclipse, a ramp between
-    double warmth = 0;       // -1 coldest (just after eclipse) to +1 warmest
-    double spin_phase = 0;   // 0 to 1 within the current revolution
+    double sun = 1;         // 1 in full sunlight, 0 in eclipse, a ramp between
+    double warmth = 0;      // -1 coldest (just after eclipse) to +1 warmest
+    double spin_phase = 0;  // 0 to 1 within the current revolution
     double spin_rpm = 19.6;
-    double sun_angle = 20;   // degrees between the spin axis normal and the sun
-    double seconds = 0;      // on-board seconds since 1 January 1978
+    double sun_angle = 20;  // degrees between the spin axis normal and the sun
+    double seconds = 0;     // on-board seconds since 1 January 1978
 };
 
 spacecraft_state spacecraft_at(const hk_moment& at);

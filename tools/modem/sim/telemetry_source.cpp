@@ -21,7 +21,9 @@ constexpr unsigned wod_channels[] = {34, 46, 51, 4, 23, 20};
 constexpr unsigned WOD_INTERVAL = 2;
 constexpr std::size_t WOD_SAMPLES = 128;  // one orbit at two steps a sample
 
-double seconds_to_next_event(std::mt19937& rng) { return 60.0 + rng() % 240; }
+double seconds_to_next_event(std::mt19937& rng) {
+    return 60.0 + rng() % 240;
+}
 
 // "dd/mm/yy hhmm": when the stretch began.
 std::string wod_label(std::int64_t unix_seconds) {

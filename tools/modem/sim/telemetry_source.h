@@ -18,10 +18,10 @@ constexpr unsigned WOD_EVERY = 40;
 
 struct source_options {
     std::uint32_t seed = 1;
-    std::int64_t start_unix = 0;      // on-board clock at the start, seconds since 1970 UTC
+    std::int64_t start_unix = 0;  // on-board clock at the start, seconds since 1970 UTC
     std::uint16_t start_orbit = 1200;
     std::uint8_t start_ma = 0;
-    double orbit_seconds = 96 * 60;   // one orbit, 256 MA steps
+    double orbit_seconds = 96 * 60;  // one orbit, 256 MA steps
 };
 
 struct telemetry_source {
@@ -29,10 +29,10 @@ struct telemetry_source {
     hk_moment start;  // the on-board moment at the start
     hk_moment now;
     hk_moment last_event;
-    double elapsed = 0;  // seconds since the start
-    std::uint64_t blocks = 0;       // blocks made so far
-    std::uint32_t bulletins = 0;    // text bulletins made so far
-    double next_event_in = 0;       // seconds to the next on-board event
+    double elapsed = 0;           // seconds since the start
+    std::uint64_t blocks = 0;     // blocks made so far
+    std::uint32_t bulletins = 0;  // text bulletins made so far
+    double next_event_in = 0;     // seconds to the next on-board event
     std::mt19937 rng;
 };
 

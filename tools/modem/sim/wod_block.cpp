@@ -61,7 +61,7 @@ sim_block make_wod_block(const wod_params& p) {
     return block;
 }
 
-std::string wod_entry(const sim_block& block) {
+std::string wod_list_entry(const sim_block& block) {
     auto field = [&](std::size_t offset, std::size_t size) {
         std::string s;
         for (std::size_t i = 0; i < size && block[offset + i] != 0; ++i) {

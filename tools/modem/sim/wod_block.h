@@ -35,7 +35,7 @@ struct wod_params {
 sim_block make_wod_block(const wod_params& params);
 
 // The select-graph entry the viewer lists for this block ("WOD Ch%s [%s]").
-std::string wod_entry(const sim_block& block);
+std::string wod_list_entry(const sim_block& block);
 
 // Samples of a housekeeping channel over a stretch: the channel's frame
 // byte computed for each sampled moment, starting at `start`, for an orbit

@@ -1,0 +1,102 @@
+// The display windows in the running program: opened from the control panel
+// as a user opens them, and filled by blocks that go through the router.
+#include <cstring>
+
+#include "displays/display_windows.h"
+#include "intake/router.h"
+#include "shell/control_panel.h"
+#include "shell/zanvik_fixture.h"
+
+namespace {
+
+class displays_in_the_program : public zanvik_run {
+protected:
+    void SetUp() override {
+        zanvik_run::SetUp();
+        start();
+    }
+    void click(int id) {
+        user::click(windows.control_panel, id);
+        host.pump();
+    }
+    // A housekeeping block with the BCR example, a sun angle and a text line.
+    static std::vector<std::uint8_t> housekeeping(int battery_raw) {
+        std::vector<std::uint8_t> block(BLOCK_SIZE);
+        std::memcpy(block.data(), "QZANVIK", 7);
+        block[MAIN_FRAME_BASE + 4] = static_cast<std::uint8_t>(battery_raw);
+        block[MAIN_FRAME_BASE + 23] = 115;
+        block[MAIN_FRAME_BASE + 71] = 0;
+        block[MAIN_FRAME_BASE + 72] = 64;
+        block[MAIN_FRAME_BASE + 46] = 150;
+        return block;
+    }
+    void route(const std::vector<std::uint8_t>& block) {
+        std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+        route_block();
+        host.pump();
+    }
+};
+
+TEST_F(displays_in_the_program, windows_opened_from_the_panel_show_each_routed_block) {
+    route(housekeeping(200));  // stored before any window opens
+    for (int box : {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX}) {
+        click(box);
+        EXPECT_TRUE(checked(windows.control_panel, box)) << "box " << box;
+    }
+    ASSERT_NE(windows.status_window, 0);
+    ASSERT_NE(windows.navigation_window, 0);
+    ASSERT_NE(windows.power_window, 0);
+    ASSERT_NE(windows.temperature_window, 0);
+    // Each window showed the stored block as it opened.
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 128), "QZANVIK");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 180), "15.1");
+    EXPECT_EQ(get_dlg_item_text(windows.navigation_window, 200), "50.8");
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, 110), "2427");
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, 107), " 17.5");
+
+    route(housekeeping(150));
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, 120), "11.1");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 180), "11.1");
+}
+
+TEST_F(displays_in_the_program, status_keeps_its_power_fields_after_power_is_closed) {
+    click(PANEL_STATUS_BOX);
+    click(PANEL_POWER_BOX);
+    click(PANEL_POWER_BOX);  // closed again
+    EXPECT_EQ(windows.power_window, 0);
+    EXPECT_FALSE(checked(windows.control_panel, PANEL_POWER_BOX));
+    route(housekeeping(200));
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 180), "15.1");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 169), "2427.0");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 166), "50.8");
+}
+
+TEST_F(displays_in_the_program, a_window_reopens_where_it_was_moved) {
+    click(PANEL_NAV_BOX);
+    user::move(windows.navigation_window, 300, 200);
+    host.pump();
+    click(PANEL_NAV_BOX);
+    click(PANEL_NAV_BOX);
+    ASSERT_NE(windows.navigation_window, 0);
+    EXPECT_EQ(bounds_of(windows.navigation_window).left, 300);
+    EXPECT_EQ(bounds_of(windows.navigation_window).top, 200);
+}
+
+TEST_F(displays_in_the_program, message_window_ok_closes_it_and_keeps_the_selection) {
+    click(113);  // "K"
+    ASSERT_NE(windows.message_window, 0);
+    const hwnd window = windows.message_window;
+    // The program's loop gives only the control panel the dialog keyboard
+    // handling, so the OK command comes as a command here.
+    post_message(window, WM_COMMAND, IDOK, 0);
+    host.pump();
+    EXPECT_FALSE(is_window(window));
+    EXPECT_EQ(windows.message_window, 0);
+    EXPECT_EQ(displays.message_type, 5);
+    std::vector<std::uint8_t> text(BLOCK_SIZE);
+    text[0] = 'K';
+    route(text);  // nothing to show it in, and nothing breaks
+    EXPECT_EQ(windows.message_window, 0);
+}
+
+}  // namespace
