@@ -94,6 +94,7 @@ void draw_curve(paint_surface& surface, const wod_channel& row, int char_width) 
 
 void paint_graph(hwnd window) {
     paint_surface& surface = begin_paint(window);
+    bool scale_error = false;
     if (graph.selected_row < WOD_CHANNEL_COUNT && !graph.samples.empty() && graph.x_step > 0) {
         const wod_channel& row = wod_channels[graph.selected_row];
         rect client;
@@ -105,9 +106,9 @@ void paint_graph(hwnd window) {
             graph.scale = compute_y_scale(row, graph.auto_scale != 0, graph.raw_min, graph.raw_max,
                                           graph.layout);
             if (graph.scale.units_per_pixel == 0.0f) {
-                // No row first, so that a paint while the box is up draws nothing.
+                // The samples stay, but nothing is drawn until a new extraction.
                 graph.selected_row = NO_ROW;
-                bwcc_message_box(0, "Scale ERROR", "Brevok", MB_OK);
+                scale_error = true;
             } else {
                 draw_frame(surface, row);
                 draw_curve(surface, row, m.average_width);
@@ -115,4 +116,8 @@ void paint_graph(hwnd window) {
         }
     }
     end_paint(window);
+    // Reported once the paint is over, so that the box never runs inside it.
+    if (scale_error) {
+        bwcc_message_box(0, "Scale ERROR", "Brevok", MB_OK);
+    }
 }

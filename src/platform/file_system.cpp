@@ -58,7 +58,7 @@ void split_pattern(const std::string& path_pattern, std::string& directory, std:
     directory = slash == std::string::npos ? "." : path_pattern.substr(0, slash + 1);
     pattern = slash == std::string::npos ? path_pattern : path_pattern.substr(slash + 1);
     if (pattern.empty()) {
-        pattern = "*";
+        pattern.assign(1, '*');  // not = "*": GCC 12 warns falsely about that (-Wrestrict)
     }
 }
 

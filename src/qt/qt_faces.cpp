@@ -1,5 +1,6 @@
 #include "qt/qt_faces.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -148,21 +149,31 @@ void draw_button_face(QPainter& p, const QRect& area, int id, const QString& tex
     const face_glyph glyph = glyph_for_id(id);
     const QString label = text.isEmpty() ? default_face_label(id) : text;
     const QColor text_colour = state.enabled ? QColor(0, 0, 0) : QColor(150, 150, 150);
-    const QFontMetrics metrics(p.font());
 
     if (glyph == face_glyph::none) {
         p.setPen(text_colour);
         p.drawText(content, Qt::AlignCenter | Qt::TextShowMnemonic, label);
     } else {
-        const int side = std::min(content.height(), std::max(8, content.height() * 3 / 4));
-        const bool with_label = (id == IDOK || id == IDCANCEL || id == IDHELP_BWCC) &&
-                                !label.isEmpty() &&
-                                side + 3 + metrics.horizontalAdvance(label) <= content.width();
-        if (with_label) {
-            const int total = side + 3 + metrics.horizontalAdvance(label);
+        // OK, Cancel and Help show their label beside the glyph, in a smaller
+        // type when the button is narrow; step and pause glyphs stand alone.
+        const bool labelled = (id == IDOK || id == IDCANCEL || id == IDHELP_BWCC) && !label.isEmpty();
+        const int side = std::max(8, content.height() * 2 / 3);
+        QFont label_font = p.font();
+        bool fits = false;
+        if (labelled) {
+            const int full = std::max(6, QFontInfo(p.font()).pixelSize());
+            for (int px = full; px >= full * 3 / 4 && !fits; --px) {
+                label_font.setPixelSize(px);
+                fits = side + 3 + QFontMetrics(label_font).horizontalAdvance(label) <= content.width();
+            }
+        }
+        if (fits) {
+            p.setFont(label_font);
+            const int total = side + 3 + QFontMetrics(label_font).horizontalAdvance(label);
             const int left = content.left() + (content.width() - total) / 2;
             const QRectF box(left, content.top() + (content.height() - side) / 2.0, side, side);
             draw_glyph(p, glyph, box, glyph_colour(glyph, state.enabled));
+            p.setFont(label_font);
             p.setPen(text_colour);
             p.drawText(QRect(left + side + 3, content.top(), content.right() - left - side - 2,
                              content.height()),

@@ -182,6 +182,21 @@ TEST_F(wod_extraction, the_last_copy_of_a_set_is_plotted) {
     EXPECT_EQ(graph.raw_min, 200);
 }
 
+TEST_F(wod_extraction, the_match_covers_three_characters_of_the_channel_field) {
+    wod_set chosen;
+    chosen.channel_field = " 034";
+    chosen.samples = std::vector<std::uint8_t>(64, 1);
+    wod_set neighbour = chosen;
+    neighbour.channel_field = " 035";
+    neighbour.samples = std::vector<std::uint8_t>(64, 2);
+    play({wod_block(chosen), wod_block(neighbour)});
+    // Bytes 59-61 (" 03") match both; the later block is taken and its own
+    // number, read from bytes 60-62, selects the row.
+    extract_wod(wod_entry(chosen));
+    EXPECT_EQ(graph.samples.front().raw, 2);
+    EXPECT_EQ(graph.selected_row, 12);  // channel 35, "I - Panel 5"
+}
+
 TEST_F(wod_extraction, an_unknown_channel_is_plotted_as_counts) {
     wod_set set;
     set.channel_field = " 099";

@@ -132,6 +132,8 @@ window_test::window_test() {
     set_template_source(test_dialogs, test_menus);
     register_class({"test", 0, logging_window_proc, 0});
     register_class({"with menu", 0, logging_window_proc, TEST_MENU});
+    host.changes.clear();
+    host.record_seen_when_destroyed.clear();
 }
 
 window_test::~window_test() {

@@ -170,6 +170,12 @@ TEST(modem_program, help_explains_every_option) {
     }
 }
 
+TEST(modem_program, version) {
+    modem_process modem({"--version"});
+    EXPECT_EQ(modem.read_all(), "zanvik-modem 1.0.0\n");
+    EXPECT_EQ(modem.wait_exit(), 0);
+}
+
 TEST(modem_program, bad_options_are_refused) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--modem", "3"},
@@ -231,6 +237,31 @@ TEST_F(modem_stream, mk1_sends_bare_blocks) {
     EXPECT_EQ(bytes[0], 'Q');
     EXPECT_EQ(bytes[512], 'L');
     EXPECT_EQ(modem.wait_exit(), 0);
+}
+
+TEST(modem_device, streams_to_a_device_given_by_path) {
+    // A pseudo-terminal of the test's own stands in for a serial adapter:
+    // the program writes to its terminal side, the test reads the master.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string device = ptsname(master);
+    modem_process modem({"--device", device, "--blocks", "2", "--baud", "115200", "--pause-ms",
+                         "100"});
+    EXPECT_EQ(modem.read_line(), device);
+    const std::vector<std::uint8_t> bytes = read_bytes(master, 2 * 514);
+    ASSERT_EQ(bytes.size(), 2 * 514u);
+    EXPECT_TRUE(crc_block_ok(&bytes[0]));
+    EXPECT_TRUE(crc_block_ok(&bytes[514]));
+    EXPECT_EQ(modem.wait_exit(), 0);
+    close(master);
+}
+
+TEST(modem_device, a_missing_device_is_an_error) {
+    modem_process modem({"--device", "/dev/nonexistent-modem-line"});
+    EXPECT_EQ(modem.read_all(), "");
+    EXPECT_EQ(modem.wait_exit(), 1);
 }
 
 TEST_F(modem_stream, sigterm_ends_an_endless_stream_cleanly) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int title_height = 22;  // the frame drawn around each window in the screen picture
+constexpr int title_height = frame_title_height;  // of the frame drawn around each window
 constexpr int margin = 10;
 
 QString file_part(const QString& caption) {
@@ -62,7 +62,6 @@ bool write_pictures(const qt_host& host, const QString& out, const QString& scen
         ok = top->grab().save(name) && ok;
     }
     screen = screen.adjusted(-margin, -margin, margin, margin);
-    screen.setTopLeft(QPoint(std::min(screen.left(), 0), std::min(screen.top(), 0)));
     QImage picture(screen.size(), QImage::Format_RGB32);
     picture.fill(QColor(0, 110, 120));
     QPainter p(&picture);

@@ -21,6 +21,7 @@ void stage_panel_temperature_message() {
     const std::vector<std::uint8_t> text =
         sample_text_block('K', "K ZANVIK GROUND STATION - ORBIT 1234 - ALL SYSTEMS NOMINAL");
     route_sample_block(text.data());
+    tidy_windows();
 }
 
 void stage_all_displays() {
@@ -30,9 +31,13 @@ void stage_all_displays() {
     click_panel(111);  // "Raw"
     const std::vector<std::uint8_t> hk = sample_housekeeping_block();
     route_sample_block(hk.data());
+    tidy_windows();
 }
 
-void stage_options() { click_panel(PANEL_OPTIONS_BOX); }
+void stage_options() {
+    click_panel(PANEL_OPTIONS_BOX);
+    tidy_windows();
+}
 
 // One row per scene; scripts/screenshots runs each in its own process.
 const std::vector<scene> scenes = {
@@ -67,6 +72,32 @@ void settle() {
         if (handled == 0) {
             return;
         }
+    }
+}
+
+void tidy_windows() {
+    rect panel;
+    if (!get_window_rect(windows.control_panel, panel)) {
+        return;
+    }
+    const int column_height = std::max(panel.bottom, get_system_metrics(SM_CYSCREEN));
+    int x = panel.right + frame_gap;
+    int y = panel.top;
+    int column_right = x;
+    for (hwnd window : top_level_windows()) {
+        rect r;
+        if (window == windows.control_panel || window == windows.main_window ||
+            !is_window_visible(window) || !get_window_rect(window, r)) {
+            continue;
+        }
+        if (y > panel.top && y + r.height() > column_height) {
+            x = column_right + frame_gap;  // a new column
+            y = panel.top;
+        }
+        user::move(window, x, y);
+        settle();
+        column_right = std::max(column_right, x + r.width());
+        y += r.height() + frame_title_height + frame_gap;
     }
 }
 

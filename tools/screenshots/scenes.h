@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// Room kept above each window for the frame a window manager draws.
+constexpr int frame_title_height = 22;
+constexpr int frame_gap = 8;
+
 struct scene {
     const char* name;         // also the file name of its pictures
     const char* description;
@@ -25,5 +29,8 @@ void route_sample_block(const std::uint8_t* block);
 // value, and a text block of eight lines of 64 characters.
 std::vector<std::uint8_t> sample_housekeeping_block();
 std::vector<std::uint8_t> sample_text_block(char type, const std::string& first_line);
+// Moves every open window (as a user dragging it) into columns to the right of
+// the control panel, one under another, leaving room for each window's frame.
+void tidy_windows();
 // Dispatches the model's messages and Qt's events until both are idle.
 void settle();

@@ -1,0 +1,123 @@
+// The simulator's blocks through the viewer's own router and decoders: what
+// a user would read in the Status, Navigation, Power, Temperature and
+// message windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "displays/decode_pass.h"
+#include "displays/display_windows.h"
+#include "headless/headless_host.h"
+#include "intake/block.h"
+#include "intake/router.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+#include "resources/templates.h"
+#include "shell/app_windows.h"
+#include "shell/settings.h"
+#include "sim/housekeeping.h"
+#include "sim/text_block.h"
+
+namespace {
+
+class sim_decoded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_windows();
+        intake = {};
+        displays = {};
+        windows = {};
+        positions = {};
+        install_zanvik_resources();
+        windows.status_window = create_dialog(STATUS_DIALOG, 0, status_window_proc);
+        windows.navigation_window = create_dialog(NAVIGATION_DIALOG, 0, navigation_window_proc);
+        windows.power_window = create_dialog(POWER_DIALOG, 0, power_window_proc);
+        windows.temperature_window =
+            create_dialog(TEMPERATURE_DIALOG, 0, temperature_window_proc);
+        windows.message_window = create_dialog(MESSAGE_DIALOG, 0, message_window_proc);
+        displays.message_type = 1;  // "Raw": every block
+    }
+    void TearDown() override { reset_windows(); }
+
+    static void route(const sim_block& block) {
+        std::memcpy(intake.rx_block, block.data(), block.size());
+        route_block();
+    }
+    static double number(hwnd window, int id) {
+        return std::atof(get_dlg_item_text(window, id).c_str());
+    }
+
+    headless_host host;
+};
+
+TEST_F(sim_decoded, housekeeping_reads_as_a_healthy_spacecraft) {
+    hk_moment now;
+    now.orbit = 1234;
+    now.ma = 60;
+    now.day = 5179;  // 7 March 1992
+    now.second_of_day = 20 * 3600 + 26 * 60 + 40;
+    now.command_number = 42;
+    route(make_housekeeping_block(now));
+    const hwnd status = windows.status_window;
+    EXPECT_EQ(get_dlg_item_text(status, 135), "Sat 07 Mar 1992");
+    EXPECT_EQ(get_dlg_item_text(status, 136), "20");
+    EXPECT_EQ(get_dlg_item_text(status, 140), "26");
+    EXPECT_EQ(get_dlg_item_text(status, 141), "40");
+    EXPECT_EQ(get_dlg_item_text(status, 148), "1234");
+    EXPECT_EQ(get_dlg_item_text(status, 150), "60");
+    EXPECT_EQ(get_dlg_item_text(status, 115), "B");
+    EXPECT_EQ(get_dlg_item_text(status, 116), "C0042");
+    EXPECT_EQ(get_dlg_item_text(status, 128).substr(0, 1), "Q");
+    EXPECT_NEAR(number(status, 180), 14.4, 0.3);  // VBat
+    EXPECT_GT(number(status, 169), 0);            // charging in sunlight
+    EXPECT_NEAR(number(windows.navigation_window, 300), 19.8, 1.0);  // RPM
+    const double sun = number(windows.navigation_window, 200);
+    EXPECT_GT(sun, 5);
+    EXPECT_LT(sun, 40);
+    EXPECT_EQ(get_dlg_item_text(windows.navigation_window, 600), "1234");  // earth sensor orbit
+    // The 24 value fields of the Temperature window, four columns of six.
+    for (int first : {107, 119, 131, 143}) {
+        for (int id = first; id < first + 6; ++id) {
+            const std::string t = get_dlg_item_text(windows.temperature_window, id);
+            ASSERT_FALSE(t.empty()) << id;
+            EXPECT_GT(std::atof(t.c_str()), -30) << id;
+            EXPECT_LT(std::atof(t.c_str()), 45) << id;
+        }
+    }
+    EXPECT_GT(number(windows.power_window, 308) + number(windows.power_window, 309) +
+                  number(windows.power_window, 310) + number(windows.power_window, 311) +
+                  number(windows.power_window, 312) + number(windows.power_window, 313),
+              300);
+}
+
+TEST_F(sim_decoded, events_frame_shows_the_last_event) {
+    hk_moment now;
+    now.ma = 90;
+    now.event_count = 17;
+    hk_moment event = now;
+    event.ma = 80;
+    route(make_housekeeping_block(now, event));
+    displays.frame_base = EVENTS_FRAME_BASE;
+    decode_housekeeping();
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 150), "80");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 151), "17");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, 156), "17");
+}
+
+TEST_F(sim_decoded, text_block_fills_the_message_window_line_by_line) {
+    text_lines lines;
+    for (std::size_t i = 0; i < TEXT_LINES; ++i) {
+        lines[i] = "bulletin line " + std::to_string(i);
+    }
+    route(make_text_block('Y', lines));
+    EXPECT_EQ(get_dlg_item_text(windows.message_window, 101).substr(0, 16), "Ybulletin line 0");
+    for (int i = 1; i < 8; ++i) {
+        const std::string shown = get_dlg_item_text(windows.message_window, 101 + i);
+        EXPECT_EQ(shown.size(), 64u);
+        EXPECT_EQ(shown.substr(0, lines[i].size()), lines[i]);
+    }
+}
+
+}  // namespace
