@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     desktop.set_undrawn_class(MAIN_WINDOW_CLASS);
     set_host(&desktop);
     install_zanvik_resources();
-    if (!start_zanvik()) {
-        return 1;
-    }
-    return run_message_loop();
+    const int exit_code = start_zanvik() ? run_message_loop() : 1;
+    set_host(nullptr);  // nothing may reach the Qt host once it is gone
+    return exit_code;
 }

@@ -1,7 +1,7 @@
 // The Status window: identification texts, on-board date and time, orbit,
 // transponder, relays, battery and counters. The transponder mode and power
 // come first because the Power window shows the transmit power as well.
-#include <iterator>
+#include <span>
 #include <string>
 
 #include "displays/decoders.h"
@@ -93,10 +93,10 @@ void show_transponder_power(hwnd status) {
     show_field(status, 118, format_float(active.format, square_law_value(active.rx_agc)));
 }
 
-void show_discretes(hwnd status, const discrete_field* first, const discrete_field* last) {
-    for (const discrete_field* field = first; field != last; ++field) {
-        const bool set = frame_bit(field->frame_byte, field->mask);
-        show_field(status, field->id, format_fixed(set ? field->set_text : field->clear_text));
+void show_discretes(hwnd status, std::span<const discrete_field> fields) {
+    for (const discrete_field& field : fields) {
+        const bool set = frame_bit(field.frame_byte, field.mask);
+        show_field(status, field.id, format_fixed(set ? field.set_text : field.clear_text));
     }
 }
 
@@ -149,8 +149,8 @@ void decode_status() {
     }
     show_date_and_time(status);
     show_counters(status);
-    show_discretes(status, std::begin(relays_and_flags), std::end(relays_and_flags));
+    show_discretes(status, relays_and_flags);
     show_squelch(status);
     show_antennas(status);
-    show_discretes(status, std::begin(beacon_and_passband), std::end(beacon_and_passband));
+    show_discretes(status, beacon_and_passband);
 }

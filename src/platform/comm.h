@@ -8,7 +8,9 @@
 // bytes are waiting and notification is enabled, one WM_COMMNOTIFY (wparam:
 // id, lparam: CN_RECEIVE) is pending for the window at a time. A device that
 // vanishes shows as a negative read_comm and an error from get_comm_error; its
-// descriptor is no longer watched.
+// descriptor is no longer watched, and opening the same name again closes the
+// dead port first. A memory device attached under a name wins over the mapping.
+// A full queue drops further bytes and reports CE_RXOVER.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +23,12 @@
 #include "types.h"
 
 // open_comm errors.
-constexpr int IE_BADID = -1;  // the name maps to no device
-constexpr int IE_OPEN = -2;   // the port is open already (here or in another program)
-constexpr int IE_NOPEN = -3;  // the device cannot be opened (missing, no permission)
-constexpr int IE_MEMORY = -4;
-constexpr int IE_DEFAULT = -5;  // the settings record is malformed
-constexpr int IE_HARDWARE = -10;
+constexpr int IE_BADID = -1;      // the name maps to no device
+constexpr int IE_OPEN = -2;       // the port is open already (here or in another program)
+constexpr int IE_NOPEN = -3;      // the device cannot be opened (missing, no permission)
+constexpr int IE_MEMORY = -4;     // a receive queue of size 0
+constexpr int IE_DEFAULT = -5;    // the settings record is malformed
+constexpr int IE_HARDWARE = -10;  // not a terminal, or the settings cannot be applied
 constexpr int IE_BYTESIZE = -11;
 constexpr int IE_BAUDRATE = -12;
 
@@ -60,15 +62,21 @@ struct comm_status {
     unsigned out_queue = 0;
 };
 
+// The port's id (0 or more), or an IE_* error.
 int open_comm(const std::string& name, unsigned rx_queue_size, unsigned tx_queue_size);
+// 0, or -1 when the id names no open port.
 int close_comm(int id);
-int get_comm_state(int id, comm_dcb& dcb);
+int get_comm_state(int id, comm_dcb& dcb);  // 0, or -1 for an unknown id
 // Parses "COMn:baud,parity,data,stop" into the record; negative on a malformed text.
 int build_comm_dcb(const std::string& text, comm_dcb& dcb);
+// 0, or IE_BADID (unknown id), IE_BAUDRATE (a speed the driver does not offer),
+// IE_BYTESIZE, IE_DEFAULT (parity or stop bits out of range), IE_HARDWARE.
 int set_comm_state(const comm_dcb& dcb);
 int flush_comm(int id, int queue);  // 0 transmit, 1 receive
 bool enable_comm_notification(int id, hwnd window, int rx_threshold, int tx_threshold);
-int escape_comm_function(int id, int function);  // SETDTR, CLRDTR, SETRTS, CLRRTS
+// SETDTR, CLRDTR, SETRTS, CLRRTS: 0, or negative. A device without modem lines
+// (a pseudo-terminal) accepts the request and does nothing.
+int escape_comm_function(int id, int function);
 // The plain form of SetCommEventMask: sets the event mask and returns the
 // current modem status byte (the byte the original read beside the event word).
 std::uint8_t set_comm_event_mask(int id, unsigned mask);

@@ -17,7 +17,8 @@ struct path_parts {
 path_parts split_path(const std::string& path);
 std::string current_directory();  // absolute, without a trailing "/" except at the root
 bool change_directory(const std::string& path);
-// The attribute word of a path: 0x10 for a directory, 0x20 for a file (| 0x01
+// The attribute word of a path: 0x10 for a directory (whatever its permissions,
+// so that a read-only directory can be entered), 0x20 for anything else (| 0x01
 // when it cannot be written). Empty when the path does not exist.
 std::optional<unsigned> path_attributes(const std::string& path);
 std::optional<std::uint64_t> file_size(const std::string& path);
@@ -27,5 +28,7 @@ bool wildcard_match(const std::string& pattern, const std::string& name);
 // A directory listing as a list box shows it: for attributes 0, the ordinary
 // (not hidden) files matching the pattern part of path_pattern; with
 // DDL_DIRECTORY | DDL_EXCLUSIVE, only the subdirectories as "[name]" and the
-// parent as "[..]" (absent at the root). DDL_DRIVES adds nothing on POSIX.
+// parent as "[..]" (absent at the root); with DDL_DIRECTORY alone, both. Names
+// starting with a point are hidden and never listed. A pattern without a "/"
+// lists the working directory. DDL_DRIVES adds nothing on POSIX.
 std::vector<std::string> list_directory(const std::string& path_pattern, unsigned attributes);

@@ -5,6 +5,9 @@
 // and the file, directory included), keeps every other line as it was, and
 // replaces the file atomically (a temporary file renamed over it).
 //
+// Only the first of several sections of one name counts, for reads and writes.
+// Values are trimmed of surrounding blanks and end at a NUL byte.
+//
 // A bare file name ("ZANVIK.INI") lives in the configuration directory:
 // $XDG_CONFIG_HOME/zanvik/, else ~/.config/zanvik/; a path with a "/" is used as given.
 #pragma once
@@ -12,7 +15,9 @@
 #include <string>
 
 // The value as a 16-bit unsigned number, as the 16-bit system returns it: a
-// value written as "-27136" reads as 38400. Text that is not a number reads as 0.
+// value written as "-27136" reads as 38400. The value is read like atoi (sign,
+// digits up to the first non-digit); text that is not a number reads as 0, an
+// empty value as the default, and the default is taken as 16 bits too.
 unsigned get_private_profile_int(const std::string& section, const std::string& key,
                                  int default_value, const std::string& file);
 // Copies at most size - 1 bytes and terminates; returns the length copied.
@@ -21,6 +26,9 @@ int get_private_profile_string(const std::string& section, const std::string& ke
                                const std::string& file);
 std::string get_private_profile_string(const std::string& section, const std::string& key,
                                        const std::string& default_value, const std::string& file);
+// False when the file cannot be written, and for a write that would change the
+// file's structure: a line end or NUL in any part, "=" in the key, "]" in the
+// section, or an empty section or key.
 bool write_private_profile_string(const std::string& section, const std::string& key,
                                   const std::string& value, const std::string& file);
 

@@ -41,9 +41,11 @@ public:
     }
 };
 
+// Made once and kept for the whole run: a QObject must not be destroyed among
+// the exit-time destructors, after the application object is gone.
 focus_reporter& the_focus_reporter() {
-    static focus_reporter reporter;
-    return reporter;
+    static focus_reporter* const reporter = new focus_reporter;
+    return *reporter;
 }
 
 void click_control(hwnd control) {

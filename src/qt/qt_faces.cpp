@@ -72,7 +72,8 @@ void draw_glyph(QPainter& p, face_glyph glyph, const QRectF& box, const QColor& 
     p.setRenderHint(QPainter::Antialiasing, true);
     switch (glyph) {
         case face_glyph::check: {
-            p.setPen(QPen(colour, std::max(2.0, w / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(
+                QPen(colour, std::max(2.0, w / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             QPolygonF mark;
             mark << QPointF(x + w * 0.12, y + h * 0.55) << QPointF(x + w * 0.40, y + h * 0.82)
                  << QPointF(x + w * 0.90, y + h * 0.18);
@@ -144,8 +145,8 @@ void draw_button_face(QPainter& p, const QRect& area, int id, const QString& tex
     p.save();
     draw_body(p, area, state);
     // The content moves one pixel down and right while pressed, as a real key would.
-    const QRect content = area.adjusted(3, 3, -3, -3).translated(state.pressed ? 1 : 0,
-                                                                 state.pressed ? 1 : 0);
+    const QRect content =
+        area.adjusted(3, 3, -3, -3).translated(state.pressed ? 1 : 0, state.pressed ? 1 : 0);
     const face_glyph glyph = glyph_for_id(id);
     const QString label = text.isEmpty() ? default_face_label(id) : text;
     const QColor text_colour = state.enabled ? QColor(0, 0, 0) : QColor(150, 150, 150);
@@ -156,7 +157,8 @@ void draw_button_face(QPainter& p, const QRect& area, int id, const QString& tex
     } else {
         // OK, Cancel and Help show their label beside the glyph, in a smaller
         // type when the button is narrow; step and pause glyphs stand alone.
-        const bool labelled = (id == IDOK || id == IDCANCEL || id == IDHELP_BWCC) && !label.isEmpty();
+        const bool labelled =
+            (id == IDOK || id == IDCANCEL || id == IDHELP_BWCC) && !label.isEmpty();
         const int side = std::max(8, content.height() * 2 / 3);
         QFont label_font = p.font();
         bool fits = false;
@@ -164,11 +166,11 @@ void draw_button_face(QPainter& p, const QRect& area, int id, const QString& tex
             const int full = std::max(6, QFontInfo(p.font()).pixelSize());
             for (int px = full; px >= full * 3 / 4 && !fits; --px) {
                 label_font.setPixelSize(px);
-                fits = side + 3 + QFontMetrics(label_font).horizontalAdvance(label) <= content.width();
+                fits =
+                    side + 3 + QFontMetrics(label_font).horizontalAdvance(label) <= content.width();
             }
         }
         if (fits) {
-            p.setFont(label_font);
             const int total = side + 3 + QFontMetrics(label_font).horizontalAdvance(label);
             const int left = content.left() + (content.width() - total) / 2;
             const QRectF box(left, content.top() + (content.height() - side) / 2.0, side, side);

@@ -18,7 +18,9 @@ std::string lower(std::string text) {
     return text;
 }
 
-bool is_system_font(const std::string& name) { return name.empty() || lower(name) == "system"; }
+bool is_system_font(const std::string& name) {
+    return name.empty() || lower(name) == "system";
+}
 
 bool is_fixed_pitch_name(const std::string& name) {
     const std::string n = lower(name);
@@ -67,8 +69,8 @@ base_units measure_base_units(const QFont& font) {
     // The dialog base unit across is the average width of the 52 letters,
     // rounded; down it is the font's line height.
     const QFontMetrics metrics(font);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     base_units units;
     units.x = (letters / 26 + 1) / 2;
     units.y = metrics.height();

@@ -46,7 +46,9 @@ constexpr int owner_chain_limit = 64;  // owners never nest this deep; guards a 
 
 }  // namespace
 
-bool qt_applying_model() { return active_host && active_host->applying(); }
+bool qt_applying_model() {
+    return active_host && active_host->applying();
+}
 void qt_resync(hwnd window) {
     if (active_host) {
         active_host->resync(window);
@@ -59,7 +61,9 @@ void qt_resync_top_levels() {
         active_host->wake_waiting_loop();
     }
 }
-bool qt_shown_minimized(hwnd window) { return active_host && active_host->shown_minimized(window); }
+bool qt_shown_minimized(hwnd window) {
+    return active_host && active_host->shown_minimized(window);
+}
 
 qt_host::qt_host() {
     active_host = this;

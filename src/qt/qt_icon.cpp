@@ -33,8 +33,8 @@ void draw_zanvik_icon(QPainter& p, int size) {
 
     // The dish: a white bowl opening up-right, and its feed arm.
     p.save();
-    p.translate(20, 28);
-    p.rotate(-45);
+    p.translate(21, 29);
+    p.rotate(40);  // the feed points up-right, at the spacecraft
     QPainterPath bowl;
     bowl.moveTo(-15, 0);
     bowl.quadTo(0, 16, 15, 0);

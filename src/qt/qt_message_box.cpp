@@ -7,7 +7,9 @@
 #include "qt/qt_icon.h"
 #include "qt/qt_text.h"
 
-bool has_warning_icon(unsigned style) { return (style & 0xF0) == MB_ICONEXCLAMATION; }
+bool has_warning_icon(unsigned style) {
+    return (style & 0xF0) == MB_ICONEXCLAMATION;
+}
 
 int show_message_box(QWidget* parent, const std::string& text, const std::string& caption,
                      unsigned style, bool answer_at_once) {

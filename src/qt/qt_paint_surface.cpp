@@ -47,7 +47,9 @@ void qt_paint_surface::fill_background(const rect& area) {
     painter_.fillRect(QRect(area.left, area.top, area.width(), area.height()), Qt::white);
 }
 
-void qt_paint_surface::move_to(int x, int y) { pen_ = QPoint(x, y); }
+void qt_paint_surface::move_to(int x, int y) {
+    pen_ = QPoint(x, y);
+}
 
 void qt_paint_surface::line_to(int x, int y) {
     const QPoint to(x, y);

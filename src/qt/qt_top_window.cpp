@@ -40,7 +40,9 @@ Qt::WindowFlags flags_for(unsigned long style) {
     return flags;
 }
 
-bool is_resizable(unsigned long style) { return (style & WS_THICKFRAME) != 0; }
+bool is_resizable(unsigned long style) {
+    return (style & WS_THICKFRAME) != 0;
+}
 
 std::vector<std::string> local_files(const QMimeData* mime) {
     std::vector<std::string> paths;
@@ -83,7 +85,9 @@ void apply_marks(const QList<QAction*>& actions, const std::vector<menu_item>& i
 
 }  // namespace
 
-int menu_bar_height() { return QFontMetrics(dialog_font("", 0)).height() + 8; }
+int menu_bar_height() {
+    return QFontMetrics(dialog_font("", 0)).height() + 8;
+}
 
 client_area::client_area(hwnd window, bool owner_drawn, QWidget* parent)
     : QWidget(parent), window_(window), owner_drawn_(owner_drawn) {

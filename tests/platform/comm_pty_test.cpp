@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -116,6 +117,32 @@ TEST_F(comm_pty_test, bytes_written_on_the_master_arrive_raw_through_read_comm) 
                                          0x03, 0x7F, 0x04, 0x80, 0xFF};
     send(sent);
     EXPECT_EQ(receive(id, sent.size()), sent);
+}
+
+TEST_F(comm_pty_test, the_slave_runs_raw_8_n_1_at_the_asked_speed) {
+    const int id = open_comm(slave, 4096, 512);
+    ASSERT_GE(id, 0);
+    for (const auto& [baud, speed] : {std::pair{1200u, B1200}, std::pair{9600u, B9600},
+                                      std::pair{19200u, B19200}, std::pair{38400u, B38400}}) {
+        comm_dcb dcb;
+        ASSERT_EQ(get_comm_state(id, dcb), 0);
+        dcb.baud_rate = baud;
+        ASSERT_EQ(set_comm_state(dcb), 0);
+        termios settings{};
+        ASSERT_EQ(tcgetattr(descriptor_watches().front(), &settings), 0);
+        EXPECT_EQ(cfgetispeed(&settings), speed) << baud;
+        EXPECT_EQ(cfgetospeed(&settings), speed) << baud;
+        EXPECT_EQ(settings.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS),
+                  static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(settings.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+        EXPECT_EQ(settings.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(settings.c_iflag & (IXON | IXOFF | ISTRIP | ICRNL | INLCR | IGNCR | IGNBRK), 0u);
+        EXPECT_EQ(settings.c_oflag & OPOST, 0u);
+    }
+    comm_dcb dcb;
+    get_comm_state(id, dcb);
+    dcb.baud_rate = 14400;
+    EXPECT_EQ(set_comm_state(dcb), IE_BAUDRATE);
 }
 
 TEST_F(comm_pty_test, the_host_watch_posts_one_notification_for_waiting_bytes) {

@@ -22,8 +22,8 @@ TEST_F(dialogs, SitAtTheOwnersCornerWithTheTemplateSizeAsClientArea) {
     ASSERT_TRUE(get_window_rect(dialog, frame));
     ASSERT_TRUE(get_client_rect(dialog, client));
     EXPECT_EQ(client, (rect{0, 0, 400, 200}));
-    // Owner's corner + (20, 40), then the caption (19) and the border (1).
-    EXPECT_EQ(frame, (rect{120, 90, 120 + 402, 90 + 220}));
+    // Owner's corner + (20, 40); the frame adds the caption (19) and a 1-pixel border.
+    EXPECT_EQ(frame, (rect{120, 90, 120 + 402, 90 + 221}));
     const hwnd unowned = make_dialog(CONTROLS_DIALOG);
     get_window_rect(unowned, frame);
     EXPECT_EQ(frame.left, 20);

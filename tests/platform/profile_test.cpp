@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +207,11 @@ TEST_F(profile_test, the_configuration_directory_follows_xdg_then_home) {
     EXPECT_EQ(profile_path("ZANVIK.INI"), "/xdg/config/zanvik/ZANVIK.INI");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(profile_path("ZANVIK.INI"), "/home/ops/.config/zanvik/ZANVIK.INI");
+    // Without a HOME, the account's home directory; a relative XDG path is ignored.
+    unsetenv("HOME");
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(profile_path("ZANVIK.INI"),
+              std::string(getpwuid(getuid())->pw_dir) + "/.config/zanvik/ZANVIK.INI");
     old_xdg ? setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
     old_home ? setenv("HOME", saved_home.c_str(), 1) : unsetenv("HOME");
 }

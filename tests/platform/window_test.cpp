@@ -57,8 +57,8 @@ TEST_F(windows, ClientAreaIsTheFrameLessTheHostsInsets) {
         rect client;
     };
     const row rows[] = {
-        {"caption and border", "test", WS_OVERLAPPEDWINDOW, {0, 0, 298, 180}},
-        {"caption, border, menu", "with menu", WS_OVERLAPPEDWINDOW, {0, 0, 298, 161}},
+        {"caption and border", "test", WS_OVERLAPPEDWINDOW, {0, 0, 298, 179}},
+        {"caption, border, menu", "with menu", WS_OVERLAPPEDWINDOW, {0, 0, 298, 160}},
         {"bare popup", "test", WS_POPUP, {0, 0, 300, 200}},
         {"border only", "test", WS_POPUP | WS_BORDER, {0, 0, 298, 198}},
     };
@@ -105,7 +105,7 @@ TEST_F(windows, MoveReportsTheClientOriginAndClientSize) {
     EXPECT_EQ(messages_of(WM_MOVE)[0].lp, make_lparam(201, 120));
     ASSERT_EQ(count_of(WM_SIZE), 1);
     EXPECT_EQ(messages_of(WM_SIZE)[0].wp, SIZE_RESTORED);
-    EXPECT_EQ(messages_of(WM_SIZE)[0].lp, make_lparam(398, 280));
+    EXPECT_EQ(messages_of(WM_SIZE)[0].lp, make_lparam(398, 279));
 }
 
 TEST_F(windows, StateChangesNotifyTheHost) {

@@ -14,6 +14,8 @@ constexpr unsigned long group = WS_VISIBLE | WS_GROUP;
 const dialog_template controls_dialog = {
     .number = CONTROLS_DIALOG,
     .caption = "Controls",
+    .font_name = "",
+    .font_size = 0,
     .x = 10,
     .y = 20,
     .width = 200,
@@ -58,6 +60,10 @@ const dialog_template plain_dialog = {
 const dialog_template default_dialog = {
     .number = DEFAULT_DIALOG,
     .caption = "Default",
+    .font_name = "",
+    .font_size = 0,
+    .x = 0,
+    .y = 0,
     .width = 80,
     .height = 40,
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
@@ -73,8 +79,14 @@ const menu_template test_menu = {
     .number = TEST_MENU,
     .items =
         {
-            {0, "File", false, false, {{MENU_OPEN, "Open"}, {0, "", true}, {MENU_EXIT, "Exit"}}},
-            {0, "View", false, false, {{MENU_GRID, "Grid", false, true}}},
+            {0,
+             "File",
+             false,
+             false,
+             {{MENU_OPEN, "Open", false, false, {}},
+              {0, "", true, false, {}},
+              {MENU_EXIT, "Exit", false, false, {}}}},
+            {0, "View", false, false, {{MENU_GRID, "Grid", false, true, {}}}},
         },
 };
 

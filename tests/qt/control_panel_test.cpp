@@ -98,7 +98,7 @@ TEST_F(qt_panel, clicking_temp_opens_the_temperature_window_and_again_closes_it)
     click_box(PANEL_TEMP_BOX);
     ASSERT_NE(windows.temperature_window, 0);
     EXPECT_TRUE(box(PANEL_TEMP_BOX)->isChecked());
-    QWidget* temperature = widget(windows.temperature_window);
+    const QPointer<QWidget> temperature = widget(windows.temperature_window);
     ASSERT_NE(temperature, nullptr);
     EXPECT_TRUE(temperature->isVisible());
     EXPECT_EQ(temperature->windowTitle(), QStringLiteral("Temperature"));
@@ -106,18 +106,29 @@ TEST_F(qt_panel, clicking_temp_opens_the_temperature_window_and_again_closes_it)
     click_box(PANEL_TEMP_BOX);
     EXPECT_EQ(windows.temperature_window, 0);
     EXPECT_FALSE(box(PANEL_TEMP_BOX)->isChecked());
-    EXPECT_FALSE(temperature->isVisible());
+    EXPECT_TRUE(temperature.isNull() || !temperature->isVisible());  // gone from the screen
 }
 
 TEST_F(qt_panel, minimising_the_panel_minimises_the_program_and_restoring_brings_it_back) {
+    const bool with_temperature = zanvik_dialog(8) != nullptr;
+    if (with_temperature) {
+        click_box(PANEL_TEMP_BOX);
+    }
     widget(panel)->showMinimized();
     settle();
     EXPECT_TRUE(find_window(windows.main_window)->minimized);
     EXPECT_TRUE(widget(panel)->isMinimized());
+    if (with_temperature) {
+        // A window owned by the minimised program leaves the screen meanwhile.
+        EXPECT_FALSE(widget(windows.temperature_window)->isVisible());
+    }
     widget(panel)->showNormal();
     settle();
     EXPECT_FALSE(find_window(windows.main_window)->minimized);
     EXPECT_FALSE(widget(panel)->isMinimized());
+    if (with_temperature) {
+        EXPECT_TRUE(widget(windows.temperature_window)->isVisible());
+    }
 }
 
 TEST_F(qt_panel, closing_the_panel_from_its_frame_ends_the_run) {

@@ -34,9 +34,15 @@ protected:
     hwnd dialog = 0;
 };
 
-bool is_green(const QColor& c) { return c.green() > 110 && c.red() < 80 && c.blue() < 80; }
-bool is_red(const QColor& c) { return c.red() > 160 && c.green() < 60 && c.blue() < 60; }
-bool is_dark(const QColor& c) { return c.lightness() < 70; }
+bool is_green(const QColor& c) {
+    return c.green() > 110 && c.red() < 80 && c.blue() < 80;
+}
+bool is_red(const QColor& c) {
+    return c.red() > 160 && c.green() < 60 && c.blue() < 60;
+}
+bool is_dark(const QColor& c) {
+    return c.lightness() < 70;
+}
 
 }  // namespace
 
@@ -133,7 +139,8 @@ TEST_F(qt_controls, typing_goes_through_the_model_which_upper_cases) {
     auto* edit = dynamic_cast<QLineEdit*>(control(dialog, 140));
     edit->setFocus();
     for (const char* key : {"k", "q"}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(key));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                        QString::fromLatin1(key));
         QApplication::sendEvent(edit, &press);
     }
     settle();
@@ -189,22 +196,25 @@ TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
     EXPECT_TRUE(widget(box)->isVisible());
 
     set_dlg_item_text(dialog, 120, "23.5\xB0");
-    EXPECT_EQ(dynamic_cast<QLabel*>(control(dialog, 120))->text(), QString::fromUtf8("23.5\xC2\xB0"));
+    EXPECT_EQ(dynamic_cast<QLabel*>(control(dialog, 120))->text(),
+              QString::fromUtf8("23.5\xC2\xB0"));
 }
 
 TEST_F(qt_controls, picture_buttons_draw_their_faces) {
-    EXPECT_GT(count_pixels(face(1), is_green), 10);   // OK: a green check mark
+    EXPECT_GT(count_pixels(face(1), is_green), 10);  // OK: a green check mark
     EXPECT_EQ(count_pixels(face(1), is_red), 0);
-    EXPECT_GT(count_pixels(face(2), is_red), 10);     // Cancel: a red cross
+    EXPECT_GT(count_pixels(face(2), is_red), 10);  // Cancel: a red cross
     EXPECT_EQ(count_pixels(face(2), is_green), 0);
-    EXPECT_GT(count_pixels(face(998), [](const QColor& c) { return c.blue() > 150 && c.red() < 60; }),
-              5);  // Help: a blue question mark
+    EXPECT_GT(
+        count_pixels(face(998), [](const QColor& c) { return c.blue() > 150 && c.red() < 60; }),
+        5);  // Help: a blue question mark
 
     // The step glyphs: the right triangle is wide on its left, the left one on its right.
     const QImage next = face(800), last = face(801), pause = face(802);
     const int w = next.width(), h = next.height();
     auto dark_at = [](const QImage& img, double fx, double fy) {
-        return is_dark(img.pixelColor(static_cast<int>(img.width() * fx), static_cast<int>(img.height() * fy)));
+        return is_dark(img.pixelColor(static_cast<int>(img.width() * fx),
+                                      static_cast<int>(img.height() * fy)));
     };
     ASSERT_GT(w, 8);
     ASSERT_GT(h, 8);
@@ -212,7 +222,7 @@ TEST_F(qt_controls, picture_buttons_draw_their_faces) {
     EXPECT_FALSE(dark_at(next, 0.65, 0.30));
     EXPECT_TRUE(dark_at(last, 0.65, 0.30));
     EXPECT_FALSE(dark_at(last, 0.35, 0.30));
-    EXPECT_TRUE(dark_at(pause, 0.33, 0.5));   // two bars with a gap between
+    EXPECT_TRUE(dark_at(pause, 0.33, 0.5));  // two bars with a gap between
     EXPECT_FALSE(dark_at(pause, 0.5, 0.5));
     EXPECT_TRUE(dark_at(pause, 0.67, 0.5));
 }
@@ -241,8 +251,9 @@ TEST_F(qt_controls, a_face_shows_pressed_focused_and_disabled_looks) {
     enable_window(get_dlg_item(dialog, IDOK), false);
     const QImage grey = face(1);
     EXPECT_EQ(count_pixels(grey, is_green), 0);
-    EXPECT_GT(count_pixels(grey, [](const QColor& c) {
-                  return c.red() == 150 && c.green() == 150 && c.blue() == 150;
-              }),
+    EXPECT_GT(count_pixels(grey,
+                           [](const QColor& c) {
+                               return c.red() == 150 && c.green() == 150 && c.blue() == 150;
+                           }),
               5);
 }

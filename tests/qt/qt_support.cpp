@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-
 void ensure_qt_application() {
     if (QApplication::instance()) {
         return;
@@ -11,7 +10,10 @@ void ensure_qt_application() {
     static int argc = 1;
     static char name[] = "test_qt";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed: a QApplication torn down among the exit-time destructors
+    // would outlive parts of Qt it needs. The pointer keeps it reachable.
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -45,4 +47,10 @@ void qt_test::settle() {
             return;
         }
     }
+}
+
+// Under LeakSanitizer: fontconfig keeps a cache for the life of the process
+// that it never frees; that is the library's way, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
 }

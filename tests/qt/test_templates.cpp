@@ -79,7 +79,11 @@ const menu_template menu = {
     .number = TEST_MENU,
     .items =
         {
-            {0, "&Graph", false, false, {{201, "&Load", false, false, {}},
+            {0,
+             "&Graph",
+             false,
+             false,
+             {{201, "&Load", false, false, {}},
               {0, "", true, false, {}},
               {111, "Auto &Scale", false, true, {}}}},
         },
@@ -96,7 +100,9 @@ const dialog_template* test_dialog(int number) {
     return nullptr;
 }
 
-const menu_template* test_menu(int number) { return number == TEST_MENU ? &menu : nullptr; }
+const menu_template* test_menu(int number) {
+    return number == TEST_MENU ? &menu : nullptr;
+}
 
 void install_test_templates() {
     set_template_source(test_dialog, test_menu);

@@ -3,9 +3,9 @@
 
 #include "platform/dialog.h"
 
-constexpr int KINDS_DIALOG = 900;    // every control kind, system font
-constexpr int FIXED_DIALOG = 901;    // a fixed-pitch ("Courier") dialog
-constexpr int MODAL_DIALOG = 902;    // OK and Cancel only
+constexpr int KINDS_DIALOG = 900;  // every control kind, system font
+constexpr int FIXED_DIALOG = 901;  // a fixed-pitch ("Courier") dialog
+constexpr int MODAL_DIALOG = 902;  // OK and Cancel only
 constexpr int TEST_MENU = 950;
 
 const dialog_template* test_dialog(int number);

@@ -18,9 +18,7 @@ TEST(qt_text, windows_1252_characters_show_as_their_unicode) {
     const row rows[] = {
         {"\xB0", 0x00B0},  // the degree sign of the temperature window
         {"\x80", 0x20AC},  // the euro sign of the 0x80 block
-        {"\x92", 0x2019},
-        {"\x9F", 0x0178},
-        {"A", u'A'},
+        {"\x92", 0x2019}, {"\x9F", 0x0178}, {"A", u'A'},
     };
     for (const row& r : rows) {
         const QString text = from_1252(r.bytes);
@@ -55,7 +53,8 @@ TEST(qt_fonts, courier_maps_to_a_fixed_pitch_font_and_sans_serif_to_a_proportion
     const QFont fixed = dialog_font("Courier", 10);
     EXPECT_TRUE(QFontInfo(fixed).fixedPitch());
     const QFontMetrics m(fixed);
-    EXPECT_EQ(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("WWWW")));
+    EXPECT_EQ(m.horizontalAdvance(QStringLiteral("iiii")),
+              m.horizontalAdvance(QStringLiteral("WWWW")));
     // With fixed pitch the base unit is the character width: 4 units hold one
     // character, so a 256-unit line holds the 64 characters of a text block.
     const base_units units = measure_base_units(fixed);
@@ -88,9 +87,8 @@ TEST(qt_icon, the_icon_is_drawn_at_16_32_and_48_pixels) {
         ASSERT_EQ(image.width(), size);
         // Readable at 16 px: a dark tile with light shapes (dish, spacecraft) on it.
         const int light = count_pixels(image, [](const QColor& c) { return c.lightness() > 180; });
-        const int dark = count_pixels(image, [](const QColor& c) {
-            return c.alpha() > 200 && c.lightness() < 90;
-        });
+        const int dark = count_pixels(
+            image, [](const QColor& c) { return c.alpha() > 200 && c.lightness() < 90; });
         EXPECT_GT(light, size * size / 20) << size;
         EXPECT_GT(dark, size * size / 4) << size;
     }

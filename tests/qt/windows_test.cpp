@@ -1,6 +1,7 @@
 // Top-level windows on screen: model-driven captions, enabling, showing and
 // minimising; the user's moves, closes and drops; owner-drawn painting and
 // menus; message boxes, modal dialogs, timers and descriptor watches.
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -9,7 +10,6 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-#include <unistd.h>
 
 #include "qt/qt_fonts.h"
 #include "qt/qt_top_window.h"
@@ -38,7 +38,8 @@ protected:
         cls.proc = test_window_proc;
         cls.menu = menu;
         register_class(cls);
-        const hwnd w = create_window("Test:Drawn", "Drawn", WS_OVERLAPPEDWINDOW, 30, 40, 300, 200, 0);
+        const hwnd w =
+            create_window("Test:Drawn", "Drawn", WS_OVERLAPPEDWINDOW, 30, 40, 300, 200, 0);
         show_window(w, SW_SHOWNORMAL);
         settle();
         return w;
@@ -176,8 +177,10 @@ TEST_F(qt_windows, a_windows_menu_shows_its_marks_and_a_choice_reaches_the_proce
     QAction* load = nullptr;
     QAction* scale = nullptr;
     for (QAction* a : graph->actions()) {
-        if (a->data().toInt() == 201) load = a;
-        if (a->data().toInt() == 111) scale = a;
+        if (a->data().toInt() == 201)
+            load = a;
+        if (a->data().toInt() == 111)
+            scale = a;
     }
     ASSERT_NE(load, nullptr);
     ASSERT_NE(scale, nullptr);

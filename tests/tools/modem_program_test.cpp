@@ -247,8 +247,8 @@ TEST(modem_device, streams_to_a_device_given_by_path) {
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     const std::string device = ptsname(master);
-    modem_process modem({"--device", device, "--blocks", "2", "--baud", "115200", "--pause-ms",
-                         "100"});
+    modem_process modem(
+        {"--device", device, "--blocks", "2", "--baud", "115200", "--pause-ms", "100"});
     EXPECT_EQ(modem.read_line(), device);
     const std::vector<std::uint8_t> bytes = read_bytes(master, 2 * 514);
     ASSERT_EQ(bytes.size(), 2 * 514u);

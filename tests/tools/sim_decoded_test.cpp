@@ -34,8 +34,7 @@ protected:
         windows.status_window = create_dialog(STATUS_DIALOG, 0, status_window_proc);
         windows.navigation_window = create_dialog(NAVIGATION_DIALOG, 0, navigation_window_proc);
         windows.power_window = create_dialog(POWER_DIALOG, 0, power_window_proc);
-        windows.temperature_window =
-            create_dialog(TEMPERATURE_DIALOG, 0, temperature_window_proc);
+        windows.temperature_window = create_dialog(TEMPERATURE_DIALOG, 0, temperature_window_proc);
         windows.message_window = create_dialog(MESSAGE_DIALOG, 0, message_window_proc);
         displays.message_type = 1;  // "Raw": every block
     }
@@ -70,8 +69,8 @@ TEST_F(sim_decoded, housekeeping_reads_as_a_healthy_spacecraft) {
     EXPECT_EQ(get_dlg_item_text(status, 115), "B");
     EXPECT_EQ(get_dlg_item_text(status, 116), "C0042");
     EXPECT_EQ(get_dlg_item_text(status, 128).substr(0, 1), "Q");
-    EXPECT_NEAR(number(status, 180), 14.4, 0.3);  // VBat
-    EXPECT_GT(number(status, 169), 0);            // charging in sunlight
+    EXPECT_NEAR(number(status, 180), 14.4, 0.3);                     // VBat
+    EXPECT_GT(number(status, 169), 0);                               // charging in sunlight
     EXPECT_NEAR(number(windows.navigation_window, 300), 19.8, 1.0);  // RPM
     const double sun = number(windows.navigation_window, 200);
     EXPECT_GT(sun, 5);

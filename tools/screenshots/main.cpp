@@ -2,6 +2,7 @@
 // offscreen platform unless QT_QPA_PLATFORM names another) and writes
 //   OUT/SCENE.png            the screen: every window at its place, framed
 //   OUT/SCENE-N-CAPTION.png  each window's client area on its own
+//   OUT/icon.png             the application icon at 16, 32 and 48 pixels
 //
 // Usage: zanvik_screenshots --list
 //        zanvik_screenshots OUT SCENE
@@ -77,6 +78,23 @@ bool write_pictures(const qt_host& host, const QString& out, const QString& scen
     return ok;
 }
 
+// The icon at its three sizes, side by side, and each enlarged four times so
+// that a person can judge the small ones pixel by pixel.
+bool write_icon(const QString& out) {
+    const int sizes[] = {16, 32, 48};
+    QImage sheet(4 * (16 + 32 + 48) + 4 * 10, 4 * 48 + 20, QImage::Format_RGB32);
+    sheet.fill(QColor(230, 230, 230));
+    QPainter p(&sheet);
+    int x = 10;
+    for (int size : sizes) {
+        const QPixmap pixmap = zanvik_icon().pixmap(size, size);
+        p.drawPixmap(QRect(x, 10, 4 * size, 4 * size), pixmap);
+        x += 4 * size + 10;
+    }
+    p.end();
+    return sheet.save(QStringLiteral("%1/icon.png").arg(out));
+}
+
 const scene* find_scene(const std::string& name) {
     for (const scene& s : all_scenes()) {
         if (name == s.name) {
@@ -125,7 +143,7 @@ int main(int argc, char** argv) {
 
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
-    const bool ok = write_pictures(host, out, QString::fromLatin1(argv[2]));
+    const bool ok = write_pictures(host, out, QString::fromLatin1(argv[2])) && write_icon(out);
     reset_windows();
     host.process_events();
     set_host(nullptr);

@@ -51,7 +51,9 @@ const std::vector<scene> scenes = {
 
 }  // namespace
 
-const std::vector<scene>& all_scenes() { return scenes; }
+const std::vector<scene>& all_scenes() {
+    return scenes;
+}
 
 void settle() {
     for (int round = 0; round < 100; ++round) {
@@ -136,8 +138,7 @@ std::vector<std::uint8_t> sample_text_block(char type, const std::string& first_
     std::vector<std::uint8_t> block(BLOCK_SIZE, ' ');
     for (int i = 0; i < 8; ++i) {
         const std::string text = i == 0 ? first_line : lines[i];
-        std::copy_n(text.begin(), std::min<std::size_t>(text.size(), 64),
-                    block.begin() + 64 * i);
+        std::copy_n(text.begin(), std::min<std::size_t>(text.size(), 64), block.begin() + 64 * i);
     }
     block[0] = static_cast<std::uint8_t>(type);
     return block;

@@ -14,7 +14,7 @@ constexpr int frame_title_height = 22;
 constexpr int frame_gap = 8;
 
 struct scene {
-    const char* name;         // also the file name of its pictures
+    const char* name;  // also the file name of its pictures
     const char* description;
     void (*stage)();
 };

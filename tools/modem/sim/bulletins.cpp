@@ -8,11 +8,16 @@
 
 namespace {
 
-std::string date_text(const hk_moment& now) {
+std::tm calendar_date(const hk_moment& now) {
     const std::time_t t =
         static_cast<std::time_t>(252460800) + static_cast<std::time_t>(now.day) * 86400;
     std::tm parts{};
     gmtime_r(&t, &parts);
+    return parts;
+}
+
+std::string date_text(const hk_moment& now) {
+    const std::tm parts = calendar_date(now);
     char text[16];
     std::strftime(text, sizeof text, "%d %b %Y", &parts);
     return text;
@@ -76,7 +81,7 @@ text_lines status_bulletin(std::uint32_t serial, const hk_moment& now) {
 }
 
 text_lines elements_bulletin(std::uint32_t serial, const hk_moment& now) {
-    const double epoch_day = 1.0 + (now.day % 365) + now.second_of_day / 86400.0;
+    const double epoch_day = 1.0 + calendar_date(now).tm_yday + now.second_of_day / 86400.0;
     return {" ZK-1 ORBITAL ELEMENTS",
             line("Epoch           day %09.5f of the year, orbit %u", epoch_day, now.orbit),
             line("Inclination     %7.3f deg", 57.123 + (serial % 7) * 0.001),

@@ -1,0 +1,106 @@
+// Reading a profile file, and replacing it so that a crash leaves either the
+// old or the new file, never a half-written one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "profile_internal.h"
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes.str();
+}
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool make_directories(const std::string& directory) {
+    struct stat info {};
+    if (stat(directory.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode);
+    }
+    const std::string parent = directory_of(directory);
+    if (parent != directory && !make_directories(parent)) {
+        return false;
+    }
+    // The configuration directory is private to the user.
+    return mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Writes a temporary file beside the target, flushes it to the disk and renames
+// it over the target, so that a crash leaves either the old or the new file.
+bool replace_file(const std::string& requested_path, const std::string& bytes) {
+    std::string path = requested_path;
+    // A symbolic link stays a link: the file it names is replaced.
+    if (char* real = realpath(requested_path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    const std::string directory = directory_of(path);
+    if (!make_directories(directory)) {
+        return false;
+    }
+    const std::string name =
+        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    static unsigned counter = 0;
+    const std::string temporary = directory + "/." + name + "." + std::to_string(getpid()) + "." +
+                                  std::to_string(++counter) + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat old_info {};
+    if (stat(path.c_str(), &old_info) == 0) {
+        fchmod(fd, old_info.st_mode & 07777);
+    }
+    const bool written = write_all(fd, bytes) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the directory.
+    const int dir_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        fsync(dir_fd);
+        close(dir_fd);
+    }
+    return true;
+}

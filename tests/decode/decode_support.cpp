@@ -1,0 +1,280 @@
+#include "decode_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string temp_root() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+}  // namespace
+
+std::string bin_path(const std::string& program) {
+    return std::string(ZANVIK_BIN_DIR) + "/" + program;
+}
+
+program_result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env) {
+    const std::string directory = make_temp_directory();
+    const std::string out_path = directory + "/out";
+    const std::string err_path = directory + "/err";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const std::string& entry : env) {
+            ::putenv(const_cast<char*>(entry.c_str()));
+        }
+        std::vector<char*> argv;
+        const std::string path = bin_path(program);
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    program_result result;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    std::filesystem::remove_all(directory);
+    return result;
+}
+
+std::string make_temp_directory() {
+    std::string pattern = temp_root() + "/zanvik-decode-test.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string modem_log(const std::string& directory, int blocks,
+                      const std::vector<std::string>& extra) {
+    const std::string path = directory + "/T260101.DAT";
+    std::vector<std::string> args = {"--out", path, "--blocks", std::to_string(blocks),
+                                     "--start-time", "1767225600"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const program_result made = run_program("zanvik-modem", args);
+    EXPECT_EQ(made.status, 0) << made.err;
+    return path;
+}
+
+const json_value& json_value::at(const std::string& key) const {
+    for (const auto& [name, value] : members) {
+        if (name == key) {
+            return value;
+        }
+    }
+    throw std::out_of_range("no member " + key);
+}
+
+bool json_value::has(const std::string& key) const {
+    for (const auto& member : members) {
+        if (member.first == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+struct json_reader {
+    const std::string& text;
+    std::size_t at = 0;
+
+    void skip_space() {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' ||
+                                    text[at] == '\r')) {
+            ++at;
+        }
+    }
+    bool take(char c) {
+        skip_space();
+        if (at < text.size() && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+    bool literal(const char* word) {
+        const std::string w = word;
+        if (text.compare(at, w.size(), w) == 0) {
+            at += w.size();
+            return true;
+        }
+        return false;
+    }
+    static void append_utf8(std::string& out, unsigned c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    bool string(std::string& out) {
+        if (!take('"')) {
+            return false;
+        }
+        while (at < text.size()) {
+            const unsigned char c = static_cast<unsigned char>(text[at++]);
+            if (c == '"') {
+                return true;
+            }
+            if (c < 0x20) {
+                return false;  // raw control characters are not JSON
+            }
+            if (c != '\\') {
+                out += static_cast<char>(c);
+                continue;
+            }
+            if (at >= text.size()) {
+                return false;
+            }
+            const char e = text[at++];
+            switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    if (at + 4 > text.size()) {
+                        return false;
+                    }
+                    append_utf8(out, static_cast<unsigned>(std::stoul(text.substr(at, 4), nullptr, 16)));
+                    at += 4;
+                    break;
+                }
+                default: return false;
+            }
+        }
+        return false;
+    }
+    bool value(json_value& out) {
+        skip_space();
+        if (at >= text.size()) {
+            return false;
+        }
+        const char c = text[at];
+        if (c == '{') {
+            out.type = json_value::kind::object;
+            ++at;
+            if (take('}')) {
+                return true;
+            }
+            do {
+                std::string key;
+                json_value member;
+                if (!string(key) || !take(':') || !value(member)) {
+                    return false;
+                }
+                out.members.emplace_back(std::move(key), std::move(member));
+            } while (take(','));
+            return take('}');
+        }
+        if (c == '[') {
+            out.type = json_value::kind::array;
+            ++at;
+            if (take(']')) {
+                return true;
+            }
+            do {
+                json_value item;
+                if (!value(item)) {
+                    return false;
+                }
+                out.items.push_back(std::move(item));
+            } while (take(','));
+            return take(']');
+        }
+        if (c == '"') {
+            out.type = json_value::kind::string;
+            return string(out.text);
+        }
+        if (literal("true") || literal("false")) {
+            out.type = json_value::kind::boolean;
+            out.boolean = text[at - 1] == 'e' && text[at - 2] == 'u';
+            return true;
+        }
+        if (literal("null")) {
+            return true;
+        }
+        std::size_t used = 0;
+        try {
+            out.number = std::stod(text.substr(at), &used);
+        } catch (...) {
+            return false;
+        }
+        out.type = json_value::kind::number;
+        at += used;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool parse_json(const std::string& text, json_value& out, std::string& error) {
+    json_reader reader{text};
+    out = {};
+    if (!reader.value(out)) {
+        error = "bad JSON at " + std::to_string(reader.at);
+        return false;
+    }
+    reader.skip_space();
+    if (reader.at != text.size()) {
+        error = "trailing text at " + std::to_string(reader.at);
+        return false;
+    }
+    return true;
+}

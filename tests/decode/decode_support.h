@@ -1,0 +1,48 @@
+// Helpers for the zanvik-decode tests: running the built programs, making
+// log files, and reading JSON Lines back.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/sim_block.h"
+
+struct program_result {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string bin_path(const std::string& program);
+// Runs a program to its end with `env` added to the environment.
+program_result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env = {});
+
+// A fresh directory under the test temporary directory, removed by the caller.
+std::string make_temp_directory();
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+std::vector<std::string> split_lines(const std::string& text);
+
+// A log file of `blocks` blocks from zanvik-modem --out with extra options.
+std::string modem_log(const std::string& directory, int blocks,
+                      const std::vector<std::string>& extra = {});
+
+// The JSON that the tool writes, read back: a strict reader, so a record
+// that is not valid JSON fails the test.
+struct json_value {
+    enum class kind { null, boolean, number, string, array, object } type = kind::null;
+    double number = 0;
+    bool boolean = false;
+    std::string text;
+    std::vector<json_value> items;
+    std::vector<std::pair<std::string, json_value>> members;  // in order
+
+    const json_value& at(const std::string& key) const;
+    bool has(const std::string& key) const;
+};
+// False (with the position of the fault in `error`) when `text` is not one JSON value.
+bool parse_json(const std::string& text, json_value& out, std::string& error);

@@ -1,0 +1,283 @@
+// Option parsing: one table row per option, each with the code that takes its value.
+#include "decode_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "recording/block_filters.h"
+
+namespace {
+
+using setter = bool (*)(decode_options& options, std::string_view value, std::string& error);
+
+struct option_row {
+    const char* name;
+    bool takes_value;
+    setter set;
+};
+
+template <typename T>
+bool parse_number(std::string_view text, T low, T high, T& out) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool set_format(decode_options& o, std::string_view v, std::string& error) {
+    if (v == "csv") {
+        o.format = output_format::csv;
+    } else if (v == "jsonl") {
+        o.format = output_format::jsonl;
+    } else {
+        error = "--format must be csv or jsonl, not \"" + std::string(v) + "\"";
+        return false;
+    }
+    return true;
+}
+
+// The six letters and their filter bits, as the "Filters" dialog has them.
+struct letter_bit {
+    char letter;
+    std::uint16_t bit;
+};
+constexpr letter_bit letter_bits[] = {{'K', FILTER_K}, {'L', FILTER_L}, {'M', FILTER_M},
+                                      {'N', FILTER_N}, {'Q', FILTER_Q}, {'Y', FILTER_Y}};
+constexpr std::uint16_t ALL_LETTERS = FILTER_K | FILTER_L | FILTER_M | FILTER_N | FILTER_Q | FILTER_Y;
+
+bool set_types(decode_options& o, std::string_view v, std::string& error) {
+    std::uint16_t letters = 0;
+    for (char c : v) {
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        const letter_bit* found = nullptr;
+        for (const letter_bit& row : letter_bits) {
+            if (row.letter == upper) {
+                found = &row;
+            }
+        }
+        if (found == nullptr) {
+            error = "--types takes letters of KLMNQY, not \"" + std::string(v) + "\"";
+            return false;
+        }
+        letters |= found->bit;
+    }
+    o.filter_flags = static_cast<std::uint16_t>((o.filter_flags & ~ALL_LETTERS) | letters);
+    o.filters_given = true;
+    return true;
+}
+
+bool set_good_only(decode_options& o, std::string_view, std::string&) {
+    o.filter_flags = static_cast<std::uint16_t>(o.filter_flags & ~FILTER_ANY_CRC);
+    o.filters_given = true;
+    return true;
+}
+
+bool set_events(decode_options& o, std::string_view, std::string&) {
+    o.events = true;
+    return true;
+}
+
+bool set_output(decode_options& o, std::string_view v, std::string& error) {
+    if (v.empty()) {
+        error = "-o needs a file name";
+        return false;
+    }
+    o.output_file = v;
+    return true;
+}
+
+bool set_live(decode_options& o, std::string_view v, std::string& error) {
+    if (v.empty()) {
+        error = "--live needs a port";
+        return false;
+    }
+    o.live_port = v;
+    return true;
+}
+
+bool set_speed(decode_options& o, std::string_view v, std::string& error) {
+    // The settings file holds the speed as a 16-bit number.
+    unsigned speed = 0;
+    if (!parse_number(v, 1u, 65535u, speed)) {
+        error = "--speed must be a baud rate from 1 to 65535, not \"" + std::string(v) + "\"";
+        return false;
+    }
+    o.speed = speed;
+    return true;
+}
+
+bool set_modem(decode_options& o, std::string_view v, std::string& error) {
+    if (v != "512" && v != "514") {
+        error = "--modem must be 512 or 514, not \"" + std::string(v) + "\"";
+        return false;
+    }
+    o.modem = v == "512" ? 512u : 514u;
+    return true;
+}
+
+bool set_log(decode_options& o, std::string_view v, std::string& error) {
+    if (v.empty()) {
+        error = "--log needs a file name";
+        return false;
+    }
+    o.log_file = v;
+    return true;
+}
+
+bool set_blocks(decode_options& o, std::string_view v, std::string& error) {
+    std::uint64_t blocks = 0;
+    if (!parse_number(v, std::uint64_t{1}, UINT64_MAX, blocks)) {
+        error = "--blocks must be a positive number, not \"" + std::string(v) + "\"";
+        return false;
+    }
+    o.blocks = blocks;
+    return true;
+}
+
+bool set_help(decode_options& o, std::string_view, std::string&) {
+    o.help = true;
+    return true;
+}
+
+bool set_version(decode_options& o, std::string_view, std::string&) {
+    o.version = true;
+    return true;
+}
+
+constexpr option_row option_table[] = {
+    {"--format", true, set_format},   {"--events", false, set_events},
+    {"--types", true, set_types},     {"--good-only", false, set_good_only},
+    {"-o", true, set_output},         {"--live", true, set_live},
+    {"--speed", true, set_speed},     {"--modem", true, set_modem},
+    {"--log", true, set_log},         {"--blocks", true, set_blocks},
+    {"--help", false, set_help},      {"--version", false, set_version},
+};
+
+const option_row* find_option(std::string_view name) {
+    for (const option_row& row : option_table) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The options that belong to one mode only.
+bool check_mode(const decode_options& o, std::string& error) {
+    if (o.live() && !o.input_file.empty()) {
+        error = "give either FILE or --live PORT, not both";
+        return false;
+    }
+    if (!o.live() && o.input_file.empty()) {
+        error = "no input: give FILE or --live PORT";
+        return false;
+    }
+    if (!o.live() && (o.speed || o.modem || !o.log_file.empty() || o.blocks)) {
+        error = "--speed, --modem, --log and --blocks go with --live only";
+        return false;
+    }
+    // Live reception and logging are never filtered.
+    if (o.live() && o.filters_given) {
+        error = "--types and --good-only filter file playback only";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_decode_options(int argc, const char* const* argv, decode_options& options,
+                          std::string& error) {
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (options_ended || argument.empty() || argument[0] != '-') {
+            if (!options.input_file.empty()) {
+                error = "more than one FILE given";
+                return false;
+            }
+            options.input_file = argument;
+            continue;
+        }
+        if (argument == "--") {
+            options_ended = true;
+            continue;
+        }
+        // Both "--format csv" and "--format=csv" are accepted.
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const option_row* row = find_option(name);
+        if (row == nullptr) {
+            error = "unknown option " + std::string(name);
+            return false;
+        }
+        std::string_view value;
+        if (row->takes_value) {
+            if (equals != std::string_view::npos) {
+                value = argument.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+        } else if (equals != std::string_view::npos) {
+            error = std::string(name) + " takes no value";
+            return false;
+        }
+        if (!row->set(options, value, error)) {
+            return false;
+        }
+    }
+    if (options.help || options.version) {
+        return true;
+    }
+    return check_mode(options, error);
+}
+
+const char* decode_help_text() {
+    return R"(Usage: zanvik-decode [options] FILE
+       zanvik-decode [options] --live PORT
+
+Decodes telemetry blocks with the viewer's own decoders and writes one record
+per block, with the texts exactly as the Status, Navigation, Power and
+Temperature windows and the message window show them.
+
+FILE is a log file: it is played from its first block to its last, as the
+Playback window would step through it, and is never written to. With
+--live the blocks come from the modem on PORT ("COM2", or a device path
+such as /dev/ttyUSB0), one record as each block completes.
+
+Output:
+  --format csv|jsonl  csv (default): a header row, then one row per
+                      housekeeping (Q) block; text blocks are left out.
+                      jsonl: one JSON object per block:
+                      {"block": N, "type": T, "crc": C, "fields": {...},
+                       "lines": [...]}
+  -o FILE             write to FILE instead of standard output.
+  --events            decode the events frame, as the "Events" box does.
+
+File playback:
+  --types LETTERS     admit only blocks of these types (of KLMNQY; blocks
+                      of other types always pass), as the Filters dialog.
+  --good-only         skip blocks whose CRC failed.
+
+Live input (speed, modem type and port mapping from ZANVIK.INI, which is
+only read):
+  --speed N           line speed in baud instead of the "Speed" setting.
+  --modem 512|514     block length instead of the "Modem" setting: 512 for
+                      a Mk I modem, 514 for a Mk II (block and CRC).
+  --log FILE          append every block to FILE, as "Log Input" does.
+  --blocks N          stop after N blocks; otherwise SIGINT or SIGTERM ends.
+
+  --help              show this text and exit.
+  --version           show the version and exit.
+
+Exit status: 0 on success, 1 when a file or port cannot be used, 2 on a
+usage error.
+)";
+}

@@ -1,0 +1,33 @@
+// The command line of zanvik-decode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class output_format { csv, jsonl };
+
+struct decode_options {
+    output_format format = output_format::csv;
+    bool events = false;           // decode the events frame, as the "Events" box does
+    std::uint16_t filter_flags = 0x00FF;  // playback's filter word: all blocks pass
+    bool filters_given = false;    // --types or --good-only was given
+    std::string output_file;       // "" for standard output
+    std::string input_file;        // file mode
+    std::string live_port;         // live mode: "COMn" or a device path
+    std::optional<unsigned> speed;         // live: overrides "Speed"
+    std::optional<unsigned> modem;         // live: 512 or 514, overrides "Modem"
+    std::string log_file;                  // live: appended to as "Log Input" does
+    std::optional<std::uint64_t> blocks;   // live: stop after this many records
+    bool help = false;
+    bool version = false;
+
+    bool live() const { return !live_port.empty(); }
+};
+
+// Parses argv. On a usage error returns false with a one-line message.
+bool parse_decode_options(int argc, const char* const* argv, decode_options& options,
+                          std::string& error);
+
+const char* decode_help_text();
+inline constexpr const char* DECODE_VERSION = "zanvik-decode 1.0.0";

@@ -1,0 +1,115 @@
+#include "decode_record.h"
+
+#include "decode_fields.h"
+#include "decode_text.h"
+
+std::vector<std::string> csv_column_names() {
+    std::vector<std::string> names = {"Block", "Type", "CRC"};
+    for (const housekeeping_window& window : housekeeping_windows()) {
+        for (const value_field& field : window.fields) {
+            names.push_back(std::string(window.caption) + "/" + field.name);
+        }
+    }
+    return names;
+}
+
+bool record_writer::begin() {
+    if (format_ != output_format::csv) {
+        return true;
+    }
+    buffer_.clear();
+    bool first = true;
+    for (const std::string& name : csv_column_names()) {
+        if (!first) {
+            buffer_ += ',';
+        }
+        first = false;
+        append_csv_field(buffer_, name);
+    }
+    buffer_ += "\n";
+    return emit();
+}
+
+bool record_writer::write(const block_record& record) {
+    buffer_.clear();
+    if (format_ == output_format::csv) {
+        // Text blocks have no columns: CSV is the housekeeping table alone.
+        if (!record.housekeeping) {
+            return !failed_;
+        }
+        format_csv(record);
+    } else {
+        format_json(record);
+    }
+    return emit();
+}
+
+void record_writer::format_csv(const block_record& record) {
+    buffer_ += std::to_string(record.number);
+    buffer_ += ',';
+    append_csv_field(buffer_, record.type);
+    buffer_ += ',';
+    append_csv_field(buffer_, record.crc);
+    for (const std::string& text : record.fields) {
+        buffer_ += ',';
+        append_csv_field(buffer_, text);
+    }
+    buffer_ += "\n";
+}
+
+void record_writer::format_json(const block_record& record) {
+    buffer_ += "{\"block\": ";
+    buffer_ += std::to_string(record.number);
+    buffer_ += ", \"type\": ";
+    append_json_string(buffer_, record.type);
+    buffer_ += ", \"crc\": ";
+    append_json_string(buffer_, record.crc);
+    buffer_ += ", \"fields\": {";
+    if (record.housekeeping) {
+        std::size_t next = 0;
+        bool first_window = true;
+        for (const housekeeping_window& window : housekeeping_windows()) {
+            buffer_ += first_window ? "\"" : ", \"";
+            first_window = false;
+            buffer_ += window.key;
+            buffer_ += "\": {";
+            bool first_field = true;
+            for (const value_field& field : window.fields) {
+                buffer_ += first_field ? "\"" : ", \"";
+                first_field = false;
+                buffer_ += std::to_string(field.id);
+                buffer_ += "\": ";
+                append_json_string(buffer_, next < record.fields.size() ? record.fields[next] : "");
+                ++next;
+            }
+            buffer_ += '}';
+        }
+    }
+    buffer_ += "}, \"lines\": [";
+    bool first_line = true;
+    for (const std::string& line : record.lines) {
+        if (!first_line) {
+            buffer_ += ", ";
+        }
+        first_line = false;
+        append_json_string(buffer_, line);
+    }
+    buffer_ += "]}\n";
+}
+
+bool record_writer::emit() {
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
+        failed_ = true;
+    }
+    if (flush_each_ && std::fflush(out_) != 0) {
+        failed_ = true;
+    }
+    return !failed_;
+}
+
+bool record_writer::finish() {
+    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) {
+        failed_ = true;
+    }
+    return !failed_;
+}

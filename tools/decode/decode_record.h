@@ -1,0 +1,48 @@
+// One block's record, and the writers that turn records into CSV or JSON Lines.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "decode_options.h"
+
+struct block_record {
+    std::uint64_t number = 0;  // the block's number in the file, or its arrival count live
+    std::string type;          // the control panel's "Block" field
+    std::string crc;           // the control panel's "CRC" field
+    bool housekeeping = false;
+    // Housekeeping blocks: every value field of the four windows, in the
+    // order of the field table. Other blocks: empty.
+    std::vector<std::string> fields;
+    // Other blocks: the message window's eight lines. Housekeeping: empty.
+    std::vector<std::string> lines;
+};
+
+// Writes records to a stream as they come; live runs flush each one at once.
+class record_writer {
+public:
+    record_writer(std::FILE* out, output_format format, bool flush_each)
+        : out_(out), format_(format), flush_each_(flush_each) {}
+
+    // The CSV header row; nothing for JSON Lines.
+    bool begin();
+    bool write(const block_record& record);
+    // Flushes; false when any write failed.
+    bool finish();
+
+private:
+    void format_csv(const block_record& record);
+    void format_json(const block_record& record);
+    bool emit();
+
+    std::FILE* out_;
+    output_format format_;
+    bool flush_each_;
+    bool failed_ = false;
+    std::string buffer_;
+};
+
+// The CSV column names: "Block", "Type", "CRC", then "Window/Group/Label".
+std::vector<std::string> csv_column_names();

@@ -1,0 +1,81 @@
+#include "decode_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "decode_file.h"
+#include "decode_live.h"
+#include "decode_options.h"
+#include "decode_report.h"
+
+namespace {
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The output must never be the file being read or the log being written:
+// opening it for writing would destroy that file.
+bool check_output(const decode_options& options) {
+    if (options.output_file.empty()) {
+        return true;
+    }
+    const std::string& other = options.live() ? options.log_file : options.input_file;
+    if (!other.empty() && same_file(options.output_file, other)) {
+        report(stderr, "the output " + options.output_file + " is the same file as " + other);
+        return false;
+    }
+    return true;
+}
+
+int run(const decode_options& options, std::FILE* out) {
+    return options.live() ? decode_live(options, out, stderr) : decode_file(options, out, stderr);
+}
+
+}  // namespace
+
+int run_decode(int argc, const char* const* argv) {
+    decode_options options;
+    std::string error;
+    if (!parse_decode_options(argc, argv, options, error)) {
+        report(stderr, error + " (try --help)");
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(decode_help_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts(DECODE_VERSION);
+        return 0;
+    }
+    if (!check_output(options)) {
+        return 1;
+    }
+    // A file that cannot be read is reported before an output file is made.
+    if (options.output_file.empty() ||
+        (!options.live() && ::access(options.input_file.c_str(), R_OK) != 0)) {
+        return run(options, stdout);
+    }
+    std::FILE* out = std::fopen(options.output_file.c_str(), "wb");
+    if (out == nullptr) {
+        report(stderr, "cannot open the output " + options.output_file + ": " +
+                           std::strerror(errno));
+        return 1;
+    }
+    const int status = run(options, out);
+    if (std::fclose(out) != 0 && status == 0) {
+        report(stderr, "cannot write the output " + options.output_file + ": " +
+                           std::strerror(errno));
+        return 1;
+    }
+    return status;
+}

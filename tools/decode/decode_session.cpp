@@ -1,0 +1,189 @@
+#include "decode_session.h"
+
+#include <stdlib.h>
+#include <filesystem>
+#include <system_error>
+
+#include "decode_fields.h"
+#include "displays/decode_pass.h"
+#include "intake/block.h"
+#include "platform/platform.h"
+#include "recording/logging.h"
+#include "recording/playback.h"
+#include "recording/recording_state.h"
+#include "resources/templates.h"
+#include "shell/app_windows.h"
+#include "shell/control_panel.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int RAW_RADIO = 111;
+constexpr int FIRST_LINE_ID = 101;
+constexpr int LINE_COUNT = 8;
+// The port the panel opens at start-up in file mode: an in-memory device, so
+// that a file run never touches a serial device of the machine.
+constexpr const char* FILE_MODE_PORT = "COM2";
+
+void fresh_state() {
+    reset_windows();
+    reset_comm();
+    intake = {};
+    recording = {};
+    displays = {};
+    windows = {};
+    positions = {};
+    shell = {};
+}
+
+bool make_settings_directory(decode_session& session, std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/zanvik-decode.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot make a settings directory in " + pattern;
+        return false;
+    }
+    session.settings_directory = pattern;
+    set_profile_directory(pattern);
+    return true;
+}
+
+bool write_settings(const session_setup& setup, std::string& error) {
+    for (const setting_entry& entry : setup.settings) {
+        if (!write_private_profile_string(entry.section, entry.key, entry.value, SETTINGS_FILE)) {
+            error = "cannot write the run's settings file " + profile_path(SETTINGS_FILE);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The windows a user opens from the panel: the four housekeeping boxes, the
+// "Raw" message selection and, for the events frame, the "Events" box.
+void open_windows(const session_setup& setup) {
+    for (const housekeeping_window& window : housekeeping_windows()) {
+        user::click(windows.control_panel, window.panel_box);
+    }
+    user::click(windows.control_panel, RAW_RADIO);
+    if (setup.events) {
+        user::click(windows.control_panel, PANEL_EVENTS_BOX);
+    }
+}
+
+bool find_controls(decode_session& session, std::string& error) {
+    session.field_controls.clear();
+    for (const housekeeping_window& window : housekeeping_windows()) {
+        const hwnd handle = windows.*window.handle;
+        if (handle == 0) {
+            error = std::string("the ") + window.caption + " window could not be opened";
+            return false;
+        }
+        for (const value_field& field : window.fields) {
+            const hwnd control = get_dlg_item(handle, field.id);
+            if (control == 0) {
+                error = std::string("the ") + window.caption + " window has no field " +
+                        std::to_string(field.id);
+                return false;
+            }
+            session.field_controls.push_back(control);
+        }
+    }
+    if (windows.message_window == 0) {
+        error = "the message window could not be opened";
+        return false;
+    }
+    session.line_controls.clear();
+    for (int line = 0; line < LINE_COUNT; ++line) {
+        session.line_controls.push_back(get_dlg_item(windows.message_window, FIRST_LINE_ID + line));
+    }
+    session.block_field = get_dlg_item(windows.control_panel, PANEL_BLOCK_FIELD);
+    session.crc_field = get_dlg_item(windows.control_panel, PANEL_CRC_FIELD);
+    if (session.block_field == 0 || session.crc_field == 0) {
+        error = "the control panel has no Block or CRC field";
+        return false;
+    }
+    return true;
+}
+
+bool start_application(decode_session& session, const session_setup& setup, std::string& error) {
+    if (!setup.live) {
+        attach_memory_device(FILE_MODE_PORT, std::make_shared<memory_comm_device>());
+    }
+    if (!start_zanvik() || windows.control_panel == 0) {
+        error = "the control panel could not be built";
+        return false;
+    }
+    // Start-up reports a port it cannot open in a message box.
+    if (!session.host->message_boxes.empty()) {
+        const recorded_message_box& box = session.host->message_boxes.front();
+        error = box.caption + ": " + box.text;
+        return false;
+    }
+    open_windows(setup);
+    session.host->pump();
+    return find_controls(session, error);
+}
+
+std::string text_of(hwnd control) {
+    const window_record* record = find_window(control);
+    return record != nullptr ? record->text : std::string();
+}
+
+}  // namespace
+
+bool start_session(decode_session& session, const session_setup& setup, std::string& error) {
+    fresh_state();
+    session.host = std::make_unique<decode_host>();
+    session.host->use_real_clock(setup.live);
+    session.host->set_dispatcher(handle_loop_message);
+    install_zanvik_resources();
+    const bool started = make_settings_directory(session, error) && write_settings(setup, error) &&
+                         start_application(session, setup, error);
+    if (!started) {
+        end_session(session);
+    }
+    return started;
+}
+
+void end_session(decode_session& session) {
+    close_playback_file();
+    close_log_file();
+    if (intake.comm_id >= 0) {
+        close_comm(intake.comm_id);
+    }
+    reset_windows();
+    reset_comm();
+    set_profile_directory("");
+    if (!session.settings_directory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(session.settings_directory, ignored);
+        session.settings_directory.clear();
+    }
+    session.field_controls.clear();
+    session.line_controls.clear();
+    session.block_field = 0;
+    session.crc_field = 0;
+    session.host.reset();
+}
+
+void capture_record(const decode_session& session, block_record& record) {
+    record.type = text_of(session.block_field);
+    record.crc = text_of(session.crc_field);
+    record.housekeeping = intake.message_block[0] == 'Q';
+    if (record.housekeeping) {
+        record.lines.clear();
+        record.fields.resize(session.field_controls.size());
+        for (std::size_t i = 0; i < session.field_controls.size(); ++i) {
+            const window_record* control = find_window(session.field_controls[i]);
+            record.fields[i].assign(control != nullptr ? control->text : std::string());
+        }
+    } else {
+        record.fields.clear();
+        record.lines.resize(session.line_controls.size());
+        for (std::size_t i = 0; i < session.line_controls.size(); ++i) {
+            record.lines[i] = text_of(session.line_controls[i]);
+        }
+    }
+}

@@ -1,0 +1,59 @@
+// The application running on the headless host for one decode run: the main
+// window and control panel as start-up makes them, the Status, Navigation,
+// Power and Temperature windows and the "Raw" message window opened from the
+// panel as a user would, with a settings directory of its own so that
+// nothing of the user's settings is changed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decode_record.h"
+#include "headless/headless_host.h"
+
+// The headless host, telling the run of every change of the model, so that a
+// live run can see a block being routed.
+class decode_host : public headless_host {
+public:
+    std::function<void(hwnd, window_change)> on_change;
+    void window_changed(hwnd window, window_change what) override {
+        if (on_change) {
+            on_change(window, what);
+        }
+    }
+};
+
+struct setting_entry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+struct session_setup {
+    bool live = false;    // real clock; the port from the settings is really opened
+    bool events = false;  // tick the panel's "Events" box
+    std::vector<setting_entry> settings;  // the run's ZANVIK.INI
+};
+
+// One run's state. Written by start_session and end_session; the control
+// handles are looked up once so that capturing a record is cheap.
+struct decode_session {
+    std::unique_ptr<decode_host> host;
+    std::string settings_directory;
+    std::vector<hwnd> field_controls;  // in field table order
+    std::vector<hwnd> line_controls;   // the message window's eight lines
+    hwnd block_field = 0;              // the control panel's "Block"
+    hwnd crc_field = 0;                // the control panel's "CRC"
+};
+
+// Starts the application. False with a message when it cannot run; the
+// session is ended then already.
+bool start_session(decode_session& session, const session_setup& setup, std::string& error);
+// Destroys every window, closes the files and the port, and removes the
+// run's settings directory.
+void end_session(decode_session& session);
+
+// The record of the block routed last, as the windows show it.
+void capture_record(const decode_session& session, block_record& record);

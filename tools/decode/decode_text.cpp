@@ -1,0 +1,95 @@
+#include "decode_text.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252; the rest of the upper half is Latin-1.
+constexpr char32_t high_controls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void append_code_point(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char32_t code_point_of(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0) {
+        return high_controls[byte - 0x80];
+    }
+    return byte;
+}
+
+}  // namespace
+
+void append_utf8_from_1252(std::string& out, std::string_view text) {
+    for (char c : text) {
+        append_code_point(out, code_point_of(static_cast<unsigned char>(c)));
+    }
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        switch (byte) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                // The other control characters, and DEL and the C1 controls
+                // that JSON allows raw but that would garble a terminal.
+                if (byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
+                    byte == 0x8F || byte == 0x90 || byte == 0x9D) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x",
+                                  static_cast<unsigned>(code_point_of(byte)));
+                    out += escape;
+                } else {
+                    append_code_point(out, code_point_of(byte));
+                }
+                break;
+        }
+    }
+    out += '"';
+}
+
+void append_csv_field(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        append_utf8_from_1252(out, text);
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"') {
+            out += '"';
+        }
+        append_utf8_from_1252(out, std::string_view(&c, 1));
+    }
+    out += '"';
+}

@@ -1,0 +1,16 @@
+// Window texts for the outside world: the windows hold bytes in
+// Windows-1252; records carry UTF-8, escaped for JSON or quoted for CSV.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Each byte as its Windows-1252 character in UTF-8. The five bytes that
+// Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the
+// control characters of the same number, so no byte is lost.
+void append_utf8_from_1252(std::string& out, std::string_view text);
+// A JSON string, quotes included.
+void append_json_string(std::string& out, std::string_view text);
+// A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a
+// line break, else as it is.
+void append_csv_field(std::string& out, std::string_view text);
