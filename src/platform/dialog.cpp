@@ -205,7 +205,11 @@ bool end_dialog(hwnd dialog, int result) {
     }
     entry->ended = true;
     entry->result = result;
-    if (!entry->modal) {
+    if (entry->modal) {
+        // Wakes the modal loop, which may be waiting in the host for events
+        // (end_dialog can come from a host callback or a timer).
+        post_message(dialog, WM_NULL, 0, 0);
+    } else {
         show_window(dialog, SW_HIDE);  // a modeless dialog only hides; its owner destroys it
     }
     return true;

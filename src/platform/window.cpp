@@ -222,6 +222,10 @@ bool destroy_window(hwnd window) {
     }
     send_message(window, WM_DESTROY, 0, 0);
     kill_window_timers(window);
+    const auto& modals = windows_table.modal_stack;
+    if (!entry->ended && std::find(modals.begin(), modals.end(), window) != modals.end()) {
+        post_message(0, WM_NULL, 0, 0);  // wakes its modal loop, which then sees it gone
+    }
     notify(window, window_change::destroyed);
     remove_entry(window);
     return true;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVariant>
@@ -13,7 +12,6 @@
 #include "platform/messages.h"
 #include "platform/user_actions.h"
 #include "qt/qt_bridge.h"
-#include "qt/qt_faces.h"
 #include "qt/qt_text.h"
 
 namespace {
@@ -200,70 +198,6 @@ void apply_selection(QWidget* w, const window_record& c) {
 }
 
 }  // namespace
-
-picture_button::picture_button(int id, bool is_default, QWidget* parent)
-    : QAbstractButton(parent), id_(id), default_(is_default) {
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void picture_button::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    face_state state;
-    state.pressed = isDown();
-    state.focused = hasFocus();
-    state.enabled = isEnabled();
-    state.is_default = default_;
-    draw_button_face(painter, rect(), id_, text(), state);
-}
-
-shade_widget::shade_widget(unsigned long style, QWidget* parent) : QWidget(parent), style_(style) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);  // frames lie under the controls they hold
-}
-
-void shade_widget::set_caption(const QString& caption) {
-    if (caption_ != caption) {
-        caption_ = caption;
-        update();
-    }
-}
-
-void shade_widget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QColor shadow = palette().color(QPalette::Dark);
-    const QColor light = palette().color(QPalette::Light);
-    const unsigned long kind = style_ & 0xF;
-    const QRect r = rect();
-    if (kind == BSS_HLINE) {
-        p.setPen(shadow);
-        p.drawLine(0, 0, r.width() - 1, 0);
-        p.setPen(light);
-        p.drawLine(0, 1, r.width() - 1, 1);
-        return;
-    }
-    if (kind == BSS_VLINE) {
-        p.setPen(shadow);
-        p.drawLine(0, 0, 0, r.height() - 1);
-        p.setPen(light);
-        p.drawLine(1, 0, 1, r.height() - 1);
-        return;
-    }
-    const bool captioned = (style_ & BSS_CAPTION) != 0 && !caption_.isEmpty();
-    const QFontMetrics metrics(font());
-    // A caption sits on the top edge, which runs through the middle of its text.
-    const int top = captioned ? metrics.height() / 2 : 0;
-    const QRect frame(0, top, r.width() - 2, r.height() - top - 2);
-    p.setPen(shadow);
-    p.drawRect(frame);
-    p.setPen(light);
-    p.drawRect(frame.translated(1, 1));
-    if (captioned) {
-        const int text_width = metrics.horizontalAdvance(caption_);
-        const QRect text_area(6, 0, std::min(text_width + 4, r.width() - 8), metrics.height());
-        p.fillRect(text_area, palette().color(QPalette::Window));
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(text_area, Qt::AlignCenter, caption_);
-    }
-}
 
 QWidget* make_control_widget(const window_record& c, QWidget* parent) {
     QWidget* w = nullptr;

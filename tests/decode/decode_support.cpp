@@ -1,6 +1,7 @@
 #include "decode_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+
+namespace decode_test {
 
 namespace {
 
@@ -25,8 +28,45 @@ std::string bin_path(const std::string& program) {
     return std::string(ZANVIK_BIN_DIR) + "/" + program;
 }
 
+namespace {
+
+[[noreturn]] void exec_program(const std::string& program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& env) {
+    for (const std::string& entry : env) {
+        ::putenv(const_cast<char*>(entry.c_str()));
+    }
+    std::vector<char*> argv;
+    const std::string path = bin_path(program);
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+}
+
+int wait_for(int pid, int limit_ms) {
+    int status = 0;
+    for (int waited = 0;; waited += 10) {
+        const int done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (waited >= limit_ms) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "program " << pid << " did not end and was killed";
+            return -1;
+        }
+        ::usleep(10000);
+    }
+}
+
+}  // namespace
+
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env) {
+                           const std::vector<std::string>& env, int limit_ms) {
     const std::string directory = make_temp_directory();
     const std::string out_path = directory + "/out";
     const std::string err_path = directory + "/err";
@@ -38,27 +78,50 @@ program_result run_program(const std::string& program, const std::vector<std::st
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        for (const std::string& entry : env) {
-            ::putenv(const_cast<char*>(entry.c_str()));
-        }
-        std::vector<char*> argv;
-        const std::string path = bin_path(program);
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(path.c_str(), argv.data());
-        ::_exit(127);
+        exec_program(program, args, env);
     }
     program_result result;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = wait_for(child, limit_ms);
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     std::filesystem::remove_all(directory);
     return result;
+}
+
+running_program start_program(const std::string& program, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 1);
+        const int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        exec_program(program, args, env);
+    }
+    ::close(fds[1]);
+    return {child, fds[0]};
+}
+
+std::string read_line(const running_program& program) {
+    std::string line;
+    char c = 0;
+    while (::read(program.out, &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    return line;
+}
+
+int wait_program(running_program& program, int limit_ms) {
+    const int status = wait_for(program.pid, limit_ms);
+    if (program.out >= 0) {
+        ::close(program.out);
+    }
+    program = {};
+    return status;
 }
 
 std::string make_temp_directory() {
@@ -278,3 +341,5 @@ bool parse_json(const std::string& text, json_value& out, std::string& error) {
     }
     return true;
 }
+
+}  // namespace decode_test

@@ -10,6 +10,8 @@
 
 #include "sim/sim_block.h"
 
+namespace decode_test {
+
 struct program_result {
     int status = -1;  // exit status, or -1 when it did not exit normally
     std::string out;
@@ -17,9 +19,23 @@ struct program_result {
 };
 
 std::string bin_path(const std::string& program);
-// Runs a program to its end with `env` added to the environment.
+// Runs a program to its end with `env` added to the environment. A program
+// still running after `limit_ms` is killed (status -1), so a fault that makes
+// it hang fails the test instead of stalling the run.
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env = {});
+                           const std::vector<std::string>& env = {}, int limit_ms = 60000);
+
+// A program left running: its id and the read end of its standard output.
+struct running_program {
+    int pid = -1;
+    int out = -1;
+};
+running_program start_program(const std::string& program, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env = {});
+// The next line of its standard output ("" at its end).
+std::string read_line(const running_program& program);
+// Waits for it to end, killing it after `limit_ms`; its exit status or -1.
+int wait_program(running_program& program, int limit_ms = 60000);
 
 // A fresh directory under the test temporary directory, removed by the caller.
 std::string make_temp_directory();
@@ -46,3 +62,5 @@ struct json_value {
 };
 // False (with the position of the fault in `error`) when `text` is not one JSON value.
 bool parse_json(const std::string& text, json_value& out, std::string& error);
+
+}  // namespace decode_test

@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace decode_test;
+
 constexpr const char* window_keys[] = {"status", "navigation", "power", "temperature"};
 constexpr std::size_t window_field_counts[] = {32, 22, 31, 24};
 

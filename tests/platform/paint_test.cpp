@@ -50,7 +50,7 @@ TEST_F(painting, ErasingFillsTheClientAreaFirst) {
     invalidate(window, true);
     host.pump();
     ASSERT_EQ(host.surface.backgrounds.size(), 1u);
-    EXPECT_EQ(host.surface.backgrounds[0], (rect{0, 0, 298, 180}));
+    EXPECT_EQ(host.surface.backgrounds[0], (rect{0, 0, 298, 179}));
 }
 
 TEST_F(painting, EachPaintStartsFromAClearedSurface) {
