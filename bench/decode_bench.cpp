@@ -18,13 +18,26 @@ namespace {
 
 constexpr int BENCH_BLOCKS = 8192;
 
-// One file for the whole run, made once from the simulated spacecraft.
+// One file for the whole run, made once from the simulated spacecraft and
+// removed with its directory at exit.
+struct bench_directory {
+    std::string path;
+    ~bench_directory() {
+        if (!path.empty()) {
+            std::filesystem::remove_all(path);
+        }
+    }
+};
+bench_directory made;
+
 const std::string& bench_file() {
     static const std::string path = [] {
-        std::string directory = std::filesystem::temp_directory_path() / "zanvik-decode-bench.XXXXXX";
+        std::string directory =
+            (std::filesystem::temp_directory_path() / "zanvik-decode-bench.XXXXXX").string();
         if (::mkdtemp(directory.data()) == nullptr) {
             return std::string();
         }
+        made.path = directory;
         telemetry_source source;
         start_source(source, source_options{});
         std::vector<sim_block> blocks;
@@ -51,8 +64,8 @@ void decode_blocks(benchmark::State& state, output_format format) {
     }
     std::fclose(sink);
     state.SetItemsProcessed(state.iterations() * BENCH_BLOCKS);
-    state.counters["blocks_per_second"] =
-        benchmark::Counter(static_cast<double>(BENCH_BLOCKS), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["blocks_per_second"] = benchmark::Counter(
+        static_cast<double>(BENCH_BLOCKS), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_decode_file_csv(benchmark::State& state) {

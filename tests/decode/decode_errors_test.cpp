@@ -63,8 +63,7 @@ TEST(decode_errors, each_fault_gives_one_line_and_its_exit_status) {
         const std::vector<std::string> lines = split_lines(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_EQ(lines[0].rfind("zanvik-decode: ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(expand(c.message, file, directory)), std::string::npos)
-            << lines[0];
+        EXPECT_NE(lines[0].find(expand(c.message, file, directory)), std::string::npos) << lines[0];
     }
     EXPECT_EQ(read_file(file), original);
     EXPECT_FALSE(std::filesystem::exists(directory + "/config")) << "no settings were written";

@@ -156,8 +156,8 @@ std::vector<std::string> split_lines(const std::string& text) {
 std::string modem_log(const std::string& directory, int blocks,
                       const std::vector<std::string>& extra) {
     const std::string path = directory + "/T260101.DAT";
-    std::vector<std::string> args = {"--out", path, "--blocks", std::to_string(blocks),
-                                     "--start-time", "1767225600"};
+    std::vector<std::string> args = {
+        "--out", path, "--blocks", std::to_string(blocks), "--start-time", "1767225600"};
     args.insert(args.end(), extra.begin(), extra.end());
     const program_result made = run_program("zanvik-modem", args);
     EXPECT_EQ(made.status, 0) << made.err;
@@ -189,8 +189,8 @@ struct json_reader {
     std::size_t at = 0;
 
     void skip_space() {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' ||
-                                    text[at] == '\r')) {
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
             ++at;
         }
     }
@@ -243,23 +243,41 @@ struct json_reader {
             }
             const char e = text[at++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     if (at + 4 > text.size()) {
                         return false;
                     }
-                    append_utf8(out, static_cast<unsigned>(std::stoul(text.substr(at, 4), nullptr, 16)));
+                    append_utf8(out,
+                                static_cast<unsigned>(std::stoul(text.substr(at, 4), nullptr, 16)));
                     at += 4;
                     break;
                 }
-                default: return false;
+                default:
+                    return false;
             }
         }
         return false;

@@ -170,14 +170,22 @@ struct filter_case {
 TEST_F(decode_file_test, the_filters_admit_what_playback_admits) {
     const std::string path = log(90, {"--flip-every", "3"});
     const auto letter = [](std::uint8_t b) { return static_cast<char>(b & 0x7F); };
-    const auto is_known = [&](std::uint8_t b) { return std::strchr("KLMNQY", letter(b)) != nullptr; };
+    const auto is_known = [&](std::uint8_t b) {
+        return std::strchr("KLMNQY", letter(b)) != nullptr;
+    };
     const std::vector<filter_case> cases = {
-        {"Q only", {"--types", "Q"}, [&](std::uint8_t b) { return letter(b) == 'Q' || !is_known(b); }},
-        {"k and l, any case", {"--types", "kL"},
+        {"Q only",
+         {"--types", "Q"},
+         [&](std::uint8_t b) { return letter(b) == 'Q' || !is_known(b); }},
+        {"k and l, any case",
+         {"--types", "kL"},
          [&](std::uint8_t b) { return letter(b) == 'K' || letter(b) == 'L' || !is_known(b); }},
         {"good only", {"--good-only"}, [](std::uint8_t b) { return (b & BAD_CRC_FLAG) == 0; }},
-        {"good Q only", {"--types", "Q", "--good-only"},
-         [&](std::uint8_t b) { return (b & BAD_CRC_FLAG) == 0 && (letter(b) == 'Q' || !is_known(b)); }},
+        {"good Q only",
+         {"--types", "Q", "--good-only"},
+         [&](std::uint8_t b) {
+             return (b & BAD_CRC_FLAG) == 0 && (letter(b) == 'Q' || !is_known(b));
+         }},
         {"no letters", {"--types", ""}, [&](std::uint8_t b) { return !is_known(b); }},
     };
     for (const filter_case& c : cases) {

@@ -39,10 +39,9 @@ protected:
 
     // Starts the simulated modem and returns the path of its terminal.
     std::string start_modem(int blocks) {
-        modem = start_program("zanvik-modem",
-                              {"--baud", "38400", "--pause-ms", "600", "--blocks",
-                               std::to_string(blocks), "--flip-every", "3", "--start-time",
-                               "1767225600"});
+        modem = start_program("zanvik-modem", {"--baud", "38400", "--pause-ms", "600", "--blocks",
+                                               std::to_string(blocks), "--flip-every", "3",
+                                               "--start-time", "1767225600"});
         return read_line(modem);
     }
 

@@ -47,7 +47,8 @@ struct letter_bit {
 };
 constexpr letter_bit letter_bits[] = {{'K', FILTER_K}, {'L', FILTER_L}, {'M', FILTER_M},
                                       {'N', FILTER_N}, {'Q', FILTER_Q}, {'Y', FILTER_Y}};
-constexpr std::uint16_t ALL_LETTERS = FILTER_K | FILTER_L | FILTER_M | FILTER_N | FILTER_Q | FILTER_Y;
+constexpr std::uint16_t ALL_LETTERS =
+    FILTER_K | FILTER_L | FILTER_M | FILTER_N | FILTER_Q | FILTER_Y;
 
 bool set_types(decode_options& o, std::string_view v, std::string& error) {
     std::uint16_t letters = 0;
@@ -149,12 +150,12 @@ bool set_version(decode_options& o, std::string_view, std::string&) {
 }
 
 constexpr option_row option_table[] = {
-    {"--format", true, set_format},   {"--events", false, set_events},
-    {"--types", true, set_types},     {"--good-only", false, set_good_only},
-    {"-o", true, set_output},         {"--live", true, set_live},
-    {"--speed", true, set_speed},     {"--modem", true, set_modem},
-    {"--log", true, set_log},         {"--blocks", true, set_blocks},
-    {"--help", false, set_help},      {"--version", false, set_version},
+    {"--format", true, set_format}, {"--events", false, set_events},
+    {"--types", true, set_types},   {"--good-only", false, set_good_only},
+    {"-o", true, set_output},       {"--live", true, set_live},
+    {"--speed", true, set_speed},   {"--modem", true, set_modem},
+    {"--log", true, set_log},       {"--blocks", true, set_blocks},
+    {"--help", false, set_help},    {"--version", false, set_version},
 };
 
 const option_row* find_option(std::string_view name) {

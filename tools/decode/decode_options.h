@@ -9,16 +9,16 @@ enum class output_format { csv, jsonl };
 
 struct decode_options {
     output_format format = output_format::csv;
-    bool events = false;           // decode the events frame, as the "Events" box does
+    bool events = false;                  // decode the events frame, as the "Events" box does
     std::uint16_t filter_flags = 0x00FF;  // playback's filter word: all blocks pass
-    bool filters_given = false;    // --types or --good-only was given
-    std::string output_file;       // "" for standard output
-    std::string input_file;        // file mode
-    std::string live_port;         // live mode: "COMn" or a device path
-    std::optional<unsigned> speed;         // live: overrides "Speed"
-    std::optional<unsigned> modem;         // live: 512 or 514, overrides "Modem"
-    std::string log_file;                  // live: appended to as "Log Input" does
-    std::optional<std::uint64_t> blocks;   // live: stop after this many records
+    bool filters_given = false;           // --types or --good-only was given
+    std::string output_file;              // "" for standard output
+    std::string input_file;               // file mode
+    std::string live_port;                // live mode: "COMn" or a device path
+    std::optional<unsigned> speed;        // live: overrides "Speed"
+    std::optional<unsigned> modem;        // live: 512 or 514, overrides "Modem"
+    std::string log_file;                 // live: appended to as "Log Input" does
+    std::optional<std::uint64_t> blocks;  // live: stop after this many records
     bool help = false;
     bool version = false;
 

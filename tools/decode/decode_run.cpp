@@ -67,14 +67,14 @@ int run_decode(int argc, const char* const* argv) {
     }
     std::FILE* out = std::fopen(options.output_file.c_str(), "wb");
     if (out == nullptr) {
-        report(stderr, "cannot open the output " + options.output_file + ": " +
-                           std::strerror(errno));
+        report(stderr,
+               "cannot open the output " + options.output_file + ": " + std::strerror(errno));
         return 1;
     }
     const int status = run(options, out);
     if (std::fclose(out) != 0 && status == 0) {
-        report(stderr, "cannot write the output " + options.output_file + ": " +
-                           std::strerror(errno));
+        report(stderr,
+               "cannot write the output " + options.output_file + ": " + std::strerror(errno));
         return 1;
     }
     return status;

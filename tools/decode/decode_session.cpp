@@ -39,8 +39,8 @@ void fresh_state() {
 
 bool make_settings_directory(decode_session& session, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/zanvik-decode.XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zanvik-decode.XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = "cannot make a settings directory in " + pattern;
         return false;

@@ -32,8 +32,8 @@ struct setting_entry {
 };
 
 struct session_setup {
-    bool live = false;    // real clock; the port from the settings is really opened
-    bool events = false;  // tick the panel's "Events" box
+    bool live = false;                    // real clock; the port from the settings is really opened
+    bool events = false;                  // tick the panel's "Events" box
     std::vector<setting_entry> settings;  // the run's ZANVIK.INI
 };
 
