@@ -187,8 +187,9 @@ void headless_host::wait_real(std::uint64_t deadline_ms) {
         return;
     }
     const std::uint64_t wait = deadline_ms == NO_DEADLINE ? NO_DEADLINE : deadline_ms - now;
-    const int timeout =
-        wait > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(wait);
+    const int timeout = wait > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                            ? -1
+                            : static_cast<int>(wait);
     poll_descriptors(timeout);
 }
 

@@ -54,7 +54,7 @@ public:
     using modal_script = std::function<void(hwnd dialog)>;
     using dispatcher = std::function<void(const message&)>;
 
-    headless_host();   // installs itself as the current host
+    headless_host();            // installs itself as the current host
     ~headless_host() override;  // uninstalls itself
 
     // The clock. advance runs the loop: it dispatches what is queued, then
@@ -70,14 +70,23 @@ public:
     void set_dispatcher(dispatcher d) { dispatch_ = std::move(d); }
     // Runs the real clock: now_ms follows the system's steady clock and
     // wait_for_events sleeps in poll() on the watched descriptors.
+    //
+    // A wait with no timer running and nothing readable (on the real clock:
+    // nothing watched) posts the quit message, since nothing could ever wake
+    // the loop: the run ends instead of hanging. On the virtual clock a wait
+    // with a deadline moves the clock there at once.
     void use_real_clock(bool real);
 
-    void set_screen_size(int width, int height) { screen_w_ = width; screen_h_ = height; }
+    void set_screen_size(int width, int height) {
+        screen_w_ = width;
+        screen_h_ = height;
+    }
 
     // Modal dialogs: each dialog_box takes the next script and runs it with the
     // dialog's handle once its loop starts. A modal dialog that has no script,
     // or is still open when its script is done and nothing is queued, is
-    // cancelled (Escape) and counted in unanswered_modals.
+    // cancelled (Escape) and counted in unanswered_modals; one that ignores
+    // Escape is then ended with IDCANCEL. Timers do not keep a modal open.
     void answer_next_modal(modal_script script) { scripts_.push_back(std::move(script)); }
     int unanswered_modals = 0;
 

@@ -60,6 +60,8 @@ hwnd create_dialog(int template_number, hwnd owner, window_proc proc, lparam ini
 // Runs the dialog modally; returns the end_dialog result, or -1 when the
 // template does not exist.
 int dialog_box(int template_number, hwnd owner, window_proc proc, lparam init_param = 0);
+// Ends a modal dialog's loop with `result` (the loop is woken if it waits);
+// a modeless dialog is only hidden.
 bool end_dialog(hwnd dialog, int result);
 
 // Keyboard handling of a dialog: Enter becomes WM_COMMAND IDOK (or the default

@@ -30,7 +30,9 @@ bool set_dlg_item_text(hwnd dialog, int id, const std::string& text) {
     return control != 0 && set_window_text(control, text);
 }
 
-std::string get_dlg_item_text(hwnd dialog, int id) { return get_window_text(get_dlg_item(dialog, id)); }
+std::string get_dlg_item_text(hwnd dialog, int id) {
+    return get_window_text(get_dlg_item(dialog, id));
+}
 
 int get_dlg_item_text(hwnd dialog, int id, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) {

@@ -58,6 +58,10 @@ unsigned drag_query_file(wparam drop, unsigned index, char* buffer, unsigned siz
     return static_cast<unsigned>(length);
 }
 
-void drag_finish(wparam drop) { drops.drops.erase(drop); }
+void drag_finish(wparam drop) {
+    drops.drops.erase(drop);
+}
 
-void reset_drops() { drops = {}; }
+void reset_drops() {
+    drops = {};
+}

@@ -78,9 +78,13 @@ frame_insets host::insets_for(unsigned long style, bool has_menu) {
     return insets;
 }
 
-void set_host(host* h) { hosts.current = h; }
+void set_host(host* h) {
+    hosts.current = h;
+}
 
-host& current_host() { return hosts.current != nullptr ? *hosts.current : hosts.fallback; }
+host& current_host() {
+    return hosts.current != nullptr ? *hosts.current : hosts.fallback;
+}
 
 void watch_descriptor(int fd, std::function<void()> on_readable) {
     hosts.watches[fd] = std::move(on_readable);

@@ -32,7 +32,8 @@ lresult call_procedure(window_entry& entry, unsigned id, wparam wp, lparam lp) {
             result = default_dialog_proc(window, id, wp, lp);
         }
     } else {
-        result = proc != nullptr ? proc(window, id, wp, lp) : default_window_proc(window, id, wp, lp);
+        result =
+            proc != nullptr ? proc(window, id, wp, lp) : default_window_proc(window, id, wp, lp);
     }
     leave_procedure(entry);
     return result;
@@ -119,7 +120,9 @@ bool get_message(message& out) {
     }
 }
 
-bool peek_message(message& out) { return next_ready(out); }
+bool peek_message(message& out) {
+    return next_ready(out);
+}
 
 void translate_message(const message& /*msg*/) {
     // Keys arrive as WM_KEYDOWN only; no character messages are made from them.
@@ -138,11 +141,17 @@ void post_quit_message(int exit_code) {
     loop.exit_code = exit_code;
 }
 
-int quit_exit_code() { return loop.exit_code; }
+int quit_exit_code() {
+    return loop.exit_code;
+}
 
-bool quit_posted() { return loop.quit_seen; }
+bool quit_posted() {
+    return loop.quit_seen;
+}
 
-int queued_message_count() { return static_cast<int>(loop.queue.size()); }
+int queued_message_count() {
+    return static_cast<int>(loop.queue.size());
+}
 
 bool message_queued(hwnd window, unsigned id, wparam wp) {
     return std::any_of(loop.queue.begin(), loop.queue.end(), [&](const message& m) {
@@ -152,17 +161,19 @@ bool message_queued(hwnd window, unsigned id, wparam wp) {
 
 void remove_queued(hwnd window, unsigned id, wparam wp) {
     auto& q = loop.queue;
-    q.erase(std::remove_if(q.begin(), q.end(),
-                           [&](const message& m) {
-                               return m.window == window && m.id == id && m.wp == wp;
-                           }),
+    q.erase(std::remove_if(
+                q.begin(), q.end(),
+                [&](const message& m) { return m.window == window && m.id == id && m.wp == wp; }),
             q.end());
 }
 
 void drop_queued_messages(hwnd window) {
     auto& q = loop.queue;
-    q.erase(std::remove_if(q.begin(), q.end(), [&](const message& m) { return m.window == window; }),
-            q.end());
+    q.erase(
+        std::remove_if(q.begin(), q.end(), [&](const message& m) { return m.window == window; }),
+        q.end());
 }
 
-void reset_queue() { loop = {}; }
+void reset_queue() {
+    loop = {};
+}

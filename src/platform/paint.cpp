@@ -87,4 +87,6 @@ paint_surface& begin_paint(hwnd window) {
     return *painting.current;
 }
 
-void end_paint(hwnd window) { validate_window(window); }
+void end_paint(hwnd window) {
+    validate_window(window);
+}

@@ -62,8 +62,8 @@ unsigned set_timer(hwnd window, unsigned id, unsigned interval_ms) {
 
 bool kill_timer(hwnd window, unsigned id) {
     auto& list = timers.timers;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const timer& t) { return t.window == window && t.id == id; });
+    const auto found = std::find_if(
+        list.begin(), list.end(), [&](const timer& t) { return t.window == window && t.id == id; });
     if (found == list.end()) {
         return false;
     }
@@ -73,7 +73,9 @@ bool kill_timer(hwnd window, unsigned id) {
     return true;
 }
 
-bool timer_running(hwnd window, unsigned id) { return find_timer(window, id) != nullptr; }
+bool timer_running(hwnd window, unsigned id) {
+    return find_timer(window, id) != nullptr;
+}
 
 std::uint64_t next_timer_due() {
     std::uint64_t earliest = std::numeric_limits<std::uint64_t>::max();
@@ -108,8 +110,11 @@ void post_due_timers() {
 
 void kill_window_timers(hwnd window) {
     auto& list = timers.timers;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const timer& t) { return t.window == window; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const timer& t) { return t.window == window; }),
                list.end());
 }
 
-void reset_timers() { timers = {}; }
+void reset_timers() {
+    timers = {};
+}

@@ -36,10 +36,16 @@ constexpr lparam make_lparam(int low, int high) {
     return static_cast<lparam>((static_cast<std::uint32_t>(high & 0xFFFF) << 16) |
                                static_cast<std::uint32_t>(low & 0xFFFF));
 }
-constexpr int low_word(std::uint32_t value) { return static_cast<int>(value & 0xFFFF); }
-constexpr int high_word(std::uint32_t value) { return static_cast<int>((value >> 16) & 0xFFFF); }
+constexpr int low_word(std::uint32_t value) {
+    return static_cast<int>(value & 0xFFFF);
+}
+constexpr int high_word(std::uint32_t value) {
+    return static_cast<int>((value >> 16) & 0xFFFF);
+}
 // Signed halves, for coordinates packed into a long parameter.
-constexpr int signed_low_word(std::uint32_t value) { return static_cast<std::int16_t>(value & 0xFFFF); }
+constexpr int signed_low_word(std::uint32_t value) {
+    return static_cast<std::int16_t>(value & 0xFFFF);
+}
 constexpr int signed_high_word(std::uint32_t value) {
     return static_cast<std::int16_t>((value >> 16) & 0xFFFF);
 }

@@ -115,7 +115,9 @@ void click(hwnd control) {
     notify_dialog(*entry, BN_CLICKED);
 }
 
-void click(hwnd dialog, int id) { click(get_dlg_item(dialog, id)); }
+void click(hwnd dialog, int id) {
+    click(get_dlg_item(dialog, id));
+}
 
 void type_text(hwnd dialog, int id, const std::string& text) {
     const hwnd control = get_dlg_item(dialog, id);
@@ -161,7 +163,9 @@ void choose_menu_item(hwnd window, int id) {
     }
 }
 
-void move(hwnd window, int x, int y) { system_command(window, SC_MOVE, make_lparam(x, y)); }
+void move(hwnd window, int x, int y) {
+    system_command(window, SC_MOVE, make_lparam(x, y));
+}
 
 void resize(hwnd window, int width, int height) {
     const window_entry* entry = top_level_taking_input(window);
@@ -171,11 +175,17 @@ void resize(hwnd window, int width, int height) {
     }
 }
 
-void minimize(hwnd window) { system_command(window, SC_MINIMIZE); }
+void minimize(hwnd window) {
+    system_command(window, SC_MINIMIZE);
+}
 
-void restore(hwnd window) { system_command(window, SC_RESTORE); }
+void restore(hwnd window) {
+    system_command(window, SC_RESTORE);
+}
 
-void close(hwnd window) { system_command(window, SC_CLOSE); }
+void close(hwnd window) {
+    system_command(window, SC_CLOSE);
+}
 
 void drop_files(hwnd window, const std::vector<std::string>& paths) {
     const window_entry* entry = top_level_taking_input(window);
@@ -185,9 +195,13 @@ void drop_files(hwnd window, const std::vector<std::string>& paths) {
     send_message(window, WM_DROPFILES, make_drop(paths), 0);
 }
 
-void press_enter(hwnd window) { press_key(window, VK_RETURN); }
+void press_enter(hwnd window) {
+    press_key(window, VK_RETURN);
+}
 
-void press_escape(hwnd window) { press_key(window, VK_ESCAPE); }
+void press_escape(hwnd window) {
+    press_key(window, VK_ESCAPE);
+}
 
 void focus(hwnd control) {
     if (takes_input(control)) {

@@ -231,7 +231,9 @@ bool destroy_window(hwnd window) {
     return true;
 }
 
-bool is_window(hwnd window) { return find_entry(window) != nullptr; }
+bool is_window(hwnd window) {
+    return find_entry(window) != nullptr;
+}
 
 const window_record* find_window(hwnd window) {
     const window_entry* entry = find_entry(window);
@@ -402,7 +404,9 @@ hwnd set_focus(hwnd window) {
     return previous;
 }
 
-hwnd get_focus() { return is_window(windows_table.focus) ? windows_table.focus : 0; }
+hwnd get_focus() {
+    return is_window(windows_table.focus) ? windows_table.focus : 0;
+}
 
 int get_system_metrics(int index) {
     switch (index) {

@@ -66,18 +66,18 @@ struct window_record {
     hwnd handle = 0;
     std::string class_name;
     window_proc proc = nullptr;
-    hwnd owner = 0;   // top-level windows: the owner; controls: the dialog
-    rect bounds;      // top-level: outer frame on screen; control: in the parent's client area
-    std::string text; // caption or control text (bytes in Windows-1252)
+    hwnd owner = 0;    // top-level windows: the owner; controls: the dialog
+    rect bounds;       // top-level: outer frame on screen; control: in the parent's client area
+    std::string text;  // caption or control text (bytes in Windows-1252)
     unsigned long style = 0;
     bool visible = false;
     bool enabled = true;
     bool minimized = false;
     bool is_dialog = false;
     bool accepts_files = false;
-    bool invalid = false;  // needs painting
-    int dialog_number = 0; // template it was built from
-    std::string font_name; // dialogs: the template's font ("" for the system font)
+    bool invalid = false;   // needs painting
+    int dialog_number = 0;  // template it was built from
+    std::string font_name;  // dialogs: the template's font ("" for the system font)
     int font_size = 0;
     // Controls.
     int id = 0;
@@ -149,6 +149,9 @@ void drag_finish(wparam drop);
 // SC_RESTORE change the minimised state, WM_PAINT validates.
 lresult default_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
 
-// Starts a fresh model: destroys every window, forgets classes, timers, queued
-// messages, drops and descriptor watches. For tests and tools.
+// Starts a fresh model: forgets every window (without calling its procedure,
+// which belongs to the previous run; the host still hears `destroyed`),
+// classes, timers, queued messages, the quit request, drops and descriptor
+// watches. The template source stays, and handles keep counting, so a handle
+// kept from before never names a new window. For tests and tools.
 void reset_windows();

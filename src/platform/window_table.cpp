@@ -63,15 +63,21 @@ bool same_text_ignoring_case(const std::string& a, const std::string& b) {
     });
 }
 
-void notify(hwnd window, window_change what) { current_host().window_changed(window, what); }
+void notify(hwnd window, window_change what) {
+    current_host().window_changed(window, what);
+}
 
-host& host_ref() { return current_host(); }
+host& host_ref() {
+    return current_host();
+}
 
 frame_insets frame_of(const window_record& record) {
     return host_ref().insets_for(record.style, !record.menu.empty());
 }
 
-bool is_top_level(const window_record& record) { return record.kind == control_kind::none; }
+bool is_top_level(const window_record& record) {
+    return record.kind == control_kind::none;
+}
 
 hwnd top_level_of(hwnd window) {
     const window_entry* entry = find_entry(window);

@@ -32,7 +32,7 @@ struct window_entry {
 // dialog, control, menu and paint code; reset by reset_windows().
 struct window_table {
     std::map<hwnd, std::unique_ptr<window_entry>> live;
-    std::vector<hwnd> order;  // live handles in creation order
+    std::vector<hwnd> order;                             // live handles in creation order
     std::vector<std::unique_ptr<window_entry>> retired;  // destroyed, a procedure still runs
     std::vector<window_class> classes;
     hwnd focus = 0;
@@ -88,4 +88,3 @@ void kill_window_timers(hwnd window);
 void validate_window(hwnd window);
 // A new drop handle holding the dropped paths, for WM_DROPFILES.
 wparam make_drop(const std::vector<std::string>& paths);
-

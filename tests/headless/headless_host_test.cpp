@@ -46,7 +46,9 @@ const dialog_template stubborn_dialog = {
 };
 
 const dialog_template* dialogs(int number) {
-    return number == ASK_DIALOG ? &ask_dialog : number == STUBBORN_DIALOG ? &stubborn_dialog : nullptr;
+    return number == ASK_DIALOG        ? &ask_dialog
+           : number == STUBBORN_DIALOG ? &stubborn_dialog
+                                       : nullptr;
 }
 
 // Ends on OK and Cancel.
@@ -59,7 +61,9 @@ lresult ask_proc(hwnd dialog, unsigned id, wparam wp, lparam) {
 }
 
 // Ignores every command: only the host's last resort ends it.
-lresult stubborn_proc(hwnd, unsigned, wparam, lparam) { return 0; }
+lresult stubborn_proc(hwnd, unsigned, wparam, lparam) {
+    return 0;
+}
 
 std::vector<std::uint64_t> tick_times;
 headless_host* ticking_host = nullptr;
@@ -117,7 +121,8 @@ TEST_F(headless, PumpUsesTheInstalledDispatcher) {
 }
 
 TEST_F(headless, MessageBoxesAreRecordedAndAnsweredOk) {
-    EXPECT_EQ(message_box(0, "Cannot open COM1", "COM Port Error", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_EQ(message_box(0, "Cannot open COM1", "COM Port Error", MB_OK | MB_ICONEXCLAMATION),
+              IDOK);
     ASSERT_EQ(host.message_boxes.size(), 1u);
     EXPECT_EQ(host.message_boxes[0].text, "Cannot open COM1");
     EXPECT_EQ(host.message_boxes[0].caption, "COM Port Error");

@@ -39,7 +39,9 @@ TEST_F(loop, PostedMessagesArriveInOrderThroughTheLoop) {
     EXPECT_EQ(messages_of(WM_USER)[2].wp, 2u);
 }
 
-TEST_F(loop, PostingToAMissingWindowFails) { EXPECT_FALSE(post_message(9999, WM_USER, 0, 0)); }
+TEST_F(loop, PostingToAMissingWindowFails) {
+    EXPECT_FALSE(post_message(9999, WM_USER, 0, 0));
+}
 
 TEST_F(loop, QuitEndsGetMessageAfterWhatWasPostedBefore) {
     post_message(window, WM_USER, 0, 0);

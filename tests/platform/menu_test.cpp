@@ -7,8 +7,8 @@ namespace {
 
 class menus : public window_test {
 protected:
-    hwnd window = create_window("with menu", "Graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                200, 0);
+    hwnd window =
+        create_window("with menu", "Graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0);
 };
 
 TEST_F(menus, AWindowGetsItsOwnCopyOfTheClassMenu) {

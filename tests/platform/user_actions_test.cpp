@@ -107,9 +107,12 @@ protected:
             send(id, LB_ADDSTRING, 0, text_param(entry));
         }
     }
-    std::vector<std::string> entries(int id) { return find_window(get_dlg_item(dialog, id))->items; }
+    std::vector<std::string> entries(int id) {
+        return find_window(get_dlg_item(dialog, id))->items;
+    }
     int find(int id, const char* prefix, int after = -1) {
-        return static_cast<int>(send(id, LB_FINDSTRING, static_cast<wparam>(after), text_param(prefix)));
+        return static_cast<int>(
+            send(id, LB_FINDSTRING, static_cast<wparam>(after), text_param(prefix)));
     }
 };
 
@@ -132,8 +135,8 @@ TEST_F(lists, FindTheFirstEntryStartingWithThePrefixIgnoringCase) {
         int after, expected;
     };
     const row rows[] = {
-        {"TEMP", -1, 0}, {"temp", 0, 2}, {"temp", 2, 0},  // wraps round
-        {"s", -1, 1},    {"Sun Angle", -1, 3}, {"Sun Angle and more", -1, LB_ERR},
+        {"TEMP", -1, 0},   {"temp", 0, 2},       {"temp", 2, 0},  // wraps round
+        {"s", -1, 1},      {"Sun Angle", -1, 3}, {"Sun Angle and more", -1, LB_ERR},
         {"x", -1, LB_ERR},
     };
     for (const auto& r : rows) {
@@ -204,8 +207,8 @@ TEST_F(lists, ADoubleClickSelectsThenReportsTheDoubleClick) {
     int selection_at_double_click = -5;
     procs.hook = [&](hwnd window, unsigned id, wparam, lparam lp) -> lresult {
         if (id == WM_COMMAND && high_word(static_cast<std::uint32_t>(lp)) == LBN_DBLCLK) {
-            selection_at_double_click = static_cast<int>(
-                send_dlg_item_message(window, PLAIN_LIST, LB_GETCURSEL, 0, 0));
+            selection_at_double_click =
+                static_cast<int>(send_dlg_item_message(window, PLAIN_LIST, LB_GETCURSEL, 0, 0));
         }
         return PASS_ON;
     };

@@ -99,7 +99,9 @@ const dialog_template* test_dialogs(int number) {
     return nullptr;
 }
 
-const menu_template* test_menus(int number) { return number == TEST_MENU ? &test_menu : nullptr; }
+const menu_template* test_menus(int number) {
+    return number == TEST_MENU ? &test_menu : nullptr;
+}
 
 lresult run_hook(hwnd window, unsigned id, wparam wp, lparam lp) {
     procs.log.push_back({window, id, wp, lp});
@@ -125,7 +127,9 @@ std::vector<logged> messages_of(unsigned id) {
     return found;
 }
 
-int count_of(unsigned id) { return static_cast<int>(messages_of(id).size()); }
+int count_of(unsigned id) {
+    return static_cast<int>(messages_of(id).size());
+}
 
 void spy_host::window_changed(hwnd window, window_change what) {
     changes.emplace_back(window, what);
