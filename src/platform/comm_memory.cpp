@@ -28,6 +28,9 @@ int memory_comm_device::read(std::uint8_t* buffer, int size) {
         return -1;
     }
     const std::size_t count = std::min(pending_.size() - read_at_, static_cast<std::size_t>(size));
+    if (count == 0) {
+        return 0;  // an empty vector's data() may be null, which memcpy must not get
+    }
     std::memcpy(buffer, pending_.data() + read_at_, count);
     read_at_ += count;
     if (read_at_ == pending_.size()) {

@@ -6,14 +6,32 @@
 #include "platform/message_loop.h"
 #include "platform/window_table.h"
 
+namespace {
+
+bool is_control_of(hwnd control, hwnd dialog, int id) {
+    const window_entry* entry = find_entry(control);
+    return entry != nullptr && entry->record.owner == dialog && entry->record.id == id &&
+           entry->record.kind != control_kind::none;
+}
+
+}  // namespace
+
 hwnd get_dlg_item(hwnd dialog, int id) {
-    const window_entry* entry = find_entry(dialog);
+    window_entry* entry = find_entry(dialog);
     if (entry == nullptr) {
         return 0;
+    }
+    // The decoders write every field of every block, so the first control
+    // with an id is remembered; a cached handle is used only while it still
+    // names that control of this dialog.
+    const auto cached = entry->control_by_id.find(id);
+    if (cached != entry->control_by_id.end() && is_control_of(cached->second, dialog, id)) {
+        return cached->second;
     }
     for (hwnd child : entry->record.children) {
         const window_entry* control = find_entry(child);
         if (control != nullptr && control->record.id == id) {
+            entry->control_by_id[id] = child;
             return child;
         }
     }

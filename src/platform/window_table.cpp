@@ -12,8 +12,8 @@ window_table windows_table;
 hwnd next_window_handle = 1;
 
 window_entry* find_entry(hwnd window) {
-    const auto found = windows_table.live.find(window);
-    return found != windows_table.live.end() ? found->second.get() : nullptr;
+    const auto& index = windows_table.index;
+    return window < index.size() ? index[window] : nullptr;
 }
 
 window_entry& add_entry() {
@@ -26,6 +26,10 @@ window_entry& add_entry() {
     auto entry = std::make_unique<window_entry>();
     entry->record.handle = handle;
     window_entry& ref = *entry;
+    if (windows_table.index.size() <= handle) {
+        windows_table.index.resize(std::size_t{0xFFFF} + 1, nullptr);
+    }
+    windows_table.index[handle] = &ref;
     windows_table.live.emplace(handle, std::move(entry));
     windows_table.order.push_back(handle);
     return ref;
@@ -38,6 +42,7 @@ void remove_entry(hwnd window) {
     }
     std::unique_ptr<window_entry> entry = std::move(found->second);
     windows_table.live.erase(found);
+    windows_table.index[window] = nullptr;
     auto& order = windows_table.order;
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
     drop_queued_messages(window);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dialog.h"
@@ -26,12 +27,18 @@ struct window_entry {
     bool modal = false;
     bool ended = false;  // end_dialog was called
     int result = 0;
+    // Controls found by identifier before; each hit is checked against the
+    // control's record, so the cache can never name a control it should not.
+    std::unordered_map<int, hwnd> control_by_id;
 };
 
 // The state of the windowing model. Written only by the platform's window,
 // dialog, control, menu and paint code; reset by reset_windows().
 struct window_table {
     std::map<hwnd, std::unique_ptr<window_entry>> live;
+    // The live entries by handle, so that finding a window (done for every
+    // control text the decoders write) costs one index, not a tree walk.
+    std::vector<window_entry*> index;
     std::vector<hwnd> order;                             // live handles in creation order
     std::vector<std::unique_ptr<window_entry>> retired;  // destroyed, a procedure still runs
     std::vector<window_class> classes;
