@@ -6,9 +6,6 @@
 #include "comm_internal.h"
 #include "profile.h"
 
-namespace {
-
-// "COM<n>" in any case gives n; any other name gives nothing.
 std::optional<unsigned> com_number(const std::string& name) {
     if (name.size() < 4 || name.size() > 8) {
         return std::nullopt;
@@ -27,8 +24,6 @@ std::optional<unsigned> com_number(const std::string& name) {
     }
     return number;
 }
-
-}  // namespace
 
 std::string port_key(const std::string& name) {
     const std::optional<unsigned> number = com_number(name);

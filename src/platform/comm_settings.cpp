@@ -111,9 +111,7 @@ int get_comm_state(int id, comm_dcb& dcb) {
 // text is sound.
 int build_comm_dcb(const std::string& text, comm_dcb& dcb) {
     const std::size_t colon = text.find(':');
-    if (colon == std::string::npos ||
-        port_key(trimmed(text.substr(0, colon))).rfind("COM", 0) != 0 ||
-        port_key(trimmed(text.substr(0, colon))).size() < 4) {
+    if (colon == std::string::npos || !com_number(trimmed(text.substr(0, colon)))) {
         return -1;
     }
     const std::vector<std::string> fields = fields_of(text.substr(colon + 1));

@@ -46,6 +46,15 @@ bool wait_readable(int fd) {
     return poll(&entry, 1, 50) > 0;
 }
 
+bool wait_for_data(int fd) {
+    for (int round = 0; round < watchdog_rounds; ++round) {
+        if (wait_readable(fd)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class comm_pty_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,8 +186,28 @@ TEST_F(comm_pty_test, a_closed_master_fails_the_port_and_its_descriptor_is_no_lo
     EXPECT_LT(read_comm(id, &byte, 1), 0);
     EXPECT_NE(get_comm_error(id, nullptr) & static_cast<int>(CE_IOE), 0);
     EXPECT_LT(read_comm(id, &byte, 1), 0);
-    // The slave is gone with its master: opening the name again tries afresh.
-    EXPECT_EQ(open_comm(slave, 4096, 512), IE_NOPEN);
+    // The dead port closes cleanly. (Its name is not opened again here: once
+    // the slave is closed the kernel may give the name to another test's pty.)
+    EXPECT_EQ(close_comm(id), 0);
+    EXPECT_TRUE(descriptor_watches().empty());
+}
+
+TEST_F(comm_pty_test, a_full_queue_drains_the_device_so_the_descriptor_goes_quiet) {
+    const int id = open_comm(slave, 4, 512);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(enable_comm_notification(id, window, 1, -1));
+    send({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const int fd = descriptor_watches().front();
+    ASSERT_TRUE(wait_for_data(fd));
+    host.pump();
+    // Left in the device, the bytes would keep the descriptor readable for ever.
+    pollfd entry{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&entry, 1, 0), 0);
+    EXPECT_EQ(descriptor_watches().size(), 1u);
+    comm_status status;
+    EXPECT_EQ(get_comm_error(id, &status), static_cast<int>(CE_RXOVER));
+    EXPECT_EQ(status.in_queue, 4u);
+    EXPECT_EQ(receive(id, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
 TEST_F(comm_pty_test, the_slave_is_held_exclusively) {
