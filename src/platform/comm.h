@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct comm_status {
 };
 
 // The port's id (0 or more), or an IE_* error.
+// The n of a "COM<n>" name (letters in any case), or nothing for another name.
+std::optional<unsigned> com_number(const std::string& name);
+
 int open_comm(const std::string& name, unsigned rx_queue_size, unsigned tx_queue_size);
 // 0, or -1 when the id names no open port.
 int close_comm(int id);

@@ -50,9 +50,7 @@ void pull_device(int id);  // reads what the device holds, then notifies when du
 void notify_if_due(int id, comm_port& port);
 void stop_watching(comm_port& port);
 
-// comm_ports.cpp: port names.
-// "COM<n>" in any case gives n; any other name gives nothing.
-std::optional<unsigned> com_number(const std::string& name);
+// comm_ports.cpp: port names (com_number is public, in comm.h).
 // The name as the table of attached devices knows it ("com2" is "COM2").
 std::string port_key(const std::string& name);
 // The device a name stands for, or nothing when it maps to none.

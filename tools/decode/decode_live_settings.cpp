@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/comm.h"
 #include "platform/profile.h"
 #include "shell/settings.h"
 
@@ -21,26 +22,6 @@ std::optional<std::string> user_value(const char* section, const std::string& ke
         return std::nullopt;
     }
     return value;
-}
-
-// "COM<n>" in any case gives n.
-std::optional<unsigned> com_number(const std::string& name) {
-    if (name.size() < 4 || name.size() > 8) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        if ((name[i] & ~0x20) != "COM"[i]) {
-            return std::nullopt;
-        }
-    }
-    unsigned number = 0;
-    for (std::size_t i = 3; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + static_cast<unsigned>(name[i] - '0');
-    }
-    return number;
 }
 
 // The line settings: the option when given, else the user's key, else the
