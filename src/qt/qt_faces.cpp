@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 
 #include "platform/messages.h"
 
@@ -155,19 +156,25 @@ void draw_button_face(QPainter& p, const QRect& area, int id, const QString& tex
         p.setPen(text_colour);
         p.drawText(content, Qt::AlignCenter | Qt::TextShowMnemonic, label);
     } else {
-        // OK, Cancel and Help show their label beside the glyph, in a smaller
-        // type when the button is narrow; step and pause glyphs stand alone.
+        // OK, Cancel and Help show their label beside the glyph; step and pause
+        // glyphs stand alone. On a narrow button the glyph gives way first (down
+        // to half the height), and only then the type, so that the three labels
+        // of a dialog keep one size where they can.
         const bool labelled =
             (id == IDOK || id == IDCANCEL || id == IDHELP_BWCC) && !label.isEmpty();
-        const int side = std::max(8, content.height() * 2 / 3);
+        const int side_max = std::max(8, content.height() * 2 / 3);
+        const int side_min = std::min(side_max, std::max(8, content.height() / 2));
+        int side = side_max;
         QFont label_font = p.font();
         bool fits = false;
         if (labelled) {
             const int full = std::max(6, QFontInfo(p.font()).pixelSize());
             for (int px = full; px >= full * 3 / 4 && !fits; --px) {
                 label_font.setPixelSize(px);
-                fits =
-                    side + 3 + QFontMetrics(label_font).horizontalAdvance(label) <= content.width();
+                const int room =
+                    content.width() - 3 - QFontMetrics(label_font).horizontalAdvance(label);
+                side = std::clamp(room, side_min, side_max);
+                fits = side <= room;
             }
         }
         if (fits) {

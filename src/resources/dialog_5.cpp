@@ -22,10 +22,10 @@ struct column {
 // powers up to five ("113.5"). The fourth column is as wide as the array box's
 // caption needs.
 constexpr column currents = {3, 27, 31, 24};
-constexpr column voltages = {59, 26, 86, 20};
+constexpr column voltages = {59, 26, 85, 20};
 constexpr column powers = {109, 27, 137, 22};
-constexpr column array_a = {164, 10, 174, 18};
-constexpr column array_b = {196, 11, 208, 18};
+constexpr column array_a = {164, 9, 173, 17};
+constexpr column array_b = {194, 11, 205, 18};
 
 control_template row_label(const column& c, int row, const char* text, unsigned long style = left,
                            int id = -1) {

@@ -25,8 +25,8 @@ struct column {
 // ("-32768").
 constexpr column transponder = {3, 32, 36, 17};
 constexpr column relays = {57, 32, 89, 20};
-constexpr column battery = {112, 34, 146, 24};
-constexpr column command = {173, 39, 212, 22};
+constexpr column battery = {112, 32, 144, 24};
+constexpr column command = {173, 38, 211, 23};
 
 control_template row_label(const column& c, int row, const char* text) {
     return {-1, control_kind::static_text, text, c.label_x, row_y[row], c.label_width, 8, left};
@@ -52,11 +52,13 @@ const dialog_template dialog_6 = {
             {137, control_kind::shade, "", 1, 1, 234, 22, band},
             {128, control_kind::static_text, "", 4, 4, 118, 8, left},
             {135, control_kind::static_text, "", 124, 4, 60, 8, left},
+            // Each of HH, MM and SS has room for three digits (a raw byte of 100
+            // or more); the colons sit close to the numbers on both sides.
             {136, control_kind::static_text, "", 186, 4, 12, 8, centred},
-            {139, control_kind::static_text, ":", 198, 4, 3, 8, left},
-            {140, control_kind::static_text, "", 201, 4, 12, 8, left},
-            {139, control_kind::static_text, ":", 213, 4, 3, 8, left},
-            {141, control_kind::static_text, "", 216, 4, 12, 8, left},
+            {139, control_kind::static_text, ":", 198, 4, 2, 8, left},
+            {140, control_kind::static_text, "", 200, 4, 12, 8, left},
+            {139, control_kind::static_text, ":", 212, 4, 2, 8, left},
+            {141, control_kind::static_text, "", 214, 4, 12, 8, left},
             // Second line: three 5-character texts, Mode, Orbit and MA.
             {142, control_kind::static_text, "", 4, 13, 22, 8, left},
             {143, control_kind::static_text, "", 28, 13, 22, 8, left},

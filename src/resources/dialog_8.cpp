@@ -8,16 +8,27 @@ constexpr unsigned long label = WS_VISIBLE | SS_LEFT;
 constexpr unsigned long value = WS_VISIBLE | SS_RIGHT;
 constexpr unsigned long group = WS_VISIBLE | BSS_FRAME | BSS_CAPTION;
 
-// Columns start every 48 units; a label is 26 wide and its value, right-aligned
-// so the decimal points line up, takes the 20 after it ("-70.2" is the longest).
-constexpr int column_x[] = {4, 52, 100, 148};
+// Columns start every 47 units; a label is 24 wide ("Panel 1" is the longest)
+// and its value, right-aligned so the decimal points line up, takes the 19
+// after it ("-70.2" is the longest). The 4 units left before the next column
+// keep a value from running into the next label.
+constexpr int column_x[] = {5, 52, 99, 146};
+constexpr int label_width = 24;
+constexpr int value_width = 19;
 constexpr int row_y[] = {11, 20, 29, 38, 47, 56};
 
 control_template row_label(int id, const char* text, int column, int row) {
-    return {id, control_kind::static_text, text, column_x[column], row_y[row], 26, 8, label};
+    return {id,   control_kind::static_text, text, column_x[column], row_y[row], label_width, 8,
+            label};
 }
 control_template row_value(int label_id, int column, int row) {
-    return {label_id + 6, control_kind::static_text, "", column_x[column] + 26, row_y[row], 20, 8,
+    return {label_id + 6,
+            control_kind::static_text,
+            "",
+            column_x[column] + label_width,
+            row_y[row],
+            value_width,
+            8,
             value};
 }
 }  // namespace

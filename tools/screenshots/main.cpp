@@ -95,6 +95,16 @@ bool write_icon(const QString& out) {
     return sheet.save(QStringLiteral("%1/icon.png").arg(out));
 }
 
+// Where take_pictures writes; set by main before the scene is staged.
+struct picture_job {
+    qt_host* host = nullptr;
+    QString out;
+    QString scene;
+    bool taken = false;
+    bool ok = true;
+};
+picture_job job;  // written by main and take_pictures
+
 const scene* find_scene(const std::string& name) {
     for (const scene& s : all_scenes()) {
         if (name == s.name) {
@@ -105,6 +115,13 @@ const scene* find_scene(const std::string& name) {
 }
 
 }  // namespace
+
+void take_pictures() {
+    settle();
+    job.host->process_events();  // let every widget paint its latest state
+    job.ok = write_pictures(*job.host, job.out, job.scene) && job.ok;
+    job.taken = true;
+}
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--list") {
@@ -138,12 +155,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     settle();
+    job.host = &host;
+    job.out = QString::fromLocal8Bit(argv[1]);
+    job.scene = QString::fromLatin1(argv[2]);
+    QDir().mkpath(job.out);
     find_scene(argv[2])->stage();
-    settle();
-
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    const bool ok = write_pictures(host, out, QString::fromLatin1(argv[2])) && write_icon(out);
+    if (!job.taken) {
+        take_pictures();
+    }
+    const bool ok = job.ok && write_icon(job.out);
     reset_windows();
     host.process_events();
     set_host(nullptr);
