@@ -1,6 +1,7 @@
 // The Navigation window: sun sensor, earth sensors, spin and light sensors.
 // The sun angle comes first because the Status window shows it too.
 #include <cmath>
+#include <span>
 
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
@@ -16,14 +17,17 @@ struct byte_field {
     int frame_byte;
 };
 
-// Fields that show a frame byte as it is, "%d".
-constexpr byte_field plain_bytes[] = {
-    {303, 97},  // M Vector
+// Fields that show a frame byte as it is, "%d", in the order they are written:
+// the sensors after the spin's "M Vector" and "Torque"...
+constexpr byte_field sensor_bytes[] = {
     {400, 20},  // light sensor, antenna side
     {401, 24},  // light sensor, motor side
     {201, 71},  // SS 1
     {202, 72},  // SS 2
     {301, 74},  // spin count
+};
+// ...and the earth sensor grid after its two orbit numbers.
+constexpr byte_field earth_sensor_bytes[] = {
     {601, 77},  // antenna earth sensor, mean anomaly
     {604, 79},  // motor earth sensor, mean anomaly
     {602, 82},  // antenna earth sensor, count
@@ -53,21 +57,31 @@ void show_sun_angle(hwnd navigation) {
     show_field(navigation, 203, format_int(illumination));
 }
 
-void show_spin(hwnd navigation) {
-    show_field(navigation, 300, format_float("%3.1f", single(141.54 - 0.968 * frame_byte(28))));
-    show_field(navigation, 302, format_fixed(frame_bit(96, 0x01) ? "ON" : "OFF"));
+void show_bytes(hwnd navigation, std::span<const byte_field> fields) {
+    for (const byte_field& field : fields) {
+        show_field(navigation, field.id, format_int(frame_byte(field.frame_byte)));
+    }
 }
 
-void show_earth_sensors(hwnd navigation) {
+void show_markers(hwnd navigation) {
     for (const byte_field& marker : earth_sensor_markers) {
         show_field(navigation, marker.id,
                    format_fixed(frame_byte(marker.frame_byte) != 0 ? "*" : ""));
     }
+}
+
+void show_spin_and_sensors(hwnd navigation) {
+    show_field(navigation, 303, format_int(frame_byte(97)));  // M Vector
+    show_field(navigation, 302, format_fixed(frame_bit(96, 0x01) ? "ON" : "OFF"));
+    show_bytes(navigation, sensor_bytes);
+}
+
+void show_earth_sensor_grid(hwnd navigation) {
     for (const byte_field& orbit : earth_sensor_orbits) {
         show_field(navigation, orbit.id,
                    format_int(frame_byte(orbit.frame_byte) + 256 * frame_byte(ORBIT_HIGH_BYTE)));
     }
-    show_field(navigation, 306, format_fixed(frame_bit(75, 0x04) ? "Horizon-in" : "Horizon-out"));
+    show_bytes(navigation, earth_sensor_bytes);
 }
 
 }  // namespace
@@ -78,10 +92,10 @@ void decode_navigation() {
     if (navigation == 0) {
         return;
     }
-    show_spin(navigation);
-    for (const byte_field& field : plain_bytes) {
-        show_field(navigation, field.id, format_int(frame_byte(field.frame_byte)));
-    }
-    show_earth_sensors(navigation);
+    show_field(navigation, 300, format_float("%3.1f", single(141.54 - 0.968 * frame_byte(28))));
+    show_markers(navigation);
+    show_spin_and_sensors(navigation);
+    show_earth_sensor_grid(navigation);
+    show_field(navigation, 306, format_fixed(frame_bit(75, 0x04) ? "Horizon-in" : "Horizon-out"));
     show_field(navigation, 204, format_int(frame_byte(75) >> 4));
 }

@@ -56,15 +56,17 @@ struct power_field {
     int id;
     current_index current;
     voltage_index voltage;
+    // "Panels" is I_in * (V_in / 1000); the others divide the product, as
+    // each was defined, which can differ in the last bit.
+    bool volts_divided_first;
 };
-// "Panels" is I_in * (V_in / 1000); the others divide the product, as each
-// was defined, which can differ in the last bit.
-constexpr power_field panels_power = {136, I_IN, V_IN};
-constexpr power_field power_fields[] = {
-    {137, I_OUT, V_OUT},  // BCR Out
-    {138, I_14, V_14},    // Tpdr
-    {139, I_S, V_14},     // S+LIU at the 14 V supply voltage
-};
+constexpr power_field panels_power = {136, I_IN, V_IN, true};
+constexpr power_field bcr_out_power = {137, I_OUT, V_OUT, false};
+constexpr power_field transponder_power = {138, I_14, V_14, false};
+constexpr power_field s_liu_power = {139, I_S, V_14, false};  // at the 14 V supply voltage
+
+// The voltages that stand alone, in the order they are written.
+constexpr voltage_index other_voltages[] = {V_IHU, V_ABAT, V_BATTERY, V_9B, V_9L};
 
 struct power_values {
     float current[CURRENT_COUNT];
@@ -78,36 +80,33 @@ float scaled_voltage(std::uint8_t r, double k) {
     return volts;
 }
 
-void show_currents(hwnd window, power_values& values) {
-    for (int i = 0; i < CURRENT_COUNT; ++i) {
-        const scaled_field& field = current_fields[i];
-        values.current[i] = scaled_current_ma(frame_byte(field.frame_byte), field.scale);
-        show_field(window, field.id, text_buffer);
+void show_current(hwnd window, power_values& values, current_index i) {
+    const scaled_field& field = current_fields[i];
+    values.current[i] = scaled_current_ma(frame_byte(field.frame_byte), field.scale);
+    show_field(window, field.id, text_buffer);
+}
+
+void show_voltage(hwnd window, power_values& values, voltage_index i) {
+    const scaled_field& field = voltage_fields[i];
+    values.voltage[i] = scaled_voltage(frame_byte(field.frame_byte), field.scale);
+    show_field(window, field.id, text_buffer);
+    if (i == V_BATTERY) {
+        show_field(windows.status_window, STATUS_VBAT, text_buffer);
     }
+}
+
+void show_power(hwnd window, const power_values& values, const power_field& field) {
+    const double current = values.current[field.current];
+    const double voltage = values.voltage[field.voltage];
+    const double watts =
+        field.volts_divided_first ? current * (voltage / 1000.0) : current * voltage / 1000;
+    show_field(window, field.id, format_float("%4.1f", single(watts)));
+}
+
+void show_array_currents(hwnd window) {
     for (const scaled_field& field : array_fields) {
         scaled_current_ma(frame_byte(field.frame_byte), field.scale);
         show_field(window, field.id, text_buffer);
-    }
-}
-
-void show_voltages(hwnd window, power_values& values) {
-    for (int i = 0; i < VOLTAGE_COUNT; ++i) {
-        const scaled_field& field = voltage_fields[i];
-        values.voltage[i] = scaled_voltage(frame_byte(field.frame_byte), field.scale);
-        show_field(window, field.id, text_buffer);
-    }
-    show_field(windows.status_window, STATUS_VBAT,
-               format_float("%4.1f", values.voltage[V_BATTERY]));
-}
-
-void show_powers(hwnd window, const power_values& values) {
-    const double panels =
-        values.current[panels_power.current] * (values.voltage[panels_power.voltage] / 1000.0);
-    show_field(window, panels_power.id, format_float("%4.1f", single(panels)));
-    for (const power_field& field : power_fields) {
-        const double watts = static_cast<double>(values.current[field.current]) *
-                             values.voltage[field.voltage] / 1000;
-        show_field(window, field.id, format_float("%4.1f", single(watts)));
     }
 }
 
@@ -137,12 +136,26 @@ float scaled_current_ma(std::uint8_t r, double k) {
     return milliamps;
 }
 
+// Each power follows the current and voltage it is made of.
 void decode_power() {
     const hwnd window = windows.power_window;
     power_values values{};
-    show_currents(window, values);
-    show_voltages(window, values);
-    show_powers(window, values);
+    show_current(window, values, I_OUT);
+    show_voltage(window, values, V_OUT);
+    show_power(window, values, bcr_out_power);
+    show_voltage(window, values, V_IN);
+    show_current(window, values, I_IN);
+    show_power(window, values, panels_power);
+    show_voltage(window, values, V_14);
+    show_current(window, values, I_14);
+    show_power(window, values, transponder_power);
+    show_current(window, values, I_S);
+    show_power(window, values, s_liu_power);
+    for (const voltage_index i : other_voltages) {
+        show_voltage(window, values, i);
+    }
     show_bcr(window);
+    show_current(window, values, I_IHU);
     show_battery_charge(window, values);
+    show_array_currents(window);
 }

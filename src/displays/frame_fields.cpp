@@ -48,8 +48,7 @@ const char* format_float(const char* format, float value) {
     return text_buffer;
 }
 
-const char* format_block_text(int offset, int max_length) {
-    const std::uint8_t* from = intake.housekeeping_block + offset;
+const char* format_text(const std::uint8_t* from, int max_length) {
     int length = 0;
     while (length < max_length && from[length] != 0) {
         ++length;
@@ -57,6 +56,10 @@ const char* format_block_text(int offset, int max_length) {
     std::memcpy(text_buffer, from, static_cast<std::size_t>(length));
     text_buffer[length] = '\0';
     return text_buffer;
+}
+
+const char* format_block_text(int offset, int max_length) {
+    return format_text(intake.housekeeping_block + offset, max_length);
 }
 
 const char* format_fixed(const char* text) {

@@ -33,7 +33,9 @@ const char* format_int(int value);
 const char* format_two_digits(int value);
 // A printf float format ("%4.1f", "%5.1f", "%3.1f", "%4.0f") of a single-precision value.
 const char* format_float(const char* format, float value);
-// Block bytes from offset up to the first zero byte, at most max_length of them.
+// Bytes from `from` up to the first zero byte, at most max_length of them.
+const char* format_text(const std::uint8_t* from, int max_length);
+// Housekeeping block bytes from offset, as format_text.
 const char* format_block_text(int offset, int max_length);
 // A fixed text (a discrete state) copied into the text buffer.
 const char* format_fixed(const char* text);

@@ -1,15 +1,13 @@
 // The message window: the last text block of the chosen type as eight lines
 // of 64 characters, or any block at all under "Raw".
-#include <cstring>
-
 #include "displays/decode_pass.h"
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
+#include "displays/frame_fields.h"
 #include "intake/block.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "shell/app_windows.h"
-#include "shell/text_buffer.h"
 
 namespace {
 
@@ -34,18 +32,6 @@ bool block_is_selected() {
     return letter < sizeof type_letters && intake.message_block[0] == type_letters[letter];
 }
 
-// Line i is block bytes 64 i to 64 i + 63, ended early by a zero byte.
-const char* format_line(int line) {
-    const std::uint8_t* from = intake.message_block + LINE_LENGTH * line;
-    const void* zero = std::memchr(from, 0, LINE_LENGTH);
-    const std::size_t length =
-        zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - from)
-             : LINE_LENGTH;
-    std::memcpy(text_buffer, from, length);
-    text_buffer[length] = '\0';
-    return text_buffer;
-}
-
 lresult close_message_window(hwnd window) {
     destroy_window(window);
     windows.message_window = 0;
@@ -65,8 +51,10 @@ void show_message_block() {
     if (!block_is_selected() || windows.message_window == 0) {
         return;
     }
+    // Line i is block bytes 64 i to 64 i + 63, ended early by a zero byte.
     for (int line = 0; line < LINE_COUNT; ++line) {
-        set_dlg_item_text(windows.message_window, FIRST_LINE_ID + line, format_line(line));
+        set_dlg_item_text(windows.message_window, FIRST_LINE_ID + line,
+                          format_text(intake.message_block + LINE_LENGTH * line, LINE_LENGTH));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "display_fixture.h"
+#include "displays/decoders.h"
 #include "platform/messages.h"
 #include "platform/user_actions.h"
 #include "shell/control_panel.h"
@@ -46,6 +47,44 @@ TEST_F(decode_pass, closed_windows_leave_the_status_fields_they_feed_working) {
     set_frame({{71, 64}, {72, 0}, {4, 10}, {23, 15}});
     decode_housekeeping();
     expect_fields(status, {{166, "-50.8"}, {180, " 0.0"}, {169, "-1043.6"}});
+}
+
+// Each decoder writes its fields in the order of its steps, the cross-window
+// fields at their own step; a reordered decoder would show here.
+TEST_F(decode_pass, decoders_write_their_fields_in_step_order) {
+    const hwnd n = open_navigation();
+    const hwnd p = open_power();
+    const hwnd s = open_status();
+    using w = write_order_host::write;
+    const struct {
+        const char* name;
+        void (*decoder)();
+        std::vector<w> order;
+    } cases[] = {
+        {"navigation",
+         decode_navigation,
+         {{n, 200}, {s, 166}, {n, 203}, {n, 300}, {n, 209}, {n, 208}, {n, 303}, {n, 302},
+          {n, 400}, {n, 401}, {n, 201}, {n, 202}, {n, 301}, {n, 600}, {n, 603}, {n, 601},
+          {n, 604}, {n, 602}, {n, 605}, {n, 608}, {n, 607}, {n, 306}, {n, 204}}},
+        {"power",
+         decode_power,
+         {{p, 110}, {p, 210}, {p, 137}, {p, 209}, {p, 108}, {p, 136}, {p, 211}, {p, 111},
+          {p, 138}, {p, 112}, {p, 139}, {p, 213}, {p, 212}, {p, 120}, {s, 180}, {p, 109},
+          {p, 128}, {p, 127}, {p, 130}, {p, 116}, {p, 117}, {p, 131}, {p, 113}, {p, 129},
+          {s, 169}, {p, 308}, {p, 309}, {p, 310}, {p, 311}, {p, 312}, {p, 313}}},
+        {"status", decode_status, {{s, 115}, {s, 117}, {p, 114}, {s, 118}, {s, 128}, {s, 142},
+                                   {s, 143}, {s, 144}, {s, 116}, {s, 135}, {s, 136}, {s, 140},
+                                   {s, 141}, {s, 148}, {s, 150}, {s, 156}, {s, 151}, {s, 157},
+                                   {s, 158}, {s, 168}, {s, 167}, {s, 160}, {s, 126}, {s, 134},
+                                   {s, 119}, {s, 120}, {s, 121}, {s, 146}, {s, 124}, {s, 123}}},
+    };
+    for (const auto& c : cases) {
+        write_order_host recorder;
+        write_order_host::mark_unwritten(c.order);
+        recorder.writes.clear();
+        c.decoder();
+        EXPECT_EQ(recorder.writes, c.order) << c.name;
+    }
 }
 
 TEST_F(decode_pass, closed_status_window_leaves_b_tx_working) {

@@ -106,11 +106,3 @@ const housekeeping_window window_table[] = {
 std::span<const housekeeping_window> housekeeping_windows() {
     return window_table;
 }
-
-std::size_t housekeeping_field_count() {
-    std::size_t count = 0;
-    for (const housekeeping_window& window : window_table) {
-        count += window.fields.size();
-    }
-    return count;
-}

@@ -25,5 +25,3 @@ struct housekeeping_window {
 
 // Status, Navigation, Power, Temperature: the JSON and CSV order.
 std::span<const housekeeping_window> housekeeping_windows();
-// Fields of all four windows together.
-std::size_t housekeeping_field_count();
