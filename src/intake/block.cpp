@@ -30,3 +30,17 @@ bool crc_block_ok(const std::uint8_t* wire_block) {
 bool block_failed(const std::uint8_t* block) {
     return (block[0] & BAD_CRC_FLAG) != 0;
 }
+
+bool is_type_letter(std::uint8_t type) {
+    switch (type) {
+        case 'K':
+        case 'L':
+        case 'M':
+        case 'N':
+        case 'Q':
+        case 'Y':
+            return true;
+        default:
+            return false;
+    }
+}

@@ -20,20 +20,6 @@
 
 namespace {
 
-bool is_known_type(std::uint8_t byte) {
-    switch (byte) {
-        case 'K':
-        case 'L':
-        case 'M':
-        case 'N':
-        case 'Q':
-        case 'Y':
-            return true;
-        default:
-            return false;
-    }
-}
-
 void restart_timer_if_line_inactive() {
     if (!block_line_active()) {
         set_timer(windows.main_window, RECEPTION_TIMER, RECEPTION_TIMEOUT_MS);
@@ -42,7 +28,7 @@ void restart_timer_if_line_inactive() {
 
 void show_first_byte(std::uint8_t byte) {
     set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, "---");
-    if (is_known_type(byte)) {
+    if (is_type_letter(byte)) {
         const char letter[2] = {static_cast<char>(byte), '\0'};
         set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, letter);
     } else {

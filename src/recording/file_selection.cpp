@@ -75,8 +75,9 @@ void on_directory_list(hwnd dialog, int notification) {
         return;
     }
     // No drives here, so "[-x-]" entries never appear; "[..]" is the parent.
+    // The name runs to the last "]": names on this file system may hold one.
     if (entry->size() > 2 && entry->front() == '[') {
-        const std::string name = entry->substr(1, entry->find(']') - 1);
+        const std::string name = entry->substr(1, entry->rfind(']') - 1);
         if (name == "..") {
             go_to_parent(recording.selection_directory);
         } else if (!name.empty()) {

@@ -70,20 +70,9 @@ std::uint32_t block_count_of(const std::string& path) {
 
 // The "Block" field's text: the type letter for the six known types.
 void show_block_type() {
-    const char type = static_cast<char>(intake.rx_block[0] & 0x7F);
-    switch (type) {
-        case 'K':
-        case 'L':
-        case 'M':
-        case 'N':
-        case 'Q':
-        case 'Y':
-            set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, std::string(1, type));
-            break;
-        default:
-            set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, "Cmd");
-            break;
-    }
+    const auto type = static_cast<std::uint8_t>(intake.rx_block[0] & 0x7F);
+    set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD,
+                      is_type_letter(type) ? std::string(1, static_cast<char>(type)) : "Cmd");
 }
 
 }  // namespace
@@ -118,8 +107,7 @@ bool open_playback_file(const std::string& path) {
 void toggle_playback() {
     if (windows.playback_window != 0) {
         set_panel_check(PANEL_PLAYBACK_BOX, 0);
-        resume_live_input();
-        close_playback_file();  // resume_live_input has closed it; this makes sure
+        resume_live_input();  // closes the playback file, then reopens the port
         const hwnd window = windows.playback_window;
         windows.playback_window = 0;
         destroy_window(window);

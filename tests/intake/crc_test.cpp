@@ -49,3 +49,11 @@ TEST(block_failed, looks_only_at_bit_7_of_byte_0) {
         EXPECT_EQ(block_failed(block), r.failed) << int(r.byte0);
     }
 }
+
+TEST(is_type_letter, knows_the_six_capitals_and_nothing_else) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool known =
+            byte == 'K' || byte == 'L' || byte == 'M' || byte == 'N' || byte == 'Q' || byte == 'Y';
+        EXPECT_EQ(is_type_letter(static_cast<std::uint8_t>(byte)), known) << byte;
+    }
+}

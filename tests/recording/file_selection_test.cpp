@@ -170,6 +170,18 @@ TEST_F(file_selection, a_click_narrows_the_next_listing_and_a_double_click_ends)
     EXPECT_EQ(result, in_temp("archive/A.DAT"));
 }
 
+TEST_F(file_selection, a_double_click_enters_a_directory_whose_name_holds_a_bracket) {
+    fs::create_directories(temp / "Data" / "pass]2");
+    write_blocks(temp / "Data" / "pass]2" / "P.DAT", {'Q'});
+    run("*.DAT", [&](hwnd dialog) {
+        user::double_click_entry(dialog, DIRECTORIES,
+                                 index_of(list_items(dialog, DIRECTORIES), "[pass]2]"));
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir() + "pass]2/");
+        EXPECT_EQ(list_items(dialog, FILES), (std::vector<std::string>{"P.DAT"}));
+        user::click(dialog, IDCANCEL);
+    });
+}
+
 TEST_F(file_selection, cancel_and_escape_return_an_empty_text) {
     EXPECT_EQ(run("*.DAT",
                   [&](hwnd dialog) {
