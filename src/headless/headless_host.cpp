@@ -154,6 +154,11 @@ bool headless_host::paint_invalid_windows() {
 }
 
 void headless_host::wait_for_events(std::uint64_t deadline_ms) {
+    // The host draws while the loop waits, as a screen would; a paint may
+    // post messages, so the loop looks at its queue again first.
+    if (paint_invalid_windows()) {
+        return;
+    }
     if (real_clock_) {
         wait_real(deadline_ms);
         return;

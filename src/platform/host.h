@@ -15,11 +15,11 @@
 
 enum class window_change {
     created,
-    destroyed,    // sent before the record goes; find_window still answers
-    shown,        // visibility or minimised state changed
-    moved,        // bounds changed
-    text,         // caption or control text
-    check,        // check mark of a check box or radio button
+    destroyed,  // sent before the record goes; find_window still answers
+    shown,      // visibility or minimised state changed
+    moved,      // bounds changed
+    text,       // caption or control text
+    check,      // check mark of a check box or radio button
     enabled,
     list,         // list box entries
     selection,    // list box selection
@@ -47,6 +47,8 @@ public:
     virtual std::uint64_t now_ms() = 0;
     // Called by get_message with an empty queue: wait until an outside event may
     // have posted something, or until deadline_ms (UINT64_MAX: no timer runs).
+    // This is where the host draws: a window marked invalid gets its WM_PAINT
+    // from the host, through paint_window with the host's surface.
     virtual void wait_for_events(std::uint64_t deadline_ms) = 0;
     // Called when a modal loop starts, before it waits for anything.
     virtual void modal_loop_started(hwnd /*dialog*/) {}

@@ -39,18 +39,6 @@ lresult call_procedure(window_entry& entry, unsigned id, wparam wp, lparam lp) {
     return result;
 }
 
-// A visible window that waits for a paint, in creation order.
-hwnd first_invalid_window() {
-    for (hwnd handle : windows_table.order) {
-        const window_entry* entry = find_entry(handle);
-        if (entry != nullptr && entry->record.invalid && is_top_level(entry->record) &&
-            entry->record.visible) {
-            return handle;
-        }
-    }
-    return 0;
-}
-
 bool take_queued(message& out) {
     if (loop.queue.empty()) {
         return false;
@@ -70,20 +58,16 @@ bool take_quit(message& out) {
 }
 
 // One step of the loop without waiting: the queue, then a quit request, then
-// due timers, then a paint.
+// due timers. Paints are not made here: only the host has a surface to draw
+// on, so it sends WM_PAINT itself when it draws (paint.h); a paint from the
+// loop would run the procedure against a surface that draws nothing and
+// clear the window's mark and erase request before the host could draw.
 bool next_ready(message& out) {
     if (take_queued(out) || take_quit(out)) {
         return true;
     }
     post_due_timers();
-    if (take_queued(out)) {
-        return true;
-    }
-    if (const hwnd invalid = first_invalid_window()) {
-        out = {invalid, WM_PAINT, 0, 0};
-        return true;
-    }
-    return false;
+    return take_queued(out);
 }
 
 }  // namespace

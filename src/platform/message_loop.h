@@ -2,9 +2,10 @@
 //
 // post_message appends to the queue; send_message calls the procedure at once.
 // get_message returns the next queued message; when the queue is empty it posts
-// WM_TIMER for every due timer, then WM_PAINT for a window marked invalid, and
-// otherwise asks the host to wait for events (host.h), which may post messages
-// or advance the clock. It returns false on WM_QUIT. Everything runs on one thread.
+// WM_TIMER for every due timer, and otherwise asks the host to wait for events
+// (host.h), which may post messages, advance the clock or paint the windows
+// marked invalid (the host sends WM_PAINT with its surface, paint.h). It returns
+// false on WM_QUIT. Everything runs on one thread.
 #pragma once
 
 #include "types.h"

@@ -54,6 +54,9 @@ unsigned set_timer(hwnd window, unsigned id, unsigned interval_ms) {
         running->interval_ms = interval;
         running->due_ms = due;
         running->order = timers.next_order++;
+        // A tick already waiting belongs to the interval that was just
+        // restarted; left queued it would fire the timer early.
+        remove_queued(window, WM_TIMER, id);
         return id;
     }
     timers.timers.push_back({window, id, interval, due, timers.next_order++});

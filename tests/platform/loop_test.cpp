@@ -59,18 +59,31 @@ TEST_F(loop, AnIdleVirtualRunEndsInsteadOfSpinning) {
     EXPECT_FALSE(get_message(msg));
 }
 
-TEST_F(loop, InvalidWindowsGetAPaintOnceTheQueueIsEmpty) {
-    invalidate(window, false);
+// The loop makes no paint of its own: the host paints invalid windows with
+// its surface while the loop waits, so the procedure draws where it shows and
+// an erase request reaches the surface.
+TEST_F(loop, InvalidWindowsArePaintedByTheHostOnceTheQueueIsEmpty) {
+    procs.hook = [](hwnd w, unsigned id, wparam, lparam) -> lresult {
+        if (id != WM_PAINT) {
+            return PASS_ON;
+        }
+        paint_surface& surface = begin_paint(w);
+        surface.move_to(0, 0);
+        surface.line_to(5, 5);
+        end_paint(w);
+        return 0;
+    };
+    invalidate(window, true);
     post_message(window, WM_USER, 0, 0);
     message msg;
     ASSERT_TRUE(get_message(msg));
     EXPECT_EQ(msg.id, WM_USER);
-    ASSERT_TRUE(get_message(msg));
-    EXPECT_EQ(msg.id, WM_PAINT);
-    EXPECT_EQ(msg.window, window);
-    dispatch_message(msg);  // the default handling validates
+    EXPECT_EQ(count_of(WM_PAINT), 0);
+    EXPECT_FALSE(get_message(msg));  // the idle run ends once the host has painted
+    EXPECT_EQ(count_of(WM_PAINT), 1);
+    EXPECT_EQ(host.surface.lines.size(), 1u);
+    EXPECT_EQ(host.surface.backgrounds.size(), 1u);
     EXPECT_FALSE(find_window(window)->invalid);
-    EXPECT_FALSE(get_message(msg));
 }
 
 TEST_F(loop, MessagesForADestroyedWindowAreDropped) {

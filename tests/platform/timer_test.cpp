@@ -45,6 +45,29 @@ TEST_F(timers, SettingARunningTimerRestartsItsInterval) {
     EXPECT_EQ(ticks[0].second, 160u);
 }
 
+// Two timers due at once: the first tick restarts the second, whose tick is
+// already queued behind it and must not arrive before its new interval.
+TEST_F(timers, RestartingDropsATickAlreadyWaiting) {
+    procs.hook = [this](hwnd w, unsigned id, wparam wp, lparam) -> lresult {
+        if (id == WM_TIMER) {
+            ticks.emplace_back(static_cast<unsigned>(wp), host.now_ms());
+            if (wp == 1) {
+                set_timer(w, 2, 100);
+            }
+        }
+        return PASS_ON;
+    };
+    set_timer(window, 1, 100);
+    set_timer(window, 2, 100);
+    host.advance(150);
+    const std::vector<std::pair<unsigned, std::uint64_t>> first = {{1, 100}};
+    EXPECT_EQ(ticks, first);
+    kill_timer(window, 1);
+    host.advance(50);
+    const std::vector<std::pair<unsigned, std::uint64_t>> then = {{1, 100}, {2, 200}};
+    EXPECT_EQ(ticks, then);
+}
+
 TEST_F(timers, FireInOrderOfDueTimeWithTheClockAtEachDueTime) {
     record_ticks();
     set_timer(window, 1, 30);
