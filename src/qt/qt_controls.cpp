@@ -120,7 +120,11 @@ QWidget* make_list(const window_record& c, QWidget* parent) {
     const hwnd dialog = c.owner;
     const int id = c.id;
     const hwnd h = c.handle;
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [dialog, id, h](int row) {
+    // The selection, not the current row: a list that gets the focus makes its
+    // first entry current without selecting it, and the user has chosen nothing.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [dialog, id, h, list] {
+        const QList<QListWidgetItem*> chosen = list->selectedItems();
+        const int row = chosen.isEmpty() ? -1 : list->row(chosen.front());
         const window_record* r = find_window(h);
         if (row >= 0 && r && r->selection != row) {
             user::select_entry(dialog, id, row);

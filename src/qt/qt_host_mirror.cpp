@@ -79,7 +79,18 @@ bool qt_host::is_undrawn(const window_record& record) const {
 
 bool qt_host::stands_for_owner(const window_record& record) const {
     const window_record* owner = find_window(record.owner);
-    return record.is_dialog && owner && is_undrawn(*owner);
+    if (!record.is_dialog || !owner || !is_undrawn(*owner)) {
+        return false;
+    }
+    // Only the first dialog it owns (the control panel) stands for the undrawn
+    // window; others it owns (the temperature window) are ordinary windows.
+    for (hwnd window : top_level_windows()) {
+        const window_record* other = find_window(window);
+        if (other && other->owner == record.owner && other->is_dialog) {
+            return other->handle == record.handle;
+        }
+    }
+    return false;
 }
 
 bool qt_host::shown_minimized(hwnd window) const {
@@ -175,7 +186,12 @@ void qt_host::apply_top_level(QWidget* widget, const window_record& record, wind
 
 void qt_host::apply_visibility(QWidget* widget, const window_record& record) {
     applying_scope scope(applying_);
-    if (!record.visible || hidden_by_minimized_owner(record)) {
+    // Minimising the main window hides the panel in the model, like every
+    // window it owns; but the panel is the program's only face on screen, so
+    // it goes to the window manager's icon instead. Hidden, it would leave a
+    // desktop nothing to restore the program from.
+    const bool icon_of_owner = stands_for_owner(record) && shown_minimized(record.handle);
+    if ((!record.visible && !icon_of_owner) || hidden_by_minimized_owner(record)) {
         if (widget->isVisible()) {
             widget->hide();
         }

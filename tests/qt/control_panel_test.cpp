@@ -114,15 +114,19 @@ TEST_F(qt_panel, minimising_the_panel_minimises_the_program_and_restoring_brings
     if (with_temperature) {
         click_box(PANEL_TEMP_BOX);
     }
-    widget(panel)->showMinimized();
+    // As a window manager iconifies a window: a state change of a shown window.
+    widget(panel)->setWindowState(widget(panel)->windowState() | Qt::WindowMinimized);
     settle();
     EXPECT_TRUE(find_window(windows.main_window)->minimized);
+    // The panel stays mapped as the program's icon: a hidden panel would leave
+    // the window manager nothing to restore the program from.
+    EXPECT_TRUE(widget(panel)->isVisible());
     EXPECT_TRUE(widget(panel)->isMinimized());
     if (with_temperature) {
         // A window owned by the minimised program leaves the screen meanwhile.
         EXPECT_FALSE(widget(windows.temperature_window)->isVisible());
     }
-    widget(panel)->showNormal();
+    widget(panel)->setWindowState(widget(panel)->windowState() & ~Qt::WindowMinimized);
     settle();
     EXPECT_FALSE(find_window(windows.main_window)->minimized);
     EXPECT_FALSE(widget(panel)->isMinimized());

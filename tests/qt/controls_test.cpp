@@ -2,6 +2,7 @@
 // the model decides, typing, list selection and the drawn button faces.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +161,15 @@ TEST_F(qt_controls, list_entries_and_selection_follow_the_model_and_the_user) {
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("BETA.DAT"));
     EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    // Tabbing into the list makes an entry current on screen, but chooses none.
+    test_log = {};
+    QFocusEvent tabbed_in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(list, &tabbed_in);
+    settle();
+    EXPECT_EQ(send_dlg_item_message(dialog, 150, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_TRUE(test_log.commands.empty());
+    EXPECT_TRUE(list->selectedItems().isEmpty());
 
     send_dlg_item_message(dialog, 150, LB_SETCURSEL, 2, 0);
     EXPECT_EQ(list->currentRow(), 2);
