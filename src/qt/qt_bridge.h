@@ -17,3 +17,7 @@ void qt_resync_top_levels();
 // stands for a window that is not drawn (the control panel over the main
 // window), the state of that window.
 bool qt_shown_minimized(hwnd window);
+// Brings the enabled windows that a disabled window owns (a modal dialog
+// running over it) in front of it, as a click on the disabled window should:
+// otherwise the dialog could hide behind it with no sign of why nothing answers.
+void qt_raise_owned(hwnd owner);

@@ -48,6 +48,24 @@ void qt_resync_top_levels() {
         active_host->wake_waiting_loop();
     }
 }
+void qt_raise_owned(hwnd owner) {
+    if (!active_host) {
+        return;
+    }
+    QWidget* front = nullptr;
+    for (hwnd window : top_level_windows()) {
+        const window_record* r = find_window(window);
+        if (r && r->owner == owner && r->visible && r->enabled) {
+            if (QWidget* widget = active_host->widget_for(window)) {
+                widget->raise();
+                front = widget;
+            }
+        }
+    }
+    if (front) {
+        front->activateWindow();
+    }
+}
 bool qt_shown_minimized(hwnd window) {
     return active_host && active_host->shown_minimized(window);
 }

@@ -220,6 +220,13 @@ void top_window::closeEvent(QCloseEvent* event) {
 
 void top_window::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !qt_applying_model()) {
+        const window_record* r = find_window(window_);
+        if (r && !r->enabled) {
+            qt_raise_owned(window_);
+        }
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || qt_applying_model() ||
         !find_window(window_)) {
         return;

@@ -282,3 +282,22 @@ TEST_F(qt_windows, a_fixed_pitch_dialog_uses_a_fixed_pitch_font_and_holds_64_cha
     EXPECT_TRUE(QFontInfo(label->font()).fixedPitch());
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
 }
+
+TEST_F(qt_windows, activating_a_window_under_a_modal_dialog_brings_the_dialog_in_front) {
+    const hwnd owner = open_kinds();
+    const hwnd owned = create_dialog(KINDS_DIALOG, owner, test_dialog_proc);
+    settle();
+    // As dialog_box does for its owner while the modal dialog runs.
+    enable_window(owner, false);
+    settle();
+    widget(owner)->activateWindow();
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), widget(owned));
+
+    // An enabled window keeps the activation it was given.
+    enable_window(owner, true);
+    settle();
+    widget(owner)->activateWindow();
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), widget(owner));
+}
