@@ -20,7 +20,7 @@ constexpr unsigned WM_COMMNOTIFY = 0x0044;  // wparam: comm id, lparam low word:
 constexpr unsigned WM_KEYDOWN = 0x0100;     // wparam: VK_* key
 constexpr unsigned WM_CHAR = 0x0102;
 constexpr unsigned WM_INITDIALOG = 0x0110;
-constexpr unsigned WM_COMMAND = 0x0111;     // wparam: id; lparam: control (low), notification (high)
+constexpr unsigned WM_COMMAND = 0x0111;  // wparam: id; lparam: control (low), notification (high)
 constexpr unsigned WM_SYSCOMMAND = 0x0112;  // wparam: SC_*; lparam: x (low), y (high) for SC_MOVE
 constexpr unsigned WM_TIMER = 0x0113;       // wparam: timer id
 constexpr unsigned WM_DROPFILES = 0x0233;   // wparam: drop handle
@@ -31,15 +31,18 @@ constexpr unsigned BM_GETCHECK = WM_USER;      // 1024: result 1 marked, 0 not
 constexpr unsigned BM_SETCHECK = WM_USER + 1;  // 1025: wparam 1 mark, 0 clear
 
 // List box requests (values of the 16-bit system).
-constexpr unsigned LB_ADDSTRING = WM_USER + 1;      // lparam: const char*; result: index
+constexpr unsigned LB_ADDSTRING = WM_USER + 1;  // lparam: const char*; result: index
 constexpr unsigned LB_RESETCONTENT = WM_USER + 5;
-constexpr unsigned LB_SETCURSEL = WM_USER + 7;      // wparam: index, or -1 for none
-constexpr unsigned LB_GETCURSEL = WM_USER + 9;      // result: index or LB_ERR
-constexpr unsigned LB_GETTEXT = WM_USER + 10;       // wparam: index; lparam: char* (256 bytes); result: length
+constexpr unsigned LB_SETCURSEL = WM_USER + 7;  // wparam: index, or -1 for none
+constexpr unsigned LB_GETCURSEL = WM_USER + 9;  // result: index or LB_ERR
+constexpr unsigned LB_GETTEXT =
+    WM_USER + 10;  // wparam: index; lparam: char* (256 bytes); result: length
 constexpr unsigned LB_GETTEXTLEN = WM_USER + 11;
 constexpr unsigned LB_GETCOUNT = WM_USER + 12;
-constexpr unsigned LB_DIR = WM_USER + 14;           // wparam: DDL_* attributes; lparam: const char* path pattern
-constexpr unsigned LB_FINDSTRING = WM_USER + 16;    // wparam: start after (-1 from the top); lparam: prefix
+constexpr unsigned LB_DIR =
+    WM_USER + 14;  // wparam: DDL_* attributes; lparam: const char* path pattern
+constexpr unsigned LB_FINDSTRING =
+    WM_USER + 16;  // wparam: start after (-1 from the top); lparam: prefix
 constexpr int LB_ERR = -1;
 
 // List box notifications, in the high word of WM_COMMAND's long parameter.

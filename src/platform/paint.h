@@ -10,9 +10,9 @@
 #include "types.h"
 
 struct text_metrics {
-    int height = 16;            // character height H
-    int external_leading = 0;   // L
-    int average_width = 7;      // W
+    int height = 16;           // character height H
+    int external_leading = 0;  // L
+    int average_width = 7;     // W
 };
 
 class paint_surface {

@@ -2,7 +2,7 @@
 
 const dialog_template* zanvik_dialog(int number) {
     static const dialog_template* const all[] = {
-        &dialog_1, &dialog_2,  &dialog_3,  &dialog_4,  &dialog_5,  &dialog_6,
+        &dialog_1, &dialog_2, &dialog_3,  &dialog_4,  &dialog_5,  &dialog_6,
         &dialog_8, &dialog_9, &dialog_10, &dialog_13, &dialog_14, &dialog_20,
     };
     for (const dialog_template* t : all) {
@@ -21,4 +21,6 @@ const menu_template* zanvik_menu(int number) {
     return nullptr;
 }
 
-void install_zanvik_resources() { set_template_source(zanvik_dialog, zanvik_menu); }
+void install_zanvik_resources() {
+    set_template_source(zanvik_dialog, zanvik_menu);
+}
