@@ -47,19 +47,10 @@ void start_logging() {
     if (text_buffer[0] == '\0') {
         return;  // cancelled
     }
-    const std::string path = text_buffer;
-    recording.log_file = std::fopen(path.c_str(), "ab");
-    if (recording.log_file == nullptr) {
+    if (!open_log_file(text_buffer)) {
         bwcc_message_box(windows.control_panel, "Unable to open the file.", "Logging Error",
                          MB_ICONEXCLAMATION);
-        return;
     }
-    windows.logging_window =
-        bwcc_create_dialog(LOGGING_DIALOG, windows.control_panel, logging_window_proc);
-    set_dlg_item_text(windows.logging_window, LOG_NAME_FIELD, file_name_part(path));
-    set_dlg_item_text(windows.logging_window, LOG_COUNT_FIELD, "0");
-    recording.logging_active = 1;
-    set_panel_check(PANEL_LOG_INPUT_BOX, 1);
 }
 
 // A full disk or a vanished drive: say so and stop, keeping what was written.
@@ -84,6 +75,20 @@ void init_logging_window(hwnd window) {
 }
 
 }  // namespace
+
+bool open_log_file(const std::string& path) {
+    recording.log_file = std::fopen(path.c_str(), "ab");
+    if (recording.log_file == nullptr) {
+        return false;
+    }
+    windows.logging_window =
+        bwcc_create_dialog(LOGGING_DIALOG, windows.control_panel, logging_window_proc);
+    set_dlg_item_text(windows.logging_window, LOG_NAME_FIELD, file_name_part(path));
+    set_dlg_item_text(windows.logging_window, LOG_COUNT_FIELD, "0");
+    recording.logging_active = 1;
+    set_panel_check(PANEL_LOG_INPUT_BOX, 1);
+    return true;
+}
 
 std::string default_log_name(std::time_t now) {
     char name[14];

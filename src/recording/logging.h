@@ -11,6 +11,11 @@
 constexpr int LOGGING_DIALOG = 10;
 
 void toggle_logging();
+// Starts writing into a chosen file, as "Log Input" does once the file is
+// chosen: opens it for appending, creates the Logging window with its fields
+// and marks the panel's box. False, with nothing changed, when the file cannot
+// be opened (errno tells why).
+bool open_log_file(const std::string& path);
 void log_block();
 // Closes the log file if one is open.
 void close_log_file();

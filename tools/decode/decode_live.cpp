@@ -17,16 +17,9 @@
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
-#include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/control_panel.h"
 #include "shell/main_window.h"
 
 namespace {
-
-constexpr int LOG_NAME_FIELD = 101;
-constexpr int LOG_COUNT_FIELD = 100;
 
 // The stop signals reach the loop through a pipe that the host watches, so
 // a signal wakes the wait at once. Written by the signal handler and
@@ -160,18 +153,11 @@ bool port_still_watched(const live_run& run) {
 // Logging as "Log Input" starts it once the file is chosen: the file opened
 // for appending, the Logging window, its fields, and the panel's box.
 bool start_log(const std::string& path, std::string& error) {
-    recording.log_file = std::fopen(path.c_str(), "ab");
-    if (recording.log_file == nullptr) {
+    recording.logged_block_count = 0;
+    if (!open_log_file(path)) {
         error = "cannot open the log file " + path + ": " + std::strerror(errno);
         return false;
     }
-    recording.logged_block_count = 0;
-    windows.logging_window =
-        bwcc_create_dialog(LOGGING_DIALOG, windows.control_panel, logging_window_proc);
-    set_dlg_item_text(windows.logging_window, LOG_NAME_FIELD, file_name_part(path));
-    set_dlg_item_text(windows.logging_window, LOG_COUNT_FIELD, "0");
-    recording.logging_active = 1;
-    set_panel_check(PANEL_LOG_INPUT_BOX, 1);
     return true;
 }
 
