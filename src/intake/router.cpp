@@ -7,6 +7,7 @@
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
 #include "intake/block.h"
+#include "intake/routed_block_hook.h"
 #include "platform/window.h"
 #include "shell/app_windows.h"
 #include "shell/control_panel.h"
@@ -18,8 +19,10 @@ constexpr std::uint8_t HOUSEKEEPING_TYPE = 'Q';
 }  // namespace
 
 void route_block() {
-    set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD,
-                      block_failed(intake.rx_block) ? "Fail" : "OK");
+    std::uint8_t as_logged[BLOCK_SIZE];
+    std::memcpy(as_logged, intake.rx_block, BLOCK_SIZE);
+    const bool failed = block_failed(intake.rx_block);
+    set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, failed ? "Fail" : "OK");
     // The flag is only for the log and the filters; the displays see the type.
     intake.rx_block[0] &= static_cast<std::uint8_t>(~BAD_CRC_FLAG);
 
@@ -31,4 +34,5 @@ void route_block() {
         decode_housekeeping();
     }
     intake.rx_count = 0;
+    notify_block_routed({as_logged, failed});
 }
