@@ -8,11 +8,11 @@
 #include <new>
 #include <optional>
 
+#include "common/block.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
 #include "graph/wod_fields.h"
-#include "intake/block.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "common/bwcc.h"
 #include "graph/graph_scale.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
 #include "platform/window.h"
-#include "shell/bwcc.h"
 
 namespace {
 
