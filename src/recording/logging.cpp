@@ -7,17 +7,17 @@
 #include <cstring>
 #include <optional>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/panel_controls.h"
+#include "common/positions.h"
+#include "common/text_buffer.h"
 #include "platform/open_file.h"
 #include "platform/platform.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/control_panel.h"
-#include "shell/settings.h"
-#include "shell/text_buffer.h"
 
 namespace {
 
@@ -91,7 +91,9 @@ void init_logging_window(hwnd window) {
 // block, and appending behind it would misalign every block that follows.
 std::FILE* open_at_block_boundary(const std::string& path, std::uint64_t& cut_bytes) {
     cut_bytes = 0;
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    // Only a regular file is appended to: a FIFO or a device could block the
+    // one thread, or swallow the blocks.
+    std::FILE* file = open_regular_file(path, file_access::append);
     if (file == nullptr) {
         return nullptr;
     }

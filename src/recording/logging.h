@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/callbacks/log_block.h"
 #include "platform/types.h"
 
 constexpr int LOGGING_DIALOG = 10;

@@ -14,7 +14,7 @@
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
-#include "intake/block.h"
+#include "common/block.h"
 #include "intake/routed_block_hook.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
@@ -214,9 +214,9 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     if (!run.write_failed) {
         run_loop(run);
     }
-    const int write_errno = errno;
     remove_routed_block_listener(listener);
     run.session.host->on_message_box = nullptr;
+    // A failed log write has stopped logging with the application's message.
     const std::vector<recorded_message_box> boxes = run.session.host->message_boxes;
     end_session(run.session);
     stop_stop_signals();
@@ -227,7 +227,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         status = 1;
     }
     if (!writer.finish() || run.write_failed) {
-        report(err, std::string("cannot write the output: ") + std::strerror(write_errno));
+        report(err, std::string("cannot write the output: ") + std::strerror(writer.error()));
         status = 1;
     }
     if (run.port_lost) {
