@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/block.h"
 #include "decode_live_settings.h"
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
-#include "common/block.h"
 #include "intake/routed_block_hook.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
