@@ -8,12 +8,12 @@
 #include <new>
 #include <optional>
 
+#include "common/block.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
 #include "graph/wod_entry.h"
 #include "graph/wod_fields.h"
-#include "intake/block.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bwcc.h"
 #include "graph/graph_csv.h"
 #include "graph/graph_state.h"
 #include "graph/graph_table.h"
@@ -12,7 +13,6 @@
 #include "platform/messages.h"
 #include "platform/whole_file.h"
 #include "platform/window_output.h"
-#include "shell/bwcc.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/bwcc.h"
 #include "graph/graph_clip.h"
 #include "graph/graph_scale.h"
 #include "graph/graph_state.h"
@@ -12,7 +13,6 @@
 #include "platform/messages.h"
 #include "platform/paint.h"
 #include "platform/window.h"
-#include "shell/bwcc.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "common/block.h"
+#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/select_graph_list.h"
 #include "graph/wod_channels.h"
 #include "graph/wod_entry.h"
-#include "intake/block.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "recording/recording_state.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/app_windows.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/wod_channels.h"
@@ -17,7 +18,6 @@
 #include "platform/messages.h"
 #include "platform/user_actions.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
 
 namespace {
 

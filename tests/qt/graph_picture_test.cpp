@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -21,8 +23,6 @@
 #include "qt_support.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
-#include "shell/text_buffer.h"
 
 namespace {
 
