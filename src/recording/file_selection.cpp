@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/app_windows.h"
+#include "common/bwcc.h"
+#include "common/text_buffer.h"
 #include "platform/platform.h"
 #include "recording/recording_state.h"
 #include "recording/selection_lists.h"
 #include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

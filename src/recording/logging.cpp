@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/panel_controls.h"
+#include "common/positions.h"
+#include "common/text_buffer.h"
 #include "platform/platform.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/control_panel.h"
-#include "shell/settings.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

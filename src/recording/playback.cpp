@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/panel_controls.h"
+#include "common/text_buffer.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
 #include "platform/platform.h"
@@ -13,10 +17,6 @@
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/control_panel.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

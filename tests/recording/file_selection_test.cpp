@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
+#include "common/text_buffer.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
-#include "shell/text_buffer.h"
 
 namespace recording_test {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <ctime>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 
 namespace recording_test {

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <fstream>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "graph/graph_window.h"
-#include "intake/block.h"
 #include "recording/block_filters.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 #include "shell/settings.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/block.h"
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
-#include "intake/block.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 
