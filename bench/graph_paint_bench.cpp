@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/app_windows.h"
 #include "decode_session.h"
 #include "graph/graph_scale.h"
 #include "graph/graph_state.h"
@@ -17,7 +18,6 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 #include "qt/qt_paint_surface.h"
-#include "shell/app_windows.h"
 #include "support/ratio_runner.h"
 
 namespace {

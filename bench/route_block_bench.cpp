@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/block.h"
 #include "decode_session.h"
 #include "displays/decode_pass.h"
-#include "intake/block.h"
 #include "intake/router.h"
 #include "support/bare_housekeeping.h"
 #include "support/log_blocks.h"
