@@ -13,7 +13,7 @@
 #include <string>
 
 struct recording_state {
-    std::FILE* playback_file = nullptr;   // read-only; also read by the graph
+    std::FILE* playback_file = nullptr;  // read-only; also read by the graph
     // Where playback's own last read left the stream, so that a step to the
     // block that follows needs no seek; -1 when not known (not read yet, or
     // moved by the graph, which reads the same file).
