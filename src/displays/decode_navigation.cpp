@@ -4,7 +4,6 @@
 #include <span>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
 
@@ -49,9 +48,9 @@ void show_sun_angle(hwnd navigation) {
     const int s2 = frame_signed(72);
     const double x = (s2 - s1) * 3.141592654 / 256;
     const float angle = single(std::atan(1.732 * std::sin(x)) * 57.3);
-    format_float("%3.1f", angle);
-    show_field(navigation, 200, text_buffer);
-    show_field(windows.status_window, STATUS_SUN_ANGLE, text_buffer);
+    const char* text = format_float("%3.1f", angle);
+    show_field(navigation, 200, text);
+    show_field(windows.status_window, STATUS_SUN_ANGLE, text);
     const int illumination =
         static_cast<int>(std::fabs(std::cos(angle * 0.017453292522222223)) * 100);
     show_field(navigation, 203, format_int(illumination));

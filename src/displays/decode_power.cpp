@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
 
@@ -75,23 +74,22 @@ struct power_values {
 
 // Unlike the channel table, the window shows negative voltages unclamped.
 float scaled_voltage(std::uint8_t r, double k) {
-    const float volts = single((r - 10) * k);
-    format_float("%4.1f", volts);
-    return volts;
+    return single((r - 10) * k);
 }
 
 void show_current(hwnd window, power_values& values, current_index i) {
     const scaled_field& field = current_fields[i];
     values.current[i] = scaled_current_ma(frame_byte(field.frame_byte), field.scale);
-    show_field(window, field.id, text_buffer);
+    show_field(window, field.id, format_float(CURRENT_FORMAT, values.current[i]));
 }
 
 void show_voltage(hwnd window, power_values& values, voltage_index i) {
     const scaled_field& field = voltage_fields[i];
     values.voltage[i] = scaled_voltage(frame_byte(field.frame_byte), field.scale);
-    show_field(window, field.id, text_buffer);
+    const char* text = format_float("%4.1f", values.voltage[i]);
+    show_field(window, field.id, text);
     if (i == V_BATTERY) {
-        show_field(windows.status_window, STATUS_VBAT, text_buffer);
+        show_field(windows.status_window, STATUS_VBAT, text);
     }
 }
 
@@ -105,8 +103,8 @@ void show_power(hwnd window, const power_values& values, const power_field& fiel
 
 void show_array_currents(hwnd window) {
     for (const scaled_field& field : array_fields) {
-        scaled_current_ma(frame_byte(field.frame_byte), field.scale);
-        show_field(window, field.id, text_buffer);
+        const float milliamps = scaled_current_ma(frame_byte(field.frame_byte), field.scale);
+        show_field(window, field.id, format_float(CURRENT_FORMAT, milliamps));
     }
 }
 
@@ -115,9 +113,9 @@ void show_array_currents(hwnd window) {
 void show_battery_charge(hwnd window, const power_values& values) {
     const double net = static_cast<double>(values.current[I_OUT]) - values.current[I_14] -
                        values.current[I_IHU] - values.current[I_S];
-    format_float("%4.1f", single(net));
-    show_field(window, 129, text_buffer);
-    show_field(windows.status_window, STATUS_BAT_NET, text_buffer);
+    const char* text = format_float("%4.1f", single(net));
+    show_field(window, 129, text);
+    show_field(windows.status_window, STATUS_BAT_NET, text);
 }
 
 void show_bcr(hwnd window) {
@@ -131,9 +129,7 @@ void show_bcr(hwnd window) {
 }  // namespace
 
 float scaled_current_ma(std::uint8_t r, double k) {
-    const float milliamps = single(std::max(0.0, (r - 15) * k));
-    format_float("%4.0f", milliamps);
-    return milliamps;
+    return single(std::max(0.0, (r - 15) * k));
 }
 
 // Each power follows the current and voltage it is made of.

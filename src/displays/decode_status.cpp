@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
 
@@ -87,9 +86,9 @@ void show_mode(hwnd status) {
 
 void show_transponder_power(hwnd status) {
     const transponder& active = frame_bit(MODE_BYTE, L_TRANSPONDER) ? l_transponder : b_transponder;
-    format_float(active.format, square_law_value(active.tx_power));
-    show_field(status, 117, text_buffer);
-    show_field(windows.power_window, active.power_window_field, text_buffer);
+    const char* tx_power = format_float(active.format, square_law_value(active.tx_power));
+    show_field(status, 117, tx_power);
+    show_field(windows.power_window, active.power_window_field, tx_power);
     show_field(status, 118, format_float(active.format, square_law_value(active.rx_agc)));
 }
 

@@ -1,6 +1,5 @@
 // The Temperature window: 24 temperatures, one calibration, one table row each.
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
 
@@ -21,10 +20,12 @@ constexpr temperature_row temperature_rows[] = {
 
 }  // namespace
 
-float format_temperature(std::uint8_t r) {
-    const float celsius = single((r - 120) / 1.71);
-    format_float("%5.1f", celsius);
-    return celsius;
+float temperature_celsius(std::uint8_t r) {
+    return single((r - 120) / 1.71);
+}
+
+const char* format_temperature(std::uint8_t r) {
+    return format_float("%5.1f", temperature_celsius(r));
 }
 
 void decode_temperature() {
@@ -34,7 +35,6 @@ void decode_temperature() {
         return;
     }
     for (const temperature_row& row : temperature_rows) {
-        format_temperature(frame_byte(row.frame_byte));
-        show_field(window, row.value_id, text_buffer);
+        show_field(window, row.value_id, format_temperature(frame_byte(row.frame_byte)));
     }
 }

@@ -1,6 +1,6 @@
-#include "common/text_buffer.h"
 #include "display_fixture.h"
 #include "displays/decoders.h"
+#include "displays/frame_fields.h"
 
 namespace {
 
@@ -33,8 +33,9 @@ TEST(scaled_current_ma, clamps_below_the_zero_point) {
         {16, 4.854, "   5"}, {255, 24.27, "5825"}, {115, 12.135, "1214"},
     };
     for (const auto& c : cases) {
-        scaled_current_ma(static_cast<std::uint8_t>(c.raw), c.scale);
-        EXPECT_STREQ(text_buffer, c.text) << "raw " << c.raw << " scale " << c.scale;
+        const float milliamps = scaled_current_ma(static_cast<std::uint8_t>(c.raw), c.scale);
+        EXPECT_STREQ(format_float(CURRENT_FORMAT, milliamps), c.text)
+            << "raw " << c.raw << " scale " << c.scale;
     }
 }
 

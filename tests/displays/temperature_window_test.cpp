@@ -15,8 +15,8 @@ TEST(format_temperature, calibrates_and_pads_to_five_characters) {
         {121, "  0.6"}, {150, " 17.5"}, {255, " 78.9"},
     };
     for (const auto& c : cases) {
-        format_temperature(static_cast<std::uint8_t>(c.raw));
-        EXPECT_STREQ(text_buffer, c.text) << "raw " << c.raw;
+        EXPECT_STREQ(format_temperature(static_cast<std::uint8_t>(c.raw)), c.text)
+            << "raw " << c.raw;
     }
 }
 
@@ -48,8 +48,8 @@ TEST_F(temperature_window, each_row_reads_its_own_frame_byte) {
     decode_housekeeping();
     raw = 100;
     for (const auto& row : rows) {
-        format_temperature(static_cast<std::uint8_t>(raw++));
-        EXPECT_EQ(text(window, row.id), text_buffer) << "control " << row.id;
+        EXPECT_EQ(text(window, row.id), format_temperature(static_cast<std::uint8_t>(raw++)))
+            << "control " << row.id;
     }
 }
 
