@@ -2,6 +2,7 @@
 #include "common/app_windows.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
+#include "resources/temperature_ids.h"
 
 namespace {
 
@@ -12,10 +13,14 @@ struct temperature_row {
 
 // Four columns of six rows, in the order the window shows them.
 constexpr temperature_row temperature_rows[] = {
-    {107, 46}, {108, 58}, {109, 34}, {110, 38}, {111, 42}, {112, 50},  // structure
-    {119, 53}, {120, 49}, {121, 62}, {122, 33}, {123, 54}, {124, 61},  // walls, propulsion
-    {131, 6},  {132, 2},  {133, 14}, {134, 30}, {135, 22}, {136, 26},  // transponder B, batteries
-    {143, 37}, {144, 41}, {145, 57}, {146, 45}, {147, 18}, {148, 10},  // electronics
+    {TEMP_TOP, 46},     {TEMP_SERI, 58},    {TEMP_PANEL_1, 34},
+    {TEMP_PANEL_3, 38}, {TEMP_PANEL_5, 42}, {TEMP_BOTTOM, 50},  // structure
+    {TEMP_WALL_1, 53},  {TEMP_WALL_2, 49},  {TEMP_NUT_3, 62},
+    {TEMP_HELIUM, 33},  {TEMP_N2O4, 54},    {TEMP_UDMH, 61},  // walls, propulsion
+    {TEMP_B_TX, 6},     {TEMP_B_RX, 2},     {TEMP_BCR, 14},
+    {TEMP_MBAT, 30},    {TEMP_ABAT_1, 22},  {TEMP_ABAT_2, 26},  // transponder B, batteries
+    {TEMP_L_TX, 37},    {TEMP_L_RX, 41},    {TEMP_S_TX, 57},
+    {TEMP_RUDAK, 45},   {TEMP_SEU, 18},     {TEMP_IHU, 10},  // electronics
 };
 
 }  // namespace
