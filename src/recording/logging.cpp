@@ -74,7 +74,9 @@ void init_logging_window(hwnd window) {
 }  // namespace
 
 bool open_log_file(const std::string& path) {
-    recording.log_file = std::fopen(path.c_str(), "ab");
+    // Only a regular file is appended to: a FIFO or a device could block the
+    // one thread, or swallow the blocks.
+    recording.log_file = open_regular_file(path, file_access::append);
     if (recording.log_file == nullptr) {
         return false;
     }

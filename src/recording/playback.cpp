@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 
 #include "common/app_windows.h"
 #include "common/block.h"
@@ -75,12 +74,9 @@ void show_block_type() {
 
 bool open_playback_file(const std::string& path) {
     close_playback_file();
-    // A directory opens as a stream here but holds no blocks: it is refused
-    // like any other path that names no readable file.
-    const std::optional<unsigned> attributes = path_attributes(path);
-    if (!attributes || (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        recording.playback_file = std::fopen(path.c_str(), "rb");
-    }
+    // Only a regular file holds blocks to step through: a directory, a FIFO
+    // or a device is refused at once (a FIFO would block the one thread).
+    recording.playback_file = open_regular_file(path, file_access::read);
     if (recording.playback_file == nullptr) {
         bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
                          MB_ICONEXCLAMATION);
