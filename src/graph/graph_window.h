@@ -3,7 +3,9 @@
 // A top-level window without owner, of class "ZANVIK:Graph" with menu 2. Its
 // handle lives in windows.graph_window while it exists. "&Load" runs the
 // select-graph dialog; "Auto &Scale" switches between automatic and fixed
-// vertical scaling, and its check mark follows the flag.
+// vertical scaling, and its check mark follows the flag. The "&File" menu
+// saves, prints and closes (graph_file_menu.h); "&New", "&Open..." and
+// "&Append" have nothing to do and are greyed.
 #pragma once
 
 #include "common/callbacks/open_graph_window.h"
