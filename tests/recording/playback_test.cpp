@@ -253,7 +253,7 @@ TEST_F(playback, filters_that_exclude_everything_route_nothing) {
 TEST_F(playback, steps_go_on_from_the_block_on_show_after_the_graph_read_the_file) {
     write_blocks(temp / "MIX.DAT", {'Q', 'M', 'Q', 'M', 'Q'});
     drop("MIX.DAT");
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(routed_number(), 2u);
     const auto extract = [] {
         graph.selected_row = 1;
@@ -262,16 +262,16 @@ TEST_F(playback, steps_go_on_from_the_block_on_show_after_the_graph_read_the_fil
         EXPECT_FALSE(graph.samples.empty());
     };
     extract();
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(routed_number(), 3u);
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(routed_number(), 4u);
     extract();
-    click(LAST);
+    click(PLAYBACK_LAST_BUTTON);
     EXPECT_EQ(routed_number(), 3u);
     extract();
-    click(NEXT);
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(routed_number(), 5u);
     EXPECT_EQ(field(805), "5");
 }
