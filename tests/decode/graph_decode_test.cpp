@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 
 namespace {
 
@@ -83,9 +84,7 @@ protected:
     // "Save as..." would write it, from the viewer run in this process.
     std::string window_csv(const std::string& entry, bool wod_entry, int row) {
         headless_host host;
-        reset_windows();
-        graph = {};
-        install_zanvik_resources();
+        reset_app_state();
         recording.playback_file = std::fopen(file.c_str(), "rb");
         open_graph_window();
         discard_samples();
@@ -94,11 +93,7 @@ protected:
         std::snprintf(text_buffer, sizeof text_buffer, "%s", entry.c_str());
         extract_samples();
         const std::string csv = graph_csv(plotted_table());
-        reset_windows();
-        std::fclose(recording.playback_file);
-        recording = {};
-        graph = {};
-        windows = {};
+        reset_app_state();
         return csv;
     }
 

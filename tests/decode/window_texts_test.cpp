@@ -17,6 +17,7 @@
 #include "intake/router.h"
 #include "platform/platform.h"
 #include "resources/templates.h"
+#include "support/app_test.h"
 
 namespace {
 
@@ -36,16 +37,11 @@ const window_row window_rows[] = {
      &window_handles::temperature_window},
 };
 
-class window_texts_test : public ::testing::TestWithParam<bool> {
+class window_texts_test : public app_test, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
+        app_test::SetUp();
         directory = make_temp_directory();
-        reset_windows();
-        reset_comm();
-        intake = {};
-        displays = {};
-        windows = {};
-        install_zanvik_resources();
         for (const window_row& row : window_rows) {
             windows.*row.handle = create_dialog(row.dialog, 0, row.proc);
             ASSERT_NE(windows.*row.handle, 0) << row.key;
@@ -55,7 +51,7 @@ protected:
         displays.frame_base = GetParam() ? EVENTS_FRAME_BASE : MAIN_FRAME_BASE;
     }
     void TearDown() override {
-        reset_windows();
+        app_test::TearDown();
         std::filesystem::remove_all(directory);
     }
 

@@ -24,18 +24,14 @@
 #include "shell/settings.h"
 #include "sim/housekeeping.h"
 #include "sim/text_block.h"
+#include "support/app_test.h"
 
 namespace {
 
-class sim_decoded : public ::testing::Test {
+class sim_decoded : public app_test {
 protected:
     void SetUp() override {
-        reset_windows();
-        intake = {};
-        displays = {};
-        windows = {};
-        positions = {};
-        install_zanvik_resources();
+        app_test::SetUp();
         windows.status_window = create_dialog(STATUS_DIALOG, 0, status_window_proc);
         windows.navigation_window = create_dialog(NAVIGATION_DIALOG, 0, navigation_window_proc);
         windows.power_window = create_dialog(POWER_DIALOG, 0, power_window_proc);
@@ -43,7 +39,6 @@ protected:
         windows.message_window = create_dialog(MESSAGE_DIALOG, 0, message_window_proc);
         displays.message_type = 1;  // "Raw": every block
     }
-    void TearDown() override { reset_windows(); }
 
     static void route(const sim_block& block) {
         std::memcpy(intake.rx_block, block.data(), block.size());
