@@ -89,21 +89,22 @@ TEST_P(window_texts_test, record_fields_are_exactly_the_window_texts) {
         json_value record;
         std::string error;
         ASSERT_TRUE(parse_json(line, record, error)) << error;
-        if (record.at("type").text != "Q") {
+        if (record.at("type").get<std::string>() != "Q") {
             continue;
         }
-        const std::size_t block = static_cast<std::size_t>(record.at("block").number);
+        const std::size_t block = static_cast<std::size_t>(record.at("block").get<double>());
         std::memcpy(intake.rx_block, file.data() + (block - 1) * BLOCK_SIZE, BLOCK_SIZE);
         route_block();
         for (const window_row& row : window_rows) {
             SCOPED_TRACE(std::string(row.key) + " of block " + std::to_string(block));
             const json_value& fields = record.at("fields").at(row.key);
-            for (const auto& [id, text] : fields.members) {
-                EXPECT_EQ(get_dlg_item_text(windows.*row.handle, std::stoi(id)), text.text)
-                    << "field " << id;
+            for (const auto& field : fields.items()) {
+                EXPECT_EQ(get_dlg_item_text(windows.*row.handle, std::stoi(field.key())),
+                          field.value().get<std::string>())
+                    << "field " << field.key();
             }
             for (const auto& [id, text] : changed_texts(row)) {
-                EXPECT_TRUE(fields.has(std::to_string(id))) << "field " << id << " missing";
+                EXPECT_TRUE(fields.contains(std::to_string(id))) << "field " << id << " missing";
             }
         }
         ++compared;

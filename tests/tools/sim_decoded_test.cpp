@@ -11,6 +11,7 @@
 #include "common/block.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
+#include "displays/message_types.h"
 #include "headless/headless_host.h"
 #include "intake/router.h"
 #include "platform/dialog.h"
@@ -37,7 +38,7 @@ protected:
         windows.power_window = create_dialog(POWER_DIALOG, 0, power_window_proc);
         windows.temperature_window = create_dialog(TEMPERATURE_DIALOG, 0, temperature_window_proc);
         windows.message_window = create_dialog(MESSAGE_DIALOG, 0, message_window_proc);
-        displays.message_type = 1;  // "Raw": every block
+        displays.message_type = MESSAGE_RAW;
     }
 
     static void route(const sim_block& block) {
