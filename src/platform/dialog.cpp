@@ -42,6 +42,7 @@ void add_control(window_entry& dialog, const dialog_template& tpl, const control
     record.kind = ctl.kind;
     record.text = ctl.text;
     record.style = ctl.style;
+    record.file_name_text = ctl.file_name_text;
     record.visible = (ctl.style & WS_VISIBLE) != 0;
     record.enabled = (ctl.style & WS_DISABLED) == 0;
     record.bounds =

@@ -24,6 +24,7 @@ struct control_template {
     std::string text;
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     unsigned long style = 0;                  // kind bits | WS_GROUP | WS_VISIBLE | ...
+    bool file_name_text = false;              // see window_record::file_name_text
 };
 
 struct dialog_template {

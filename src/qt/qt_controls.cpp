@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/user_actions.h"
 #include "qt/qt_bridge.h"
+#include "qt/qt_fitted_text.h"
 #include "qt/qt_text.h"
 
 namespace {
@@ -105,7 +106,9 @@ QWidget* make_edit(const window_record& c, QWidget* parent) {
     const int id = c.id;
     const hwnd h = c.handle;
     QObject::connect(edit, &QLineEdit::textEdited, edit, [dialog, id, h](const QString& text) {
-        user::type_text(dialog, id, to_1252(text));
+        if (const window_record* r = find_window(h)) {
+            user::type_text(dialog, id, to_model(*r, text));
+        }
         qt_resync(h);
     });
     return edit;
@@ -114,7 +117,8 @@ QWidget* make_edit(const window_record& c, QWidget* parent) {
 QWidget* make_list(const window_record& c, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // An entry wider than the list scrolls into view, and shows whole as its tooltip.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     const hwnd dialog = c.owner;
@@ -139,12 +143,31 @@ QWidget* make_list(const window_record& c, QWidget* parent) {
     return list;
 }
 
+// A one-line static shows its text fitted to its rectangle (qt_fitted_text.h);
+// a taller one wraps its words.
+void apply_static_text(QLabel* label, const window_record& c, const QString& text) {
+    QFont base = label->parentWidget() ? label->parentWidget()->font() : label->font();
+    fitted_text fitted{text, base, false};
+    if (!label->wordWrap()) {
+        fitted =
+            fit_text(text, base, label->contentsRect().width(), (c.style & SS_PATHELLIPSIS) != 0);
+    }
+    if (label->font() != fitted.font) {
+        label->setFont(fitted.font);
+    }
+    if (label->text() != fitted.shown) {
+        label->setText(fitted.shown);
+    }
+    const QString tip = fitted.shortened ? text : QString();
+    if (label->toolTip() != tip) {
+        label->setToolTip(tip);
+    }
+}
+
 void apply_text(QWidget* w, const window_record& c) {
-    const QString text = from_1252(c.text);
+    const QString text = from_model(c, c.text);
     if (auto* label = dynamic_cast<QLabel*>(w)) {
-        if (label->text() != text) {
-            label->setText(text);
-        }
+        apply_static_text(label, c, c.file_name_text ? text : with_visible_controls(text));
     } else if (auto* edit = dynamic_cast<QLineEdit*>(w)) {
         if (edit->text() != text) {
             const int cursor = edit->cursorPosition();
@@ -176,12 +199,13 @@ void apply_list(QWidget* w, const window_record& c) {
     const QSignalBlocker block(list);
     bool same = list->count() == static_cast<int>(c.items.size());
     for (int i = 0; same && i < list->count(); ++i) {
-        same = list->item(i)->text() == from_1252(c.items[static_cast<std::size_t>(i)]);
+        same = list->item(i)->text() == from_model(c, c.items[static_cast<std::size_t>(i)]);
     }
     if (!same) {
         list->clear();
         for (const std::string& item : c.items) {
-            list->addItem(from_1252(item));
+            auto* entry = new QListWidgetItem(from_model(c, item), list);
+            entry->setToolTip(entry->text());
         }
     }
 }
@@ -240,6 +264,7 @@ void apply_control(QWidget* w, const window_record& c, window_change what) {
     switch (what) {
         case window_change::moved:
             w->setGeometry(c.bounds.left, c.bounds.top, c.bounds.width(), c.bounds.height());
+            apply_text(w, c);  // fitted to the new width
             break;
         case window_change::shown:
             w->setVisible(c.visible);

@@ -23,8 +23,10 @@ const dialog_template dialog_10 = {
             // 800 resumes (a right triangle), disabled while writing; 802 pauses (two bars).
             {800, control_kind::picture_button, "", 6, 29, 18, 20, button | WS_DISABLED},
             {802, control_kind::picture_button, "", 34, 30, 18, 20, button},
-            {101, control_kind::static_text, "", 3, 6, 52, 8, shown | SS_LEFT},
-            {100, control_kind::static_text, "", 3, 15, 22, 8, shown | SS_LEFT},
+            {101, control_kind::static_text, "", 3, 6, 52, 8, shown | SS_LEFT | SS_PATHELLIPSIS,
+             true},
+            // Wide enough for every 32-bit count, condensed where needed.
+            {100, control_kind::static_text, "", 3, 15, 28, 8, shown | SS_LEFT},
             {-1, control_kind::static_text, "Blocks", 32, 15, 23, 8, shown | SS_LEFT},
             {-1, control_kind::shade, "", 2, 3, 55, 24, shown | BSS_FRAME},
         },

@@ -31,9 +31,13 @@ const dialog_template dialog_14 = {
             {-1, control_kind::shade, "", 4, 7, 162, 34, shown | BSS_FRAME},
             {-1, control_kind::static_text, "Directory", 7, 28, 30, 8, shown | SS_LEFT},
             // Scrolls sideways: paths here have no length limit.
-            {101, control_kind::edit, "", 42, 12, 120, 12, button | WS_BORDER | ES_AUTOHSCROLL},
-            {200, control_kind::static_text, "", 44, 28, 117, 8, shown | SS_LEFT},
-            {102, control_kind::list_box, "", 8, 58, 71, 83, list},
-            {103, control_kind::list_box, "", 92, 58, 70, 82, list},
+            // File names are the file system's bytes (UTF-8 mostly), not
+            // Windows-1252; a long directory keeps its end on show.
+            {101, control_kind::edit, "", 42, 12, 120, 12, button | WS_BORDER | ES_AUTOHSCROLL,
+             true},
+            {200, control_kind::static_text, "", 44, 28, 117, 8, shown | SS_LEFT | SS_PATHELLIPSIS,
+             true},
+            {102, control_kind::list_box, "", 8, 58, 71, 83, list, true},
+            {103, control_kind::list_box, "", 92, 58, 70, 82, list, true},
         },
 };

@@ -23,13 +23,16 @@ const dialog_template dialog_4 = {
             {801, control_kind::picture_button, "Last", 35, 32, 16, 16, button},
             {800, control_kind::picture_button, "Next", 52, 32, 16, 16, button},
             {802, control_kind::picture_button, "", 103, 32, 16, 16, button},
-            {803, control_kind::static_text, "", 6, 6, 82, 8, shown | SS_LEFT},
-            {804, control_kind::static_text, "Block", 6, 16, 19, 8, shown | SS_LEFT},
-            // Positions and counts are 32-bit, so the two number fields are
-            // wider than 16 units: five digits and more must not be clipped.
-            {805, control_kind::static_text, "", 26, 16, 21, 8, shown | SS_LEFT},
-            {806, control_kind::static_text, "of", 48, 16, 8, 8, shown | SS_LEFT},
-            {807, control_kind::static_text, "", 57, 16, 31, 8, shown | SS_LEFT},
+            // The file name keeps its end when it is too long: passes are told
+            // apart by the end of their names.
+            {803, control_kind::static_text, "", 6, 6, 82, 8, shown | SS_LEFT | SS_PATHELLIPSIS,
+             true},
+            // Positions and counts are 32-bit: the row is shared out so that
+            // each number field holds ten digits (condensed where needed).
+            {804, control_kind::static_text, "Block", 6, 16, 17, 8, shown | SS_LEFT},
+            {805, control_kind::static_text, "", 24, 16, 28, 8, shown | SS_LEFT},
+            {806, control_kind::static_text, "of", 53, 16, 8, 8, shown | SS_LEFT},
+            {807, control_kind::static_text, "", 62, 16, 26, 8, shown | SS_LEFT},
             {808, control_kind::shade, "", 3, 3, 88, 24, shown | BSS_FRAME},
             {809, control_kind::push_button, "Filters", 94, 2, 24, 12, button},
             {810, control_kind::shade, "", 0, 29, 121, 2, shown | BSS_HLINE},

@@ -35,9 +35,10 @@ const dialog_template dialog_9 = {
             {107, control_kind::auto_radio_button, "9600", 105, 25, 32, 10, VISIBLE},
             {114, control_kind::auto_radio_button, "19200", 105, 35, 32, 10, VISIBLE},
             {115, control_kind::auto_radio_button, "38400", 105, 45, 32, 10, VISIBLE},
-            // Paths keep their case here: upper-casing one names another directory.
+            // Paths keep their case here: upper-casing one names another
+            // directory. A path is the file system's bytes, not Windows-1252.
             {110, control_kind::edit, "", 8, 71, 163, 12,
-             ES_AUTOHSCROLL | VISIBLE | WS_GROUP | WS_TABSTOP},
+             ES_AUTOHSCROLL | VISIBLE | WS_GROUP | WS_TABSTOP, true},
             {103, control_kind::shade, "COM Port", 6, 3, 39, 54, CAPTIONED_FRAME},
             {109, control_kind::shade, "", 0, 93, 179, 1, BSS_HLINE | VISIBLE},
             {111, control_kind::shade, "Zanvik Directory", 5, 59, 169, 27, CAPTIONED_FRAME},
