@@ -15,8 +15,8 @@
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
-#include "shell/text_buffer.h"
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "displays/display_windows.h"
 #include "graph/select_graph_dialog.h"
-#include "intake/block.h"
+#include "common/block.h"
 #include "intake/router.h"
 #include "layout_measure.h"
 #include "platform/comm.h"
@@ -24,11 +24,11 @@
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
+#include "common/app_windows.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
-#include "shell/text_buffer.h"
+#include "common/text_buffer.h"
 #include "sim/housekeeping.h"
 #include "sim/log_file.h"
 
