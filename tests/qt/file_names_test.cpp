@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "platform/profile.h"
 #include "qt_support.h"
 #include "recording/file_selection.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "common/app_windows.h"
-#include "common/text_buffer.h"
 
 namespace {
 

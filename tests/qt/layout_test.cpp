@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <random>
 
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/text_buffer.h"
 #include "displays/display_windows.h"
 #include "graph/select_graph_dialog.h"
-#include "common/block.h"
 #include "intake/router.h"
 #include "layout_measure.h"
 #include "platform/comm.h"
@@ -24,11 +26,9 @@
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "common/app_windows.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
-#include "common/text_buffer.h"
 #include "sim/housekeeping.h"
 #include "sim/log_file.h"
 
