@@ -8,6 +8,7 @@
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window_table.h"
+#include "platform/work_area.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ rect dialog_position(const dialog_template& tpl, hwnd owner) {
     }
     const int left = origin.x + client.left;
     const int top = origin.y + client.top;
-    return {left, top, left + insets.left + client.width() + insets.right,
-            top + insets.top + client.height() + insets.bottom};
+    // An owner near the screen's edge must not push its dialog off it.
+    return fit_on_work_area({left, top, left + insets.left + client.width() + insets.right,
+                             top + insets.top + client.height() + insets.bottom});
 }
 
 void add_control(window_entry& dialog, const dialog_template& tpl, const control_template& ctl) {

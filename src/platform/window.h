@@ -115,6 +115,7 @@ bool get_client_rect(hwnd window, rect& out);  // (0, 0, width, height) of the c
 bool move_window(hwnd window, int x, int y, int width, int height, bool repaint);
 bool show_window(hwnd window, int command);  // SW_*; returns whether it was visible before
 bool is_window_visible(hwnd window);
+bool is_iconic(hwnd window);                   // minimised
 bool enable_window(hwnd window, bool enable);  // returns whether it was disabled before
 bool is_window_enabled(hwnd window);
 bool set_window_text(hwnd window, const std::string& text);
