@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/dialog_keys.h"
 #include "platform/host.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
@@ -160,9 +161,15 @@ hwnd create_dialog(int template_number, hwnd owner, window_proc proc, lparam ini
     const hwnd dialog = build_dialog(*tpl, owner, proc);
     const window_record* record = find_window(dialog);
     const hwnd first = record->children.empty() ? 0 : record->children.front();
-    send_message(dialog, WM_INITDIALOG, first, init_param);
+    const bool set_own_focus = send_message(dialog, WM_INITDIALOG, first, init_param) == 0;
     if (!is_window(dialog)) {
         return 0;  // it closed itself while it initialised
+    }
+    // A procedure that returns 0 has put the focus where it wants it.
+    if (!set_own_focus) {
+        if (const hwnd stop = first_tab_stop(dialog)) {
+            set_focus(stop);
+        }
     }
     if ((tpl->style & WS_VISIBLE) != 0) {
         show_window(dialog, SW_SHOW);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,11 +24,57 @@ hwnd handle_of(const QObject* object) {
     return static_cast<hwnd>(object->property(handle_property).toUInt());
 }
 
+bool is_button(const window_record& r) {
+    switch (r.kind) {
+        case control_kind::push_button:
+        case control_kind::picture_button:
+        case control_kind::auto_check_box:
+        case control_kind::check_box:
+        case control_kind::auto_radio_button:
+            return true;
+        default:
+            return false;
+    }
+}
+
+unsigned arrow_key(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        default:
+            return 0;
+    }
+}
+
+// The arrow keys on a button go to the model, which moves the focus within
+// the button's group (and the mark among radio buttons); edit fields and
+// lists keep their own use of them.
+bool forward_arrow(hwnd control, const QKeyEvent& key) {
+    const window_record* r = find_window(control);
+    const unsigned vk = arrow_key(key.key());
+    if (!r || vk == 0 || !is_button(*r) || (key.modifiers() & ~Qt::KeypadModifier) != 0) {
+        return false;
+    }
+    user::press_arrow(r->owner, vk);
+    qt_resync(control);
+    return true;
+}
+
 // Reports a control that the user focused (mouse, Tab) to the model, so the
-// dialog's keyboard handling knows where Enter and Escape go.
+// dialog's keyboard handling knows where Enter and Escape go, and passes the
+// arrow keys on buttons to the model.
 class focus_reporter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !qt_applying_model()) {
+            return forward_arrow(handle_of(watched), *static_cast<QKeyEvent*>(event));
+        }
         if (event->type() == QEvent::FocusIn && !qt_applying_model()) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             const hwnd h = handle_of(watched);
