@@ -22,9 +22,10 @@ struct control_template {
     int id = 0;
     control_kind kind = control_kind::static_text;
     std::string text;
-    int x = 0, y = 0, width = 0, height = 0;  // dialog units
-    unsigned long style = 0;                  // kind bits | WS_GROUP | WS_VISIBLE | ...
-    bool file_name_text = false;              // see window_record::file_name_text
+    int x = 0, y = 0, width = 0, height = 0;     // dialog units
+    unsigned long style = 0;                     // kind bits | WS_GROUP | WS_VISIBLE | ...
+    button_bitmap bitmap = button_bitmap::none;  // a picture button's face
+    bool file_name_text = false;                 // see window_record::file_name_text
 };
 
 struct dialog_template {

@@ -1,15 +1,17 @@
 // Dialog 14: the file selection dialog.
 #include "platform/messages.h"
+#include "resources/file_selection_ids.h"
 #include "resources/templates.h"
 
 namespace {
 constexpr unsigned long shown = WS_VISIBLE;
 constexpr unsigned long button = WS_VISIBLE | WS_TABSTOP;
+constexpr bool file_names = true;  // the text is file-system bytes, not Windows-1252
 constexpr unsigned long list = WS_VISIBLE | WS_TABSTOP | LBS_SORT | LBS_NOTIFY | WS_VSCROLL;
 }  // namespace
 
 const dialog_template dialog_14 = {
-    .number = 14,
+    .number = FILE_SELECTION_DIALOG,
     .caption = "Select File",
     .font_name = "MS Sans Serif",
     .font_size = 8,
@@ -33,11 +35,13 @@ const dialog_template dialog_14 = {
             // Scrolls sideways: paths here have no length limit.
             // File names are the file system's bytes (UTF-8 mostly), not
             // Windows-1252; a long directory keeps its end on show.
-            {101, control_kind::edit, "", 42, 12, 120, 12, button | WS_BORDER | ES_AUTOHSCROLL,
-             true},
-            {200, control_kind::static_text, "", 44, 28, 117, 8, shown | SS_LEFT | SS_PATHELLIPSIS,
-             true},
-            {102, control_kind::list_box, "", 8, 58, 71, 83, list, true},
-            {103, control_kind::list_box, "", 92, 58, 70, 82, list, true},
+            {SELECT_FILE_NAME_FIELD, control_kind::edit, "", 42, 12, 120, 12,
+             button | WS_BORDER | ES_AUTOHSCROLL, button_bitmap::none, file_names},
+            {SELECT_FILE_DIRECTORY_FIELD, control_kind::static_text, "", 44, 28, 117, 8,
+             shown | SS_LEFT | SS_PATHELLIPSIS, button_bitmap::none, file_names},
+            {SELECT_FILE_FILE_LIST, control_kind::list_box, "", 8, 58, 71, 83, list,
+             button_bitmap::none, file_names},
+            {SELECT_FILE_DIRECTORY_LIST, control_kind::list_box, "", 92, 58, 70, 82, list,
+             button_bitmap::none, file_names},
         },
 };

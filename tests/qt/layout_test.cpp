@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int PANEL_RAW_RADIO = 111;
-constexpr int PANEL_K_RADIO = 113;
 
 class qt_layout : public qt_test {
 protected:
@@ -197,7 +195,8 @@ TEST_F(qt_layout, playback_and_its_dialogs_fit_the_largest_counts) {
 }
 
 TEST_F(qt_layout, logging_fits_the_largest_count) {
-    ASSERT_TRUE(open_log_file(dir.filePath("T991231.DAT").toStdString()));
+    std::uint64_t cut = 0;
+    ASSERT_TRUE(open_log_file(dir.filePath("T991231.DAT").toStdString(), cut));
     recording.logged_block_count = UINT32_MAX - 1;
     log_block();
     settle();

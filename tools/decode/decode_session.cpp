@@ -12,6 +12,7 @@
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "resources/message_ids.h"
 #include "resources/templates.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int RAW_RADIO = 111;
-constexpr int FIRST_LINE_ID = 101;
-constexpr int LINE_COUNT = 8;
 // The port the panel opens at start-up in file mode: an in-memory device, so
 // that a file run never touches a serial device of the machine.
 constexpr const char* FILE_MODE_PORT = "COM2";
@@ -66,7 +64,7 @@ void open_windows(const session_setup& setup) {
     for (const housekeeping_window& window : housekeeping_windows()) {
         user::click(windows.control_panel, window.panel_box);
     }
-    user::click(windows.control_panel, RAW_RADIO);
+    user::click(windows.control_panel, PANEL_RAW_RADIO);
     if (setup.events) {
         user::click(windows.control_panel, PANEL_EVENTS_BOX);
     }
@@ -95,8 +93,9 @@ bool find_controls(decode_session& session, std::string& error) {
         return false;
     }
     session.line_controls.clear();
-    for (int line = 0; line < LINE_COUNT; ++line) {
-        session.line_controls.push_back(get_dlg_item(windows.message_window, FIRST_LINE_ID + line));
+    for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
+        session.line_controls.push_back(
+            get_dlg_item(windows.message_window, MESSAGE_FIRST_LINE + line));
     }
     session.block_field = get_dlg_item(windows.control_panel, PANEL_BLOCK_FIELD);
     session.crc_field = get_dlg_item(windows.control_panel, PANEL_CRC_FIELD);
@@ -126,9 +125,9 @@ bool start_application(decode_session& session, const session_setup& setup, std:
     return find_controls(session, error);
 }
 
-std::string text_of(hwnd control) {
+std::string_view text_of(hwnd control) {
     const window_record* record = find_window(control);
-    return record != nullptr ? record->text : std::string();
+    return record != nullptr ? std::string_view(record->text) : std::string_view();
 }
 
 }  // namespace
@@ -172,18 +171,12 @@ void capture_record(const decode_session& session, block_record& record) {
     record.type = text_of(session.block_field);
     record.crc = text_of(session.crc_field);
     record.housekeeping = intake.message_block[0] == 'Q';
-    if (record.housekeeping) {
-        record.lines.clear();
-        record.fields.resize(session.field_controls.size());
-        for (std::size_t i = 0; i < session.field_controls.size(); ++i) {
-            const window_record* control = find_window(session.field_controls[i]);
-            record.fields[i].assign(control != nullptr ? control->text : std::string());
-        }
-    } else {
-        record.fields.clear();
-        record.lines.resize(session.line_controls.size());
-        for (std::size_t i = 0; i < session.line_controls.size(); ++i) {
-            record.lines[i] = text_of(session.line_controls[i]);
-        }
+    const std::vector<hwnd>& controls =
+        record.housekeeping ? session.field_controls : session.line_controls;
+    std::vector<std::string_view>& texts = record.housekeeping ? record.fields : record.lines;
+    (record.housekeeping ? record.lines : record.fields).clear();
+    texts.resize(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        texts[i] = text_of(controls[i]);
     }
 }
