@@ -34,7 +34,6 @@
 
 namespace {
 
-
 class qt_layout : public qt_test {
 protected:
     void SetUp() override {
