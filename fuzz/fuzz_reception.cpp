@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::shared_ptr<memory_comm_device> modem = fuzz::start_application(host);
     run.log_path = fuzz::scratch_directory() + "/reception.DAT";
     std::remove(run.log_path.c_str());
-    fuzz::check(open_log_file(run.log_path), "the log file opens");
+    std::uint64_t cut_bytes = 0;
+    fuzz::check(open_log_file(run.log_path, cut_bytes), "the log file opens");
     add_routed_block_listener([](const routed_block& block) {
         run.routed.insert(run.routed.end(), block.bytes, block.bytes + BLOCK_SIZE);
     });
