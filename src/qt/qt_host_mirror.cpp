@@ -1,6 +1,7 @@
 // The Qt host's mirror of the model: a widget per window, kept in step with
 // the change notifications, and the on-screen state of top-level windows
 // (shown, hidden, minimised) worked out from the records.
+#include <QLineEdit>
 #include <QWidget>
 
 #include "platform/messages.h"
@@ -202,7 +203,14 @@ void qt_host::apply_focus() {
     QWidget* widget = widget_for(get_focus());
     if (widget && !widget->hasFocus()) {
         applying_scope scope(applying_);
-        widget->setFocus(Qt::OtherFocusReason);
+        // As keyboard focus, so that the style draws its focus frame: the
+        // model moves the focus for Tab and the arrow keys.
+        widget->setFocus(Qt::TabFocusReason);
+        // An edit field given the focus shows its text selected, so that
+        // typing replaces it (a file dialog's pattern, say).
+        if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
+            edit->selectAll();
+        }
     }
 }
 
