@@ -333,6 +333,11 @@ bool show_window(hwnd window, int command) {
     return was_visible;
 }
 
+bool is_iconic(hwnd window) {
+    const window_entry* entry = find_entry(window);
+    return entry != nullptr && entry->record.minimized;
+}
+
 bool is_window_visible(hwnd window) {
     const window_entry* entry = find_entry(window);
     if (entry == nullptr || !entry->record.visible) {
@@ -369,6 +374,15 @@ bool set_window_text(hwnd window, const std::string& text) {
         entry->record.text = text;
         notify(window, window_change::text);
     }
+    return true;
+}
+
+bool set_stands_for_owner(hwnd window, bool stands) {
+    window_entry* entry = find_entry(window);
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->record.stands_for_owner = stands;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // 512 bytes each in the order received, appended to an existing file.
 #include "recording/logging.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +28,20 @@ void show_logged_count() {
     set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text_buffer);
 }
 
+// The day's file may exist already in another case (t261222.dat, written on
+// a system that lower-cases names): its own name is proposed, so the day's
+// log goes on in it rather than into a second file beside it.
+std::string existing_spelling(const std::string& name) {
+    const std::vector<std::string> found = list_directory(name, 0);
+    if (found.empty() || std::find(found.begin(), found.end(), name) != found.end()) {
+        return name;
+    }
+    return found.front();
+}
+
 void start_logging() {
     const std::time_t now = recording.log_clock ? recording.log_clock() : std::time(nullptr);
-    const std::string name = default_log_name(now);
+    const std::string name = existing_spelling(default_log_name(now));
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", name.c_str());
     recording.logged_block_count = 0;
     select_file();
@@ -113,10 +125,8 @@ std::FILE* open_at_block_boundary(const std::string& path, std::uint64_t& cut_by
 
 void stop_logging() {
     set_panel_check(PANEL_LOG_INPUT_BOX, 0);
-    const hwnd window = windows.logging_window;
-    windows.logging_window = 0;
-    if (window != 0) {
-        destroy_window(window);
+    if (windows.logging_window != 0) {
+        destroy_window(windows.logging_window);
     }
     close_log_file();
 }
@@ -197,9 +207,7 @@ lresult logging_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             }
             return 1;
         case WM_DESTROY:
-            if (windows.logging_window == window) {
-                windows.logging_window = 0;
-            }
+            clear_window_handle(windows.logging_window, window);
             return 0;
         default:
             return 0;

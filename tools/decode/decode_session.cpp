@@ -14,6 +14,7 @@
 #include "recording/recording_state.h"
 #include "resources/message_ids.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
@@ -23,17 +24,6 @@ namespace {
 // The port the panel opens at start-up in file mode: an in-memory device, so
 // that a file run never touches a serial device of the machine.
 constexpr const char* FILE_MODE_PORT = "COM2";
-
-void fresh_state() {
-    reset_windows();
-    reset_comm();
-    intake = {};
-    recording = {};
-    displays = {};
-    windows = {};
-    positions = {};
-    shell = {};
-}
 
 bool make_settings_directory(decode_session& session, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
@@ -125,19 +115,18 @@ bool start_application(decode_session& session, const session_setup& setup, std:
     return find_controls(session, error);
 }
 
-std::string text_of(hwnd control) {
+std::string_view text_of(hwnd control) {
     const window_record* record = find_window(control);
-    return record != nullptr ? record->text : std::string();
+    return record != nullptr ? std::string_view(record->text) : std::string_view();
 }
 
 }  // namespace
 
 bool start_session(decode_session& session, const session_setup& setup, std::string& error) {
-    fresh_state();
+    reset_app_state();
     session.host = std::make_unique<decode_host>();
     session.host->use_real_clock(setup.live);
     session.host->set_dispatcher(handle_loop_message);
-    install_zanvik_resources();
     const bool started = make_settings_directory(session, error) && write_settings(setup, error) &&
                          start_application(session, setup, error);
     if (!started) {
@@ -171,18 +160,12 @@ void capture_record(const decode_session& session, block_record& record) {
     record.type = text_of(session.block_field);
     record.crc = text_of(session.crc_field);
     record.housekeeping = intake.message_block[0] == 'Q';
-    if (record.housekeeping) {
-        record.lines.clear();
-        record.fields.resize(session.field_controls.size());
-        for (std::size_t i = 0; i < session.field_controls.size(); ++i) {
-            const window_record* control = find_window(session.field_controls[i]);
-            record.fields[i].assign(control != nullptr ? control->text : std::string());
-        }
-    } else {
-        record.fields.clear();
-        record.lines.resize(session.line_controls.size());
-        for (std::size_t i = 0; i < session.line_controls.size(); ++i) {
-            record.lines[i] = text_of(session.line_controls[i]);
-        }
+    const std::vector<hwnd>& controls =
+        record.housekeeping ? session.field_controls : session.line_controls;
+    std::vector<std::string_view>& texts = record.housekeeping ? record.fields : record.lines;
+    (record.housekeeping ? record.lines : record.fields).clear();
+    texts.resize(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        texts[i] = text_of(controls[i]);
     }
 }

@@ -6,6 +6,7 @@
 //
 // Usage: zanvik_screenshots --list
 //        zanvik_screenshots OUT SCENE
+//        zanvik_screenshots --demo-layout WIDTH HEIGHT   (demo_layout.h)
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo_layout.h"
 #include "platform/platform.h"
 #include "qt/qt_host.h"
 #include "qt/qt_icon.h"
@@ -32,6 +34,15 @@ QString file_part(const QString& caption) {
         part.append(c.isLetterOrNumber() ? c.toLower() : QLatin1Char('-'));
     }
     return part.isEmpty() ? QStringLiteral("untitled") : part;
+}
+
+// A picture that cannot be written is reported: a scene must never go missing unseen.
+bool save(const QImage& image, const QString& path) {
+    if (image.save(path)) {
+        return true;
+    }
+    std::fprintf(stderr, "zanvik_screenshots: cannot write %s\n", path.toLocal8Bit().constData());
+    return false;
 }
 
 void draw_frame(QPainter& p, const QRect& client, const QString& caption) {
@@ -60,20 +71,25 @@ bool write_pictures(const qt_host& host, const QString& out, const QString& scen
                                  .arg(out, scene)
                                  .arg(++n)
                                  .arg(file_part(top->windowTitle()));
-        ok = top->grab().save(name) && ok;
+        ok = save(top->grab().toImage(), name) && ok;
     }
-    screen = screen.adjusted(-margin, -margin, margin, margin);
+    // The screen's work area shows a shade lighter than what lies beyond it,
+    // so a window that leaves the screen is seen to.
+    const rect area = get_work_area();
+    const QRect work(area.left, area.top, area.width(), area.height());
+    screen = (screen | work).adjusted(-margin, -margin, margin, margin);
     QImage picture(screen.size(), QImage::Format_RGB32);
-    picture.fill(QColor(0, 110, 120));
+    picture.fill(QColor(0, 80, 90));
     QPainter p(&picture);
     p.translate(-screen.topLeft());
+    p.fillRect(work, QColor(0, 110, 120));
     for (QWidget* top : tops) {
         const QRect client(top->pos(), top->size());
         draw_frame(p, client, top->windowTitle());
         p.drawPixmap(client.topLeft(), top->grab());
     }
     p.end();
-    ok = picture.save(QStringLiteral("%1/%2.png").arg(out, scene)) && ok;
+    ok = save(picture, QStringLiteral("%1/%2.png").arg(out, scene)) && ok;
     std::printf("%s: %d window(s)\n", scene.toLocal8Bit().constData(), n);
     return ok;
 }
@@ -92,7 +108,7 @@ bool write_icon(const QString& out) {
         x += 4 * size + 10;
     }
     p.end();
-    return sheet.save(QStringLiteral("%1/icon.png").arg(out));
+    return save(sheet, QStringLiteral("%1/icon.png").arg(out));
 }
 
 // Where take_pictures writes; set by main before the scene is staged.
@@ -130,8 +146,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 3 || !find_scene(argv[2])) {
-        std::fprintf(stderr, "usage: zanvik_screenshots --list | OUT SCENE\n");
+    const bool layout = argc == 4 && std::string(argv[1]) == "--demo-layout";
+    if (!layout && (argc != 3 || !find_scene(argv[2]))) {
+        std::fprintf(stderr,
+                     "usage: zanvik_screenshots --list | OUT SCENE | --demo-layout WIDTH HEIGHT\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -155,10 +173,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     settle();
+    if (layout) {
+        const bool ok = print_demo_layout(std::atoi(argv[2]), std::atoi(argv[3]));
+        reset_windows();
+        host.process_events();
+        set_host(nullptr);
+        return ok ? 0 : 1;
+    }
     job.host = &host;
-    job.out = QString::fromLocal8Bit(argv[1]);
+    // Absolute: scenes change the working directory before they take pictures.
+    job.out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     job.scene = QString::fromLatin1(argv[2]);
-    QDir().mkpath(job.out);
+    if (!QDir().mkpath(job.out)) {
+        std::fprintf(stderr, "zanvik_screenshots: cannot make %s\n", argv[1]);
+        return 1;
+    }
     find_scene(argv[2])->stage();
     if (!job.taken) {
         take_pictures();
