@@ -93,6 +93,13 @@ std::uint8_t comm_modem_status(int id);
 int read_comm(int id, void* buffer, int size);
 // Returns and clears the error bits; fills status when given.
 int get_comm_error(int id, comm_status* status);
+// Why the last open_comm or set_comm_state failed, as one line naming the
+// device ("/dev/ttyUSB0: Permission denied: add yourself to the dialout
+// group", "/dev/ttyUSB0 is in use by another program"); "" after a success.
+std::string comm_failure_reason();
+// The device a port name stands for ("COM2" through section "Ports"), or
+// nothing when it maps to none. Memory devices are not considered.
+std::optional<std::string> com_port_device(const std::string& name);
 
 // A device under the driver: the real termios device, or a memory device.
 class comm_device {

@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/playback.h"
+#include "shell/app_windows.h"
 #include "shell/bwcc.h"
 #include "shell/panel_handlers.h"
 
@@ -31,4 +32,10 @@ void on_panel_drop(hwnd panel, wparam drop) {
     drag_query_file(drop, 0, name, sizeof name);
     drag_finish(drop);
     open_playback_file(name);
+}
+
+void play_file_at_start(const std::string& path) {
+    if (windows.control_panel != 0) {
+        post_file_drop(windows.control_panel, {path});
+    }
 }

@@ -189,7 +189,10 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     if (!start_session(run.session, setup, error)) {
-        report(err, "cannot open port " + options.live_port + " (" + device + "): " + error);
+        // The reason names the device already when the driver gave one.
+        const bool names_device = error.find(device) != std::string::npos;
+        report(err, "cannot open port " + options.live_port +
+                        (names_device ? "" : " (" + device + ")") + ": " + error);
         return 1;
     }
     if (!options.log_file.empty() && !start_log(options.log_file, error)) {

@@ -149,13 +149,26 @@ bool set_version(decode_options& o, std::string_view, std::string&) {
     return true;
 }
 
+bool set_list_ports(decode_options& o, std::string_view, std::string&) {
+    o.list_ports = true;
+    return true;
+}
+
 constexpr option_row option_table[] = {
-    {"--format", true, set_format}, {"--events", false, set_events},
-    {"--types", true, set_types},   {"--good-only", false, set_good_only},
-    {"-o", true, set_output},       {"--live", true, set_live},
-    {"--speed", true, set_speed},   {"--modem", true, set_modem},
-    {"--log", true, set_log},       {"--blocks", true, set_blocks},
-    {"--help", false, set_help},    {"--version", false, set_version},
+    {"--format", true, set_format},
+    {"--events", false, set_events},
+    {"--types", true, set_types},
+    {"--good-only", false, set_good_only},
+    {"-o", true, set_output},
+    {"--live", true, set_live},
+    {"--speed", true, set_speed},
+    {"--modem", true, set_modem},
+    {"--log", true, set_log},
+    {"--blocks", true, set_blocks},
+    {"--help", false, set_help},
+    {"--version", false, set_version},
+    // Serial ports.
+    {"--list-ports", false, set_list_ports},
 };
 
 const option_row* find_option(std::string_view name) {
@@ -234,7 +247,7 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             return false;
         }
     }
-    if (options.help || options.version) {
+    if (options.help || options.version || options.list_ports) {
         return true;
     }
     return check_mode(options, error);
@@ -275,6 +288,9 @@ only read):
   --log FILE          append every block to FILE, as "Log Input" does.
   --blocks N          stop after N blocks; otherwise SIGINT or SIGTERM ends.
 
+  --list-ports        list the serial devices present, each with the COMn
+                      that maps to it in ZANVIK.INI and whether you may
+                      open it, and exit.
   --help              show this text and exit.
   --version           show the version and exit.
 

@@ -21,6 +21,7 @@ struct decode_options {
     std::optional<std::uint64_t> blocks;  // live: stop after this many records
     bool help = false;
     bool version = false;
+    bool list_ports = false;  // list the serial devices and exit
 
     bool live() const { return !live_port.empty(); }
 };
