@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/callbacks/close_playback_file.h"
+#include "common/settings_file.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "recording/playback.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // A file dropped on the control panel starts its playback, as a name chosen
 // through "Playback" would.
+#include "common/bwcc.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/playback.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
+#include "common/app_windows.h"
 #include "shell/panel_handlers.h"
 
 namespace {
