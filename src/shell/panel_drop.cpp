@@ -1,10 +1,10 @@
 // A file dropped on the control panel starts its playback, as a name chosen
 // through "Playback" would.
+#include "common/app_windows.h"
 #include "common/bwcc.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/playback.h"
-#include "common/app_windows.h"
 #include "shell/panel_handlers.h"
 
 namespace {
