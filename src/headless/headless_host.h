@@ -6,12 +6,20 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/message_loop.h"
 #include "platform/paint.h"
+
+struct recorded_save_request {
+    hwnd owner = 0;
+    std::string title;
+    std::vector<save_file_type> types;
+    std::string suggested_name;
+};
 
 struct recorded_message_box {
     hwnd owner = 0;
@@ -96,12 +104,34 @@ public:
     std::vector<recorded_message_box> message_boxes;
     recording_surface surface;
 
+    // Saving and printing. Each save dialog takes the next answer (none left:
+    // cancelled) and is recorded. Pictures go to the installed writer (for
+    // example the Qt one, offscreen); without one they fail with a reason.
+    // Each print dialog takes the next answer (none left: cancelled).
+    using picture_writer =
+        std::function<bool(hwnd, picture_format, const std::string&, std::string&)>;
+    std::deque<std::optional<save_file_choice>> save_answers;
+    std::vector<recorded_save_request> save_requests;
+    picture_writer pictures;
+    std::deque<print_result> print_answers;
+    int print_requests = 0;
+    int page_setups = 0;
+    int printer_setups = 0;
+
     // host
     std::uint64_t now_ms() override;
     void wait_for_events(std::uint64_t deadline_ms) override;
     void modal_loop_started(hwnd dialog) override;
     int message_box(hwnd owner, const std::string& text, const std::string& caption,
                     unsigned style) override;
+    std::optional<save_file_choice> ask_save_file_name(hwnd owner, const std::string& title,
+                                                       const std::vector<save_file_type>& types,
+                                                       const std::string& suggested) override;
+    bool write_window_picture(hwnd window, picture_format format, const std::string& path,
+                              std::string& error) override;
+    print_result print_window(hwnd window, std::string& error) override;
+    void page_setup_dialog(hwnd) override { ++page_setups; }
+    void printer_setup_dialog(hwnd) override { ++printer_setups; }
     int screen_width() override { return screen_w_; }
     int screen_height() override { return screen_h_; }
 

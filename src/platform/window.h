@@ -51,6 +51,7 @@ struct menu_item {
     bool separator = false;
     bool checked = false;
     std::vector<menu_item> popup;  // non-empty for a popup
+    bool grayed = false;           // shown, but cannot be chosen
 };
 
 struct window_class {
@@ -129,6 +130,8 @@ lresult send_dlg_item_message(hwnd dialog, int id, unsigned message, wparam wp, 
 // Menus.
 bool check_menu_item(hwnd window, int id, unsigned flags);  // MF_CHECKED or MF_UNCHECKED
 bool menu_item_checked(hwnd window, int id);
+bool enable_menu_item(hwnd window, int id, unsigned flags);  // MF_ENABLED or MF_GRAYED
+bool menu_item_enabled(hwnd window, int id);
 
 // Painting.
 bool invalidate(hwnd window, bool erase);  // marks it for a WM_PAINT

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
