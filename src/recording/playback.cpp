@@ -29,13 +29,18 @@ void set_number_field(hwnd window, int id, unsigned long value) {
 }
 
 // Reads block `number` (from 1) into rx_block; false on a failed seek or a
-// short read. The offset is 64-bit: no block number wraps it.
+// short read. The offset is 64-bit: no block number wraps it. Stepping on
+// to the next block finds the stream standing there already: no seek.
 bool read_block(std::uint32_t number) {
     const long offset = static_cast<long>((static_cast<std::uint64_t>(number) - 1) * BLOCK_SIZE);
-    if (std::fseek(recording.playback_file, offset, SEEK_SET) != 0) {
+    std::FILE* file = recording.playback_file;
+    if (recording.playback_offset != offset && std::fseek(file, offset, SEEK_SET) != 0) {
+        recording.playback_offset = -1;
         return false;
     }
-    return std::fread(intake.rx_block, 1, BLOCK_SIZE, recording.playback_file) == BLOCK_SIZE;
+    const bool whole = std::fread(intake.rx_block, 1, BLOCK_SIZE, file) == BLOCK_SIZE;
+    recording.playback_offset = whole ? offset + static_cast<long>(BLOCK_SIZE) : -1;
+    return whole;
 }
 
 // One step in `direction` (+1 or -1) to the next block that passes the
@@ -81,6 +86,7 @@ bool open_playback_file(const std::string& path) {
     // Only a regular file holds blocks to step through: a directory, a FIFO
     // or a device is refused at once (a FIFO would block the one thread).
     recording.playback_file = open_regular_file(path, file_access::read);
+    recording.playback_offset = -1;
     if (recording.playback_file == nullptr) {
         bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
                          MB_ICONEXCLAMATION);
@@ -144,4 +150,9 @@ void close_playback_file() {
         std::fclose(recording.playback_file);
         recording.playback_file = nullptr;
     }
+    recording.playback_offset = -1;
+}
+
+void forget_playback_offset() {
+    recording.playback_offset = -1;
 }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,44 @@ TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
                             std::filesystem::directory_iterator()),
               1);
+    reset_windows();
+    std::fclose(recording.playback_file);
+    recording = {};
+    graph = {};
+    windows = {};
+    std::filesystem::remove_all(directory);
+}
+
+TEST_F(qt_graph_picture, decode_png_equals_the_windows_own_grab_at_that_size) {
+    install_zanvik_resources();
+    graph = {};
+    windows = {};
+    const std::string directory = make_directory();
+    const std::string log = play_wod_file(directory);
+    const std::string png = directory + "/pan.png";
+    const std::string command = std::string(ZANVIK_BIN_DIR) + "/zanvik-decode '" + log +
+                                "' --graph '" + ENTRY + "' --png '" + png + "' --size 500x320";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    open_graph_window();
+    const hwnd window = windows.graph_window;
+    move_window(window, 40, 40, 500, 320, true);
+    rect outer, client;
+    get_window_rect(window, outer);
+    get_client_rect(window, client);
+    move_window(window, 40, 40, 1000 - client.width(), 640 - client.height(), true);
+    extract_entry();
+    settle();
+    get_client_rect(window, client);
+    ASSERT_EQ(client.width(), 500);
+    ASSERT_EQ(client.height(), 320);
+    auto* top = dynamic_cast<top_window*>(widget(window));
+    ASSERT_NE(top, nullptr);
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(png), "PNG"));
+    EXPECT_GT(count_pixels(saved, [](const QColor& c) { return c.lightness() < 100; }), 500);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              top->client()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     reset_windows();
     std::fclose(recording.playback_file);
     recording = {};

@@ -11,6 +11,8 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "graph/extraction.h"
+#include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "recording/block_filters.h"
 #include "recording/recording_state.h"
@@ -244,6 +246,35 @@ TEST_F(playback, filters_that_exclude_everything_route_nothing) {
     click(NEXT);
     EXPECT_EQ(recording.playback_position, 0u);
     EXPECT_EQ(routed_number(), 1u);  // still the block of the first file
+}
+
+// The graph reads the same file from its start between two steps (as its
+// extraction does when a channel is loaded); each step still goes on from
+// the block on show, forward and back.
+TEST_F(playback, steps_go_on_from_the_block_on_show_after_the_graph_read_the_file) {
+    write_blocks(temp / "MIX.DAT", {'Q', 'M', 'Q', 'M', 'Q'});
+    drop("MIX.DAT");
+    click(NEXT);
+    EXPECT_EQ(routed_number(), 2u);
+    const auto extract = [] {
+        graph.selected_row = 1;
+        graph.wod_mode = 0;
+        extract_samples();
+        EXPECT_FALSE(graph.samples.empty());
+    };
+    extract();
+    click(NEXT);
+    EXPECT_EQ(routed_number(), 3u);
+    click(NEXT);
+    EXPECT_EQ(routed_number(), 4u);
+    extract();
+    click(LAST);
+    EXPECT_EQ(routed_number(), 3u);
+    extract();
+    click(NEXT);
+    click(NEXT);
+    EXPECT_EQ(routed_number(), 5u);
+    EXPECT_EQ(field(805), "5");
 }
 
 struct shown_case {

@@ -19,11 +19,22 @@ struct decode_options {
     std::optional<unsigned> modem;        // live: 512 or 514, overrides "Modem"
     std::string log_file;                 // live: appended to as "Log Input" does
     std::optional<std::uint64_t> blocks;  // live: stop after this many records
+    // Graphs (decode_graph.h): the entries, one entry's samples or its picture.
+    bool list_graphs = false;
+    std::string graph_entry;
+    std::string png_file;
+    struct size {
+        int width, height;
+    };
+    std::optional<size> graph_size;  // the picture's client size; the window's own by default
+    bool auto_scale = true;
+    bool picture_options = false;  // --size or --auto-scale was given
     bool help = false;
     bool version = false;
     bool list_ports = false;  // list the serial devices and exit
 
     bool live() const { return !live_port.empty(); }
+    bool graphs() const { return list_graphs || !graph_entry.empty(); }
 };
 
 // Parses argv. On a usage error returns false with a one-line message.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "decode_file.h"
+#include "decode_graph.h"
 #include "decode_live.h"
 #include "decode_options.h"
 #include "decode_ports.h"
@@ -43,6 +44,9 @@ bool check_output(const decode_options& options) {
 }
 
 int run(const decode_options& options, std::FILE* out) {
+    if (options.graphs()) {
+        return decode_graph(options, out, stderr);
+    }
     return options.live() ? decode_live(options, out, stderr) : decode_file(options, out, stderr);
 }
 
