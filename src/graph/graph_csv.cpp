@@ -20,7 +20,8 @@ std::string csv_field(const std::string& text) {
 
 std::string graph_csv(const graph_table& table) {
     std::string csv = table.has_time ? "Time (UTC),Orbit,MA,Raw," : "Orbit,MA,Raw,";
-    csv += csv_field(table.name + " (" + table.unit + ")") + "\n";
+    // Nothing plotted: a heading alone, with the value column unnamed.
+    csv += table.name.empty() ? "Value\n" : csv_field(table.name + " (" + table.unit + ")") + "\n";
     for (const graph_point& p : table.points) {
         if (table.has_time) {
             csv += utc_text(p.time) + ",";

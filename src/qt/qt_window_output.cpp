@@ -2,12 +2,14 @@
 // window's picture from qt_window_picture, and Qt's print and page setup
 // dialogs over one printer whose settings last for the run.
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -117,5 +119,11 @@ void qt_host::printer_setup_dialog(hwnd owner) {
     // stay for the next print, and nothing is printed now.
     QPrintDialog dialog(&printer(), widget_for(owner));
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    // Its button confirms the choice here; it prints nothing.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            ok->setText(QStringLiteral("OK"));
+        }
+    }
     run_dialog(dialog);
 }

@@ -18,13 +18,10 @@
 
 namespace {
 
-constexpr int LOG_NAME_FIELD = 101;
-constexpr int LOG_COUNT_FIELD = 100;
-
 void show_logged_count() {
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu",
                   static_cast<unsigned long>(recording.logged_block_count));
-    set_dlg_item_text(windows.logging_window, LOG_COUNT_FIELD, text_buffer);
+    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text_buffer);
 }
 
 // Off from Writing or Paused: the box, the window and the file go together.
@@ -61,8 +58,8 @@ void on_write_failure() {
 }
 
 void set_writing(hwnd window, bool writing) {
-    enable_window(get_dlg_item(window, 800), !writing);
-    enable_window(get_dlg_item(window, 802), writing);
+    enable_window(get_dlg_item(window, LOGGING_RESUME_BUTTON), !writing);
+    enable_window(get_dlg_item(window, LOGGING_PAUSE_BUTTON), writing);
     recording.logging_active = writing ? 1 : 0;
 }
 
@@ -70,8 +67,8 @@ void init_logging_window(hwnd window) {
     place_window(window, positions.logging);
     set_panel_check(PANEL_LOG_INPUT_BOX, 1);
     // Writing at creation: resume disabled, pause enabled.
-    enable_window(get_dlg_item(window, 800), false);
-    enable_window(get_dlg_item(window, 802), true);
+    enable_window(get_dlg_item(window, LOGGING_RESUME_BUTTON), false);
+    enable_window(get_dlg_item(window, LOGGING_PAUSE_BUTTON), true);
 }
 
 }  // namespace
@@ -85,8 +82,8 @@ bool open_log_file(const std::string& path) {
     }
     windows.logging_window =
         bwcc_create_dialog(LOGGING_DIALOG, windows.control_panel, logging_window_proc);
-    set_dlg_item_text(windows.logging_window, LOG_NAME_FIELD, file_name_part(path));
-    set_dlg_item_text(windows.logging_window, LOG_COUNT_FIELD, "0");
+    set_dlg_item_text(windows.logging_window, LOGGING_NAME_FIELD, file_name_part(path));
+    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, "0");
     recording.logging_active = 1;
     set_panel_check(PANEL_LOG_INPUT_BOX, 1);
     return true;
@@ -147,9 +144,9 @@ lresult logging_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             track_window_position(window, positions.logging);
             return 1;
         case WM_COMMAND:
-            if (low_word(wp) == 800) {
+            if (low_word(wp) == LOGGING_RESUME_BUTTON) {
                 set_writing(window, true);
-            } else if (low_word(wp) == 802) {
+            } else if (low_word(wp) == LOGGING_PAUSE_BUTTON) {
                 set_writing(window, false);
             }
             return 1;

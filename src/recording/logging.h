@@ -8,8 +8,7 @@
 
 #include "common/callbacks/log_block.h"
 #include "platform/types.h"
-
-constexpr int LOGGING_DIALOG = 10;
+#include "resources/logging_ids.h"
 
 void toggle_logging();
 // Starts writing into a chosen file, as "Log Input" does once the file is

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int PLAY_NAME_FIELD = 803;
-constexpr int PLAY_POSITION_FIELD = 805;
-constexpr int PLAY_COUNT_FIELD = 807;
-
 void set_number_field(hwnd window, int id, unsigned long value) {
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu", value);
     set_dlg_item_text(window, id, text_buffer);
@@ -96,10 +92,10 @@ bool open_playback_file(const std::string& path) {
         windows.playback_window =
             bwcc_create_dialog(PLAYBACK_DIALOG, windows.control_panel, playback_window_proc);
     }
-    set_dlg_item_text(windows.playback_window, PLAY_NAME_FIELD, file_name_part(path));
+    set_dlg_item_text(windows.playback_window, PLAYBACK_NAME_FIELD, file_name_part(path));
     recording.playback_block_count = block_count_of(path);
-    set_number_field(windows.playback_window, PLAY_COUNT_FIELD, recording.playback_block_count);
-    set_dlg_item_text(windows.playback_window, PLAY_POSITION_FIELD, "1");
+    set_number_field(windows.playback_window, PLAYBACK_COUNT_FIELD, recording.playback_block_count);
+    set_dlg_item_text(windows.playback_window, PLAYBACK_POSITION_FIELD, "1");
     set_panel_check(PANEL_PLAYBACK_BOX, 1);
     recording.playback_position = 0;
     playback_next();
@@ -140,7 +136,7 @@ bool show_played_block() {
         return false;
     }
     show_block_type();
-    set_number_field(windows.playback_window, PLAY_POSITION_FIELD, recording.playback_position);
+    set_number_field(windows.playback_window, PLAYBACK_POSITION_FIELD, recording.playback_position);
     route_block();
     return true;
 }

@@ -10,8 +10,7 @@
 
 #include "common/callbacks/close_playback_file.h"
 #include "platform/types.h"
-
-constexpr int PLAYBACK_DIALOG = 4;
+#include "resources/playback_ids.h"
 
 bool open_playback_file(const std::string& path);
 void toggle_playback();

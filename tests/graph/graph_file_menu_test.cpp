@@ -143,13 +143,21 @@ TEST_F(graph_file_menu_test, save_writes_to_the_last_name_and_asks_only_the_firs
     host.pump();
     EXPECT_EQ(host.save_requests.size(), 1u);
     EXPECT_TRUE(files_in(directory).empty());
+    save_as(directory + "/empty.csv", CSV);  // nothing plotted: the heading alone
+    EXPECT_EQ(lines_of(directory + "/empty.csv"), std::vector<std::string>{"Orbit,MA,Raw,Value"});
+    fs::remove(directory + "/empty.csv");
+    host.save_requests.clear();
+    user::choose_menu_item(window, CMD_SAVE);  // Save now writes there again
+    host.pump();
+    EXPECT_TRUE(host.save_requests.empty());
+    fs::remove(directory + "/empty.csv");
 
     plot_wod();
     save_as(directory + "/pan.csv", CSV);
     extract_row(19);  // the same channel from the housekeeping block: one sample
     user::choose_menu_item(window, CMD_SAVE);
     host.pump();
-    EXPECT_EQ(host.save_requests.size(), 2u);
+    EXPECT_EQ(host.save_requests.size(), 1u);
     EXPECT_EQ(lines_of(directory + "/pan.csv").size(), 2u);
     // Save as again proposes the last name.
     user::choose_menu_item(window, CMD_SAVE_AS);

@@ -14,6 +14,9 @@
 #include "common/block.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
+#include "resources/file_selection_ids.h"
+#include "resources/logging_ids.h"
+#include "resources/playback_ids.h"
 #include "shell/control_panel.h"
 
 namespace recording_test {
@@ -78,7 +81,7 @@ protected:
     }
     void start_logging_into(const std::string& typed) {
         click_log_input([typed](hwnd dialog) {
-            user::type_text(dialog, 101, typed);
+            user::type_text(dialog, SELECT_FILE_NAME_FIELD, typed);
             user::click(dialog, IDOK);
         });
     }
@@ -91,24 +94,25 @@ TEST_F(logging, appends_to_the_file_of_the_day_and_flushes_every_block) {
     write_blocks(temp / "T261222.DAT", std::vector<std::uint8_t>(40, 'Q'));
     const std::vector<std::uint8_t> before = read_file(temp / "T261222.DAT");
     click_log_input([&](hwnd dialog) {
-        EXPECT_EQ(dlg_text(dialog, 101), "T261222.DAT");
-        EXPECT_EQ(list_items(dialog, 102), (std::vector<std::string>{"T261222.DAT"}));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "T261222.DAT");
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_FILE_LIST),
+                  (std::vector<std::string>{"T261222.DAT"}));
         user::click(dialog, IDOK);
     });
     ASSERT_NE(windows.logging_window, 0);
     EXPECT_EQ(log_box(), 1);
     EXPECT_EQ(get_window_text(windows.logging_window), "Logging");
-    EXPECT_EQ(dlg_text(windows.logging_window, 101), "T261222.DAT");
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "0");
-    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
-    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_NAME_FIELD), "T261222.DAT");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "0");
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_RESUME_BUTTON)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_PAUSE_BUTTON)));
 
     for (std::uint8_t type : {'K', 'M', 'Q'}) {
         receive_block(make_block(type, type));
     }
     // Still open: what is on disk is every block so far.
     EXPECT_EQ(size_of("T261222.DAT"), 43u * 512);
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "3");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "3");
     EXPECT_EQ(recording.logged_block_count, 3u);
     const std::vector<std::uint8_t> after = read_file(temp / "T261222.DAT");
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
@@ -134,24 +138,24 @@ TEST_F(logging, pause_keeps_the_file_and_the_count_and_resume_goes_on_at_the_end
     start();
     start_logging_proposed();
     receive_block(make_block('Q'));
-    user::click(windows.logging_window, 802);
+    user::click(windows.logging_window, LOGGING_PAUSE_BUTTON);
     EXPECT_EQ(recording.logging_active, 0);
-    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
-    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_RESUME_BUTTON)));
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_PAUSE_BUTTON)));
     receive_block(make_block('K', 9));
     EXPECT_EQ(intake.message_block[1], 9);  // the displays still get it
     EXPECT_EQ(size_of("T261222.DAT"), 512u);
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "1");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "1");
     EXPECT_EQ(log_box(), 1);
 
-    user::click(windows.logging_window, 800);
+    user::click(windows.logging_window, LOGGING_RESUME_BUTTON);
     EXPECT_EQ(recording.logging_active, 1);
-    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
-    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_RESUME_BUTTON)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_PAUSE_BUTTON)));
     receive_block(make_block('L'));
     EXPECT_EQ(size_of("T261222.DAT"), 1024u);
     EXPECT_EQ(read_file(temp / "T261222.DAT")[512], 'L');
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "2");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "2");
 }
 
 TEST_F(logging, stop_closes_everything_and_a_new_start_continues_the_file) {
@@ -167,7 +171,7 @@ TEST_F(logging, stop_closes_everything_and_a_new_start_continues_the_file) {
     EXPECT_EQ(size_of("T261222.DAT"), 512u);
 
     start_logging_proposed();
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "0");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "0");
     receive_block(make_block('M'));
     EXPECT_EQ(size_of("T261222.DAT"), 1024u);
     EXPECT_EQ(recording.logged_block_count, 1u);
@@ -189,7 +193,7 @@ TEST_F(logging, proposes_the_name_of_the_utc_date) {
         fixed_now = m.when;
         std::string proposed;
         click_log_input([&](hwnd dialog) {
-            proposed = dlg_text(dialog, 101);
+            proposed = dlg_text(dialog, SELECT_FILE_NAME_FIELD);
             user::click(dialog, IDCANCEL);
         });
         EXPECT_EQ(proposed, m.name);
@@ -199,7 +203,7 @@ TEST_F(logging, proposes_the_name_of_the_utc_date) {
     start_logging_proposed();
     fixed_now += 1;
     receive_block(make_block('Q'));
-    EXPECT_EQ(dlg_text(windows.logging_window, 101), "T261231.DAT");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_NAME_FIELD), "T261231.DAT");
     EXPECT_EQ(size_of("T261231.DAT"), 512u);
     EXPECT_FALSE(fs::exists(temp / "T270101.DAT"));
 }
@@ -300,7 +304,7 @@ TEST_F(logging, nothing_is_written_during_a_playback) {
     EXPECT_NE(windows.logging_window, 0);
     EXPECT_NE(recording.log_file, nullptr);
 
-    user::click(windows.playback_window, 802);
+    user::click(windows.playback_window, PLAYBACK_END_BUTTON);
     receive_block(make_block('L'));
     // Whether the bytes sent while the port was closed come through after it
     // reopens is the driver's affair; the block sent now is logged.

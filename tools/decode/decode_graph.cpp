@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int PLAYBACK_GRAPH_BUTTON = 811;
-
 std::string utf8_of(const std::string& text) {
     std::string out;
     append_utf8_from_1252(out, text);

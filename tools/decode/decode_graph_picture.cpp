@@ -46,3 +46,11 @@ void install_picture_writer(headless_host& host) {
 }
 
 #endif
+
+#ifdef ZANVIK_DECODE_PICTURES
+// Under LeakSanitizer: fontconfig keeps a cache for the life of the process
+// that it never frees; that is the library's way, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
