@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/host.h"
+#include "platform/open_file.h"
 #include "qt/qt_host.h"
 #include "resources/templates.h"
 #include "shell/command_line.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     if (const int answered = answer_without_window(command); answered >= 0) {
         return answered;
     }
+    // A log write over a file size limit fails like a full disk, with a
+    // message, instead of ending the program.
+    ignore_file_size_signal();
     // Qt sees only the program's name: a file name is never taken for one of its options.
     int qt_argc = 1;
     QApplication application(qt_argc, argv);

@@ -236,6 +236,11 @@ void headless_host::modal_loop_started(hwnd dialog) {
 int headless_host::message_box(hwnd owner, const std::string& text, const std::string& caption,
                                unsigned style) {
     message_boxes.push_back({owner, text, caption, style});
+    if (!box_scripts_.empty()) {
+        const box_script script = std::move(box_scripts_.front());
+        box_scripts_.pop_front();
+        script();
+    }
     return IDOK;
 }
 

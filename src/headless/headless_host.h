@@ -101,6 +101,18 @@ public:
     void answer_next_modal(modal_script script) { scripts_.push_back(std::move(script)); }
     int unanswered_modals = 0;
 
+    // Message boxes: each is recorded and answered OK. A box with a script
+    // stays open while its script runs, as a person reading it would keep it
+    // up; like a real box's own loop it lets the outside world go on (the
+    // script may feed devices and call poll_devices) but dispatches nothing.
+    using box_script = std::function<void()>;
+    void hold_next_message_box(box_script while_open) {
+        box_scripts_.push_back(std::move(while_open));
+    }
+    // Lets watched descriptors report for up to timeout_ms without
+    // dispatching anything; true when one was readable.
+    bool poll_devices(int timeout_ms) { return poll_descriptors(timeout_ms); }
+
     std::vector<recorded_message_box> message_boxes;
     recording_surface surface;
 
@@ -153,6 +165,7 @@ private:
     int screen_w_ = 1024;
     int screen_h_ = 768;
     std::deque<modal_script> scripts_;
+    std::deque<box_script> box_scripts_;
     std::vector<hwnd> modals_;     // modal loops started, innermost last
     std::vector<hwnd> cancelled_;  // modal dialogs already sent Escape
     dispatcher dispatch_;

@@ -46,7 +46,9 @@ public:
     void set_undrawn_class(const std::string& class_name) { undrawn_class_ = class_name; }
     // Tests and the screenshot tool: every message box is shown and answered
     // OK at once instead of waiting for a person.
-    void answer_message_boxes(bool automatically) { auto_answer_ = automatically; }
+    void answer_message_boxes(bool automatically) { answer_after_ms_ = automatically ? 0 : -1; }
+    // Tests: every message box stays open for `ms` of its own loop, then is answered OK.
+    void answer_message_boxes_after(int ms) { answer_after_ms_ = ms; }
     std::vector<shown_message_box> message_boxes;  // every box shown, in order
 
     // The widget of a window or control, or nullptr (for tests and screenshots).
@@ -110,7 +112,7 @@ private:
     std::map<int, QSocketNotifier*> notifiers_;
     std::vector<QPointer<QObject>> retired_;
     std::string undrawn_class_;
-    bool auto_answer_ = false;
+    int answer_after_ms_ = -1;  // negative: a person answers
     bool auto_cancel_ = false;
     std::unique_ptr<QPrinter> printer_;  // page and printer settings between prints
     int applying_ = 0;                   // depth of applying the model to widgets

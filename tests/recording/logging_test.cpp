@@ -85,6 +85,40 @@ protected:
             user::click(dialog, IDOK);
         });
     }
+    void log_under_size_limit(rlim_t limit) {
+        start();
+        start_logging_proposed();
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* previous_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        receive_block(make_block('Q', 1));
+        receive_block(make_block('M', 2));
+        receive_block(make_block('K', 3));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous_handler);
+
+        ASSERT_EQ(host.message_boxes.size(), 1u);
+        EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+        EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
+        EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+        EXPECT_EQ(recording.log_file, nullptr);
+        EXPECT_EQ(recording.logged_block_count, 2u);
+        EXPECT_EQ(size_of("T261222.DAT"), 1024u);
+        EXPECT_EQ(log_box(), 0);
+        EXPECT_EQ(windows.logging_window, 0);
+
+        start_logging_proposed();
+        receive_block(make_block('N', 4));
+        stop_logging();
+        const std::vector<std::uint8_t> logged = read_file(temp / "T261222.DAT");
+        ASSERT_EQ(logged.size(), 3u * 512);
+        EXPECT_EQ(std::vector<std::uint8_t>(logged.begin() + 1024, logged.end()),
+                  make_block('N', 4));
+        EXPECT_EQ(host.message_boxes.size(), 1u);  // the file was whole: nothing to say
+    }
     int log_box() const { return check_of(windows.control_panel, PANEL_LOG_INPUT_BOX); }
     std::uintmax_t size_of(const std::string& name) const { return fs::file_size(temp / name); }
 };
@@ -260,36 +294,41 @@ TEST_F(logging, a_fifo_or_a_device_is_refused_without_blocking) {
     EXPECT_EQ(dlg_text(windows.control_panel, PANEL_BLOCK_FIELD), "K");
 }
 
-// A file-size limit makes the third write fail: the two blocks before it stay
-// in the file and in the count.
-TEST_F(logging, blocks_written_before_a_failed_write_stay) {
-    start();
-    start_logging_proposed();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previous_handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 2 * 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    receive_block(make_block('Q'));
-    receive_block(make_block('M'));
-    receive_block(make_block('K'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous_handler);
+// A file-size limit makes the third write fail, at a block boundary or part
+// way into the block: the file is cut back to the two whole blocks, which stay
+// in the file and in the count, and a later run appends at a block boundary.
+TEST_F(logging, a_write_failing_at_a_size_limit_leaves_whole_blocks_only) {
+    log_under_size_limit(2 * 512);
+}
 
+TEST_F(logging, a_write_cut_short_by_a_size_limit_is_cut_back_to_whole_blocks) {
+    log_under_size_limit(2 * 512 + 272);
+}
+
+// A partial block at the end of a file (from a program that died mid-write)
+// is cut off before the first block is appended, and the user is told.
+TEST_F(logging, appending_to_a_file_with_a_partial_block_cuts_it_off_first) {
+    start();
+    write_blocks(temp / "T261222.DAT", {'Q', 'M', 'K'});
+    {
+        std::FILE* file = std::fopen((temp / "T261222.DAT").c_str(), "ab");
+        ASSERT_NE(file, nullptr);
+        std::fwrite("partial", 1, 7, file);
+        std::fclose(file);
+    }
+    const std::vector<std::uint8_t> before = read_file(temp / "T261222.DAT");
+    start_logging_proposed();
+    ASSERT_NE(windows.logging_window, 0);
     ASSERT_EQ(host.message_boxes.size(), 1u);
-    EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+    EXPECT_EQ(host.message_boxes[0].text,
+              "The file ended in a partial block of 7 bytes, which was cut off.");
     EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
-    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
-    EXPECT_EQ(recording.log_file, nullptr);
-    EXPECT_EQ(recording.logged_block_count, 2u);
-    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
-    EXPECT_EQ(log_box(), 0);
-    EXPECT_EQ(windows.logging_window, 0);
-    // Reception goes on; nothing more is tried.
-    receive_block(make_block('K'));
-    EXPECT_EQ(host.message_boxes.size(), 1u);
-    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
+    EXPECT_EQ(size_of("T261222.DAT"), 3u * 512);
+    receive_block(make_block('N', 9));
+    const std::vector<std::uint8_t> after = read_file(temp / "T261222.DAT");
+    ASSERT_EQ(after.size(), 4u * 512);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 3 * 512, before.begin()));
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 3 * 512, after.end()), make_block('N', 9));
 }
 
 TEST_F(logging, nothing_is_written_during_a_playback) {

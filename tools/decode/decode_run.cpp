@@ -14,6 +14,7 @@
 #include "decode_options.h"
 #include "decode_ports.h"
 #include "decode_report.h"
+#include "platform/open_file.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ int run(const decode_options& options, std::FILE* out) {
 }  // namespace
 
 int run_decode(int argc, const char* const* argv) {
+    // Over a file size limit the log write fails and is handled; the signal
+    // would end the run with the log cut mid-block and nothing said.
+    ignore_file_size_signal();
     decode_options options;
     std::string error;
     if (!parse_decode_options(argc, argv, options, error)) {
