@@ -15,6 +15,36 @@ std::vector<std::string> csv_column_names() {
     return names;
 }
 
+namespace {
+
+// What goes before each field's value in a JSON record, in field table
+// order: the window's key and brace for a window's first field (closing the
+// window before), then the field's control id. Made once.
+const std::vector<std::string>& json_field_keys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> made;
+        bool first_window = true;
+        for (const housekeeping_window& window : housekeeping_windows()) {
+            bool first_field = true;
+            for (const value_field& field : window.fields) {
+                std::string key;
+                if (first_field) {
+                    key = std::string(first_window ? "\"" : "}, \"") + window.key + "\": {\"";
+                } else {
+                    key = ", \"";
+                }
+                made.push_back(key + std::to_string(field.id) + "\": ");
+                first_field = false;
+            }
+            first_window = false;
+        }
+        return made;
+    }();
+    return keys;
+}
+
+}  // namespace
+
 bool record_writer::begin() {
     if (format_ != output_format::csv) {
         return true;
@@ -52,7 +82,7 @@ void record_writer::format_csv(const block_record& record) {
     append_csv_field(buffer_, record.type);
     buffer_ += ',';
     append_csv_field(buffer_, record.crc);
-    for (const std::string& text : record.fields) {
+    for (const std::string_view text : record.fields) {
         buffer_ += ',';
         append_csv_field(buffer_, text);
     }
@@ -68,28 +98,16 @@ void record_writer::format_json(const block_record& record) {
     append_json_string(buffer_, record.crc);
     buffer_ += ", \"fields\": {";
     if (record.housekeeping) {
-        std::size_t next = 0;
-        bool first_window = true;
-        for (const housekeeping_window& window : housekeeping_windows()) {
-            buffer_ += first_window ? "\"" : ", \"";
-            first_window = false;
-            buffer_ += window.key;
-            buffer_ += "\": {";
-            bool first_field = true;
-            for (const value_field& field : window.fields) {
-                buffer_ += first_field ? "\"" : ", \"";
-                first_field = false;
-                buffer_ += std::to_string(field.id);
-                buffer_ += "\": ";
-                append_json_string(buffer_, next < record.fields.size() ? record.fields[next] : "");
-                ++next;
-            }
-            buffer_ += '}';
+        const std::vector<std::string>& keys = json_field_keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            buffer_ += keys[i];
+            append_json_string(buffer_, i < record.fields.size() ? record.fields[i] : "");
         }
+        buffer_ += '}';
     }
     buffer_ += "}, \"lines\": [";
     bool first_line = true;
-    for (const std::string& line : record.lines) {
+    for (const std::string_view line : record.lines) {
         if (!first_line) {
             buffer_ += ", ";
         }
