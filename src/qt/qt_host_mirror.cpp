@@ -80,18 +80,7 @@ bool qt_host::is_undrawn(const window_record& record) const {
 
 bool qt_host::stands_for_owner(const window_record& record) const {
     const window_record* owner = find_window(record.owner);
-    if (!record.is_dialog || !owner || !is_undrawn(*owner)) {
-        return false;
-    }
-    // Only the first dialog it owns (the control panel) stands for the undrawn
-    // window; others it owns (the temperature window) are ordinary windows.
-    for (hwnd window : top_level_windows()) {
-        const window_record* other = find_window(window);
-        if (other && other->owner == record.owner && other->is_dialog) {
-            return other->handle == record.handle;
-        }
-    }
-    return false;
+    return record.stands_for_owner && owner && is_undrawn(*owner);
 }
 
 bool qt_host::shown_minimized(hwnd window) const {
