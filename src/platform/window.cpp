@@ -360,13 +360,37 @@ bool is_window_enabled(hwnd window) {
     return entry != nullptr && entry->record.enabled;
 }
 
-bool set_window_text(hwnd window, const std::string& text) {
+namespace {
+
+// Control texts are short: a plain loop beats a call into the library.
+bool same_text(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool set_window_text(hwnd window, std::string_view text) {
     window_entry* entry = find_entry(window);
     if (entry == nullptr) {
         return false;
     }
-    if (entry->record.text != text) {
-        entry->record.text = text;
+    std::string& own = entry->record.text;
+    if (!same_text(own, text)) {
+        // A text of the same length (a number that changed) is overwritten
+        // in place; any other is assigned within the capacity it has.
+        if (own.size() == text.size()) {
+            std::copy(text.begin(), text.end(), own.data());
+        } else {
+            own.assign(text);
+        }
         notify(window, window_change::text);
     }
     return true;
