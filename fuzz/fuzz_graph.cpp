@@ -23,15 +23,12 @@
 #include "platform/platform.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "resources/playback_ids.h"
 #include "target_support.h"
 
 namespace {
 
 using block = std::array<std::uint8_t, BLOCK_SIZE>;
-
-constexpr int GRAPH_BUTTON = 811;
-constexpr int NEXT_BUTTON = 800;
-constexpr int END_BUTTON = 802;
 
 void put(block& b, std::size_t offset, const std::string& text) {
     std::memcpy(b.data() + offset, text.data(), std::min(text.size(), BLOCK_SIZE - offset));
@@ -137,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::start_application(host);
     const std::string path = write_log(input);
     fuzz::check(open_playback_file(path), "the log file plays back");
-    user::click(windows.playback_window, GRAPH_BUTTON);
+    user::click(windows.playback_window, PLAYBACK_GRAPH_BUTTON);
     host.pump();
     fuzz::check(windows.graph_window != 0, "the Graph button opens the graph window");
     for (int step = 0; step < 6 && input.remaining_bytes() > 0; ++step) {
@@ -149,14 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 user::choose_menu_item(windows.graph_window, CMD_AUTO_SCALE);
                 break;
             case 2:
-                user::click(windows.playback_window, NEXT_BUTTON);
+                user::click(windows.playback_window, PLAYBACK_NEXT_BUTTON);
                 break;
             default:
                 break;
         }
         paint_at_random_size(input, host);
     }
-    user::click(windows.playback_window, END_BUTTON);
+    user::click(windows.playback_window, PLAYBACK_END_BUTTON);
     host.pump();
     fuzz::check(windows.graph_window == 0 && windows.playback_window == 0,
                 "ending the playback closes the graph");

@@ -23,14 +23,10 @@
 #include "platform/platform.h"
 #include "platform/window_table.h"
 #include "recording/file_selection.h"
+#include "resources/file_selection_ids.h"
 #include "target_support.h"
 
 namespace {
-
-constexpr int NAME_FIELD = 101;
-constexpr int FILE_LIST = 102;
-constexpr int DIRECTORY_LIST = 103;
-constexpr int DIRECTORY_FIELD = 200;
 
 // Names the tree is made of: log names, their cases, brackets, blanks,
 // points and a long one.
@@ -155,7 +151,7 @@ void type_and_accept(FuzzedDataProvider& input, hwnd dialog) {
     if (text.find("..") != std::string::npos || (text[0] == '/' && !within_tree(text))) {
         run.may_leave = true;
     }
-    user::type_text(dialog, NAME_FIELD, text);
+    user::type_text(dialog, SELECT_FILE_NAME_FIELD, text);
     if (input.ConsumeBool()) {
         user::click(dialog, IDOK);
     } else {
@@ -170,10 +166,10 @@ void use_list(FuzzedDataProvider& input, hwnd dialog, int list) {
     const int count = entry_count(dialog, list);
     const int index = input.ConsumeIntegralInRange<int>(-1, count);
     const bool twice = input.ConsumeBool();
-    if (list == DIRECTORY_LIST && twice && index >= 0 && index < count) {
+    if (list == SELECT_FILE_DIRECTORY_LIST && twice && index >= 0 && index < count) {
         const window_record* record = find_window(get_dlg_item(dialog, list));
         if (record->items[index] == "[..]" &&
-            get_dlg_item_text(dialog, DIRECTORY_FIELD) == run.top) {
+            get_dlg_item_text(dialog, SELECT_FILE_DIRECTORY_FIELD) == run.top) {
             run.may_leave = true;
         }
     }
@@ -185,7 +181,7 @@ void use_list(FuzzedDataProvider& input, hwnd dialog, int list) {
 }
 
 void check_directory_line(hwnd dialog) {
-    const std::string shown = get_dlg_item_text(dialog, DIRECTORY_FIELD);
+    const std::string shown = get_dlg_item_text(dialog, SELECT_FILE_DIRECTORY_FIELD);
     fuzz::check(!shown.empty() && shown.back() == '/', "the Directory line ends in a /");
     fuzz::check(shown == "/" || shown.compare(shown.size() - 2, 2, "//") != 0,
                 "the Directory line ends in a single /: " + shown);
@@ -202,11 +198,11 @@ void act(FuzzedDataProvider& input, hwnd dialog) {
                 break;
             case 2:
             case 3:
-                use_list(input, dialog, FILE_LIST);
+                use_list(input, dialog, SELECT_FILE_FILE_LIST);
                 break;
             case 4:
             case 5:
-                use_list(input, dialog, DIRECTORY_LIST);
+                use_list(input, dialog, SELECT_FILE_DIRECTORY_LIST);
                 break;
             default:
                 user::click(dialog, input.ConsumeBool() ? IDCANCEL : 998);
@@ -217,7 +213,7 @@ void act(FuzzedDataProvider& input, hwnd dialog) {
         }
         check_directory_line(dialog);
         // Out of the tree the real file system begins: the run ends there.
-        if (!within_tree(get_dlg_item_text(dialog, DIRECTORY_FIELD))) {
+        if (!within_tree(get_dlg_item_text(dialog, SELECT_FILE_DIRECTORY_FIELD))) {
             user::click(dialog, IDCANCEL);
             return;
         }

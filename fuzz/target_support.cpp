@@ -9,13 +9,8 @@
 #include <system_error>
 
 #include "common/app_windows.h"
-#include "common/block.h"
-#include "common/positions.h"
-#include "displays/decode_pass.h"
-#include "graph/graph_state.h"
 #include "platform/platform.h"
-#include "recording/recording_state.h"
-#include "resources/templates.h"
+#include "shell/app_state.h"
 #include "shell/main_window.h"
 
 namespace fuzz {
@@ -61,26 +56,11 @@ void remove_tree(const std::string& path) {
 }
 
 void end_run() {
-    reset_windows();
-    reset_comm();
-    if (recording.playback_file != nullptr) {
-        std::fclose(recording.playback_file);
-    }
-    if (recording.log_file != nullptr) {
-        std::fclose(recording.log_file);
-    }
-    intake = {};
-    recording = {};
-    displays = {};
-    windows = {};
-    positions = {};
-    shell = {};
-    graph = {};
+    reset_app_state();
 }
 
 void fresh_state() {
-    end_run();
-    install_zanvik_resources();
+    reset_app_state();
     set_profile_directory(fresh_directory("config"));
 }
 

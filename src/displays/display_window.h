@@ -12,6 +12,6 @@ lresult open_display_window(hwnd window, window_position& position, int panel_bo
 // WM_MOVE: stores the window's top-left corner in its pair.
 lresult track_display_window(hwnd window, window_position& position);
 // The whole procedure of a housekeeping window: the two messages above, and
-// WM_DESTROY, which drops its controls' table; FALSE otherwise.
+// WM_DESTROY clearing its handle and dropping its controls' table; FALSE otherwise.
 lresult housekeeping_window_proc(hwnd window, unsigned message, window_position& position,
-                                 int panel_box);
+                                 int panel_box, hwnd& handle);
