@@ -367,15 +367,25 @@ bool is_window_enabled(hwnd window) {
 
 namespace {
 
-// Control texts are short: a plain loop beats a call into the library.
-bool same_text(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) {
+// Control texts are short, and a changed number mostly keeps its length:
+// such a text is compared and overwritten in one pass from its first
+// difference, in plain loops rather than calls into the library. True when
+// the text changed.
+bool overwrite_text(std::string& own, std::string_view text) {
+    if (own.size() != text.size()) {
+        own.assign(text);  // within the capacity it has: no allocation
+        return true;
+    }
+    char* to = own.data();
+    std::size_t i = 0;
+    while (i < text.size() && to[i] == text[i]) {
+        ++i;
+    }
+    if (i == text.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
+    for (; i < text.size(); ++i) {
+        to[i] = text[i];
     }
     return true;
 }
@@ -387,15 +397,7 @@ bool set_window_text(hwnd window, std::string_view text) {
     if (entry == nullptr) {
         return false;
     }
-    std::string& own = entry->record.text;
-    if (!same_text(own, text)) {
-        // A text of the same length (a number that changed) is overwritten
-        // in place; any other is assigned within the capacity it has.
-        if (own.size() == text.size()) {
-            std::copy(text.begin(), text.end(), own.data());
-        } else {
-            own.assign(text);
-        }
+    if (overwrite_text(entry->record.text, text)) {
         notify(window, window_change::text);
     }
     return true;
