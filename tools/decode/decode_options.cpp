@@ -195,6 +195,11 @@ bool set_version(decode_options& o, std::string_view, std::string&) {
     return true;
 }
 
+bool set_list_ports(decode_options& o, std::string_view, std::string&) {
+    o.list_ports = true;
+    return true;
+}
+
 constexpr option_row option_table[] = {
     {"--format", true, set_format},
     {"--events", false, set_events},
@@ -213,6 +218,8 @@ constexpr option_row option_table[] = {
     {"--png", true, set_png},
     {"--size", true, set_size},
     {"--auto-scale", true, set_auto_scale},
+    // Serial ports.
+    {"--list-ports", false, set_list_ports},
 };
 
 const option_row* find_option(std::string_view name) {
@@ -318,7 +325,7 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             return false;
         }
     }
-    if (options.help || options.version) {
+    if (options.help || options.version || options.list_ports) {
         return true;
     }
     return check_mode(options, error);
@@ -378,6 +385,9 @@ only read):
   --log FILE          append every block to FILE, as "Log Input" does.
   --blocks N          stop after N blocks; otherwise SIGINT or SIGTERM ends.
 
+  --list-ports        list the serial devices present, each with the COMn
+                      that maps to it in ZANVIK.INI and whether you may
+                      open it, and exit.
   --help              show this text and exit.
   --version           show the version and exit.
 
