@@ -5,6 +5,7 @@
 #include "qt/qt_host.h"
 #include "resources/templates.h"
 #include "shell/main_window.h"
+#include "station/viewer_publishing.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -17,7 +18,12 @@ int main(int argc, char** argv) {
     desktop.set_undrawn_class(MAIN_WINDOW_CLASS);
     set_host(&desktop);
     install_zanvik_resources();
-    const int exit_code = start_zanvik() ? run_message_loop() : 1;
+    int exit_code = 1;
+    if (start_zanvik()) {
+        start_viewer_publishing();
+        exit_code = run_message_loop();
+        stop_viewer_publishing();
+    }
     set_host(nullptr);  // nothing may reach the Qt host once it is gone
     return exit_code;
 }

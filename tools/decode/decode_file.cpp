@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "decode_publish.h"
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
@@ -39,7 +40,7 @@ bool check_input(const std::string& path, std::FILE* err, off_t& size) {
 
 // Steps through the file as "Next" does until the position stops moving;
 // every step that moves it has shown and routed one block.
-bool play_all(const decode_session& session, record_writer& writer) {
+bool play_all(const decode_session& session, record_writer& writer, decode_publishing& publishing) {
     block_record record;
     std::uint32_t shown = 0;
     while (recording.playback_position != shown) {
@@ -49,6 +50,7 @@ bool play_all(const decode_session& session, record_writer& writer) {
         if (!writer.write(record)) {
             return false;
         }
+        publishing.after_file_block();
         playback_next();
     }
     return true;
@@ -62,15 +64,21 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
     if (!check_input(path, err, size)) {
         return 1;
     }
+    decode_publishing publishing;
+    std::string error;
+    if (!publishing.start(options, err, error)) {
+        report(err, error);
+        return 1;
+    }
     decode_session session;
     session_setup setup;
     setup.events = options.events;
-    std::string error;
     if (!start_session(session, setup, error)) {
         report(err, "cannot start the decoders: " + error);
         return 1;
     }
     recording.filter_flags = options.filter_flags;
+    publishing.attach(session, false);
     record_writer writer(out, options.format, false);
     bool written = writer.begin();
     // The file is opened read-only by playback, which shows its first
@@ -80,7 +88,8 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, "cannot open " + path + ": Unable to open the playback file.");
         return 1;
     }
-    written = written && play_all(session, writer);
+    written = written && play_all(session, writer, publishing);
+    const bool published = publishing.finish(true);
     end_session(session);
     written = writer.finish() && written;
     if (!written) {
@@ -92,5 +101,5 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, path + ": trailing partial block of " + std::to_string(partial) +
                         " bytes not decoded");
     }
-    return 0;
+    return published ? 0 : 1;
 }

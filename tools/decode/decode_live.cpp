@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decode_live_settings.h"
+#include "decode_publish.h"
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
@@ -188,6 +189,11 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, error);
         return 1;
     }
+    decode_publishing publishing;
+    if (!publishing.start(options, err, error)) {
+        report(err, error);
+        return 1;
+    }
     if (!start_session(run.session, setup, error)) {
         report(err, "cannot open port " + options.live_port + " (" + device + "): " + error);
         return 1;
@@ -204,6 +210,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     watch_descriptor(signals.pipe_read, [&run] { on_stop_readable(run); });
+    publishing.attach(run.session, true);
     record_writer writer(out, options.format, true);
     run.writer = &writer;
     run.session.host->on_change = [&run](hwnd window, window_change what) {
@@ -217,6 +224,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     run.session.host->on_change = nullptr;
     // A failed log write has stopped logging with the application's message.
     const std::vector<recorded_message_box> boxes = run.session.host->message_boxes;
+    const bool published = publishing.finish(false);
     end_session(run.session);
     stop_stop_signals();
     int status = 0;
@@ -226,6 +234,9 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     }
     if (!writer.finish() || run.write_failed) {
         report(err, std::string("cannot write the output: ") + std::strerror(write_errno));
+        status = 1;
+    }
+    if (!published) {
         status = 1;
     }
     if (run.port_lost) {

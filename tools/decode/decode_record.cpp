@@ -1,7 +1,7 @@
 #include "decode_record.h"
 
-#include "decode_fields.h"
-#include "decode_text.h"
+#include "records/record_fields.h"
+#include "records/record_text.h"
 
 std::vector<std::string> csv_column_names() {
     std::vector<std::string> names = {"Block", "Type", "CRC"};
@@ -58,43 +58,8 @@ void record_writer::format_csv(const block_record& record) {
 }
 
 void record_writer::format_json(const block_record& record) {
-    buffer_ += "{\"block\": ";
-    buffer_ += std::to_string(record.number);
-    buffer_ += ", \"type\": ";
-    append_json_string(buffer_, record.type);
-    buffer_ += ", \"crc\": ";
-    append_json_string(buffer_, record.crc);
-    buffer_ += ", \"fields\": {";
-    if (record.housekeeping) {
-        std::size_t next = 0;
-        bool first_window = true;
-        for (const housekeeping_window& window : housekeeping_windows()) {
-            buffer_ += first_window ? "\"" : ", \"";
-            first_window = false;
-            buffer_ += window.key;
-            buffer_ += "\": {";
-            bool first_field = true;
-            for (const value_field& field : window.fields) {
-                buffer_ += first_field ? "\"" : ", \"";
-                first_field = false;
-                buffer_ += std::to_string(field.id);
-                buffer_ += "\": ";
-                append_json_string(buffer_, next < record.fields.size() ? record.fields[next] : "");
-                ++next;
-            }
-            buffer_ += '}';
-        }
-    }
-    buffer_ += "}, \"lines\": [";
-    bool first_line = true;
-    for (const std::string& line : record.lines) {
-        if (!first_line) {
-            buffer_ += ", ";
-        }
-        first_line = false;
-        append_json_string(buffer_, line);
-    }
-    buffer_ += "]}\n";
+    append_json_record(buffer_, record);
+    buffer_ += "\n";
 }
 
 bool record_writer::emit() {

@@ -1,4 +1,4 @@
-// One block's record, and the writers that turn records into CSV or JSON Lines.
+// The writers that turn block records into CSV or JSON Lines.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +7,7 @@
 #include <vector>
 
 #include "decode_options.h"
-
-struct block_record {
-    std::uint64_t number = 0;  // the block's number in the file, or its arrival count live
-    std::string type;          // the control panel's "Block" field
-    std::string crc;           // the control panel's "CRC" field
-    bool housekeeping = false;
-    // Housekeeping blocks: every value field of the four windows, in the
-    // order of the field table. Other blocks: empty.
-    std::vector<std::string> fields;
-    // Other blocks: the message window's eight lines. Housekeeping: empty.
-    std::vector<std::string> lines;
-};
+#include "records/block_record.h"
 
 // Writes records to a stream as they come; live runs flush each one at once.
 class record_writer {

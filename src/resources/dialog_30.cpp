@@ -1,0 +1,31 @@
+// Dialog 30: the Publish window, open while blocks go to a broker. It shows
+// the station and broker, the link's state, how many messages wait in the
+// spool, and why the last connection attempt failed. Like the Logging window
+// it has no system menu: it stays while publishing is on.
+#include "platform/messages.h"
+#include "resources/templates.h"
+
+namespace {
+constexpr unsigned long shown = WS_VISIBLE;
+}  // namespace
+
+const dialog_template dialog_30 = {
+    .number = 30,
+    .caption = "Publish",
+    .font_name = "MS Sans Serif",
+    .font_size = 8,
+    .x = 10,
+    .y = 90,
+    .width = 120,
+    .height = 50,
+    .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
+    .controls =
+        {
+            {101, control_kind::static_text, "", 4, 5, 112, 8, shown | SS_LEFT},
+            {102, control_kind::static_text, "", 4, 15, 60, 8, shown | SS_LEFT},
+            {103, control_kind::static_text, "0", 66, 15, 24, 8, shown | SS_RIGHT},
+            {-1, control_kind::static_text, "Spooled", 92, 15, 26, 8, shown | SS_LEFT},
+            {104, control_kind::static_text, "", 4, 25, 112, 22, shown | SS_LEFT},
+            {-1, control_kind::shade, "", 2, 2, 116, 46, shown | BSS_FRAME},
+        },
+};

@@ -1,0 +1,86 @@
+// Merging the blocks of several stations into one log.
+//
+// A good block (its CRC checked) is the same 512 bytes at every station that
+// heard it, so a copy seen again within the memory window is a duplicate. A
+// failed block differs from its good copy in the damaged bytes, so it is
+// found by its place in its station's stream instead: counted from that
+// station's last good block, the same number of blocks after the same good
+// block at another station. A failed block waits (at most `hold`) until the
+// other stations have come that far; it is kept only when none of them has a
+// good copy there (or a failed copy already kept). A station's own repeats
+// (a link that sent a block again after reconnecting) are duplicates too.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using merge_clock = std::chrono::steady_clock;
+
+struct merge_decision {
+    std::string station;
+    std::string bytes;             // the 512 bytes as logged
+    std::string properties_block;  // the station's block number, as it sent it
+    std::string properties_time;
+    bool good = false;
+    bool kept = false;  // false: a duplicate
+};
+
+struct merge_settings {
+    std::chrono::seconds memory{300};  // how long a block is remembered
+    std::chrono::seconds hold{30};     // the longest a failed block waits for a good copy
+    std::size_t max_remembered = 400000;
+};
+
+class block_merger {
+public:
+    block_merger() = default;
+    explicit block_merger(merge_settings settings) : settings_(settings) {}
+
+    // Takes one block (512 bytes) heard by `station`; decisions due now are
+    // appended to `out`, in the order they were made.
+    void add(const std::string& station, const std::string& bytes, const std::string& number,
+             const std::string& time, merge_clock::time_point now,
+             std::vector<merge_decision>& out);
+    // Decides failed blocks that have waited long enough.
+    void tick(merge_clock::time_point now, std::vector<merge_decision>& out);
+    // Decides everything still waiting (the collector is stopping).
+    void finish(std::vector<merge_decision>& out);
+    std::size_t waiting() const { return pending_.size(); }
+
+private:
+    enum class outcome { pending, kept, duplicate };
+    struct entry {
+        std::string station;
+        std::uint64_t position = 0;  // in its station's stream
+        std::string bytes;
+        bool good = false;
+        outcome result = outcome::pending;
+        std::string number;
+        std::string time;
+        merge_clock::time_point arrival;
+    };
+    struct station_stream {
+        std::uint64_t next_position = 0;
+        std::deque<std::uint64_t> ids;  // by position, the oldest forgotten
+    };
+    enum class match { none, good_copy, kept_copy, unknown };
+
+    entry* find(std::uint64_t id);
+    const entry* at_position(const std::string& station, std::uint64_t position);
+    bool own_repeat(const station_stream& stream, const std::string& bytes);
+    match aligned_copy(std::uint64_t id);
+    void decide(std::uint64_t id, outcome result, std::vector<merge_decision>& out);
+    void settle_pending(merge_clock::time_point now, bool final, std::vector<merge_decision>& out);
+    void forget_old(merge_clock::time_point now);
+
+    merge_settings settings_;
+    std::deque<entry> entries_;
+    std::uint64_t first_id_ = 0;
+    std::unordered_map<std::string, station_stream> streams_;
+    std::unordered_map<std::string, std::vector<std::uint64_t>> good_ids_;  // by bytes
+    std::vector<std::uint64_t> pending_;  // failed blocks not yet decided, oldest first
+};
