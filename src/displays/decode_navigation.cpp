@@ -3,10 +3,10 @@
 #include <cmath>
 #include <span>
 
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
-#include "shell/app_windows.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

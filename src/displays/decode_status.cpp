@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
-#include "shell/app_windows.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

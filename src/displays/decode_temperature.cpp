@@ -1,8 +1,8 @@
 // The Temperature window: 24 temperatures, one calibration, one table row each.
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
-#include "shell/app_windows.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "displays/display_window.h"
 
+#include "common/panel_controls.h"
 #include "platform/messages.h"
-#include "shell/control_panel.h"
 
 lresult open_display_window(hwnd window, window_position& position, int panel_box) {
     place_window(window, position);

@@ -3,8 +3,8 @@
 // none), and keep their position pair in step with every move.
 #pragma once
 
+#include "common/positions.h"
 #include "platform/types.h"
-#include "shell/settings.h"
 
 // WM_INITDIALOG: places the window by its pair; panel_box 0 ticks nothing.
 lresult open_display_window(hwnd window, window_position& position, int panel_box);

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/block.h"
+#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
-#include "intake/block.h"
 #include "platform/window.h"
-#include "shell/text_buffer.h"
 
 std::uint8_t frame_byte(int n) {
     return intake.housekeeping_block[displays.frame_base + n];

@@ -1,8 +1,8 @@
 // The procedures of the four housekeeping windows. They only place and track
 // themselves: their fields are written by the decode pass.
+#include "common/panel_controls.h"
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
-#include "shell/control_panel.h"
 
 lresult status_window_proc(hwnd window, unsigned message, wparam, lparam) {
     return housekeeping_window_proc(window, message, positions.com, PANEL_STATUS_BOX);

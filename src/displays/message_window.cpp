@@ -1,13 +1,13 @@
 // The message window: the last text block of the chosen type as eight lines
 // of 64 characters, or any block at all under "Raw".
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "displays/decode_pass.h"
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
 #include "displays/frame_fields.h"
-#include "intake/block.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
 
 namespace {
 

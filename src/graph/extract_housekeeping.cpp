@@ -102,6 +102,5 @@ void extract_housekeeping_samples(std::FILE* file) {
     graph.start_ma = first.ma;
     graph.x_origin = first.x;
     graph.x_step = smallest_gap;
-    graph.step_count =
-        static_cast<std::int16_t>(gap_between(graph.samples.back().x, first.x) / smallest_gap);
+    graph.step_count = gap_between(graph.samples.back().x, first.x) / smallest_gap;
 }

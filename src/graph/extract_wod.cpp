@@ -8,20 +8,19 @@
 #include <new>
 #include <optional>
 
+#include "common/block.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
+#include "graph/wod_entry.h"
 #include "graph/wod_fields.h"
-#include "intake/block.h"
 
 namespace {
 
 constexpr std::size_t INTERVAL_OFFSET = 37;
-constexpr std::size_t CHANNEL_FIELD_OFFSET = 59;
 constexpr std::size_t CHANNEL_NUMBER_OFFSET = 60;
 constexpr std::size_t SAMPLES_OFFSET = 64;
 constexpr std::size_t LABEL_OFFSET = 455;
-constexpr std::size_t LABEL_LENGTH = 13;
 constexpr std::size_t START_ORBIT_OFFSET = 471;
 constexpr std::size_t START_MA_OFFSET = 473;
 constexpr std::size_t END_ORBIT_OFFSET = 502;
@@ -29,14 +28,10 @@ constexpr std::size_t END_MA_OFFSET = 504;
 constexpr std::size_t ORBIT_HIGH_OFFSET = 487;
 // Samples are read only from the bytes before the label.
 constexpr std::uint16_t MAX_SAMPLES = LABEL_OFFSET - SAMPLES_OFFSET;
-// Where the chosen entry "WOD Ch%s [%s]" holds the channel field and label.
-constexpr std::size_t ENTRY_CHANNEL = 6;
-constexpr std::size_t ENTRY_LABEL = 12;
 
+// A block of the chosen set gives exactly the entry that the list showed.
 bool is_chosen_set(const std::uint8_t* block, const char* entry) {
-    return !block_failed(block) && is_wod_block(block) &&
-           std::memcmp(block + CHANNEL_FIELD_OFFSET, entry + ENTRY_CHANNEL, 3) == 0 &&
-           std::memcmp(block + LABEL_OFFSET, entry + ENTRY_LABEL, LABEL_LENGTH) == 0;
+    return !block_failed(block) && is_wod_block(block) && wod_entry_text(block) == entry;
 }
 
 // The last block of the chosen set, or false when the file holds none.
@@ -99,8 +94,7 @@ std::uint16_t sample_count(wod_header& h) {
     }
     const auto span =
         static_cast<std::uint16_t>((h.end_orbit - h.start_orbit) * 256 + (h.end_ma - h.start_ma));
-    const auto count = static_cast<std::uint16_t>(span / h.interval);
-    return count < MAX_SAMPLES ? count : MAX_SAMPLES;
+    return static_cast<std::uint16_t>(span / h.interval);
 }
 
 void gather(const std::uint8_t* block, const wod_header& h, std::uint16_t count) {
@@ -149,14 +143,17 @@ void extract_wod_samples(std::FILE* file, const char* entry) {
         return;
     }
     wod_header h = *header;
-    const std::uint16_t count = sample_count(h);
-    if (count == 0) {
+    const std::uint16_t full_count = sample_count(h);
+    if (full_count == 0) {
         return;
     }
+    // Samples are never read from the label and trailer.
+    const bool cut = full_count > MAX_SAMPLES;
+    const std::uint16_t count = cut ? MAX_SAMPLES : full_count;
     gather(block, h, count);
     graph.x_origin = 0;
     graph.x_step = 1;
-    graph.step_count = static_cast<std::int16_t>(count);
+    graph.step_count = count;
 
     const std::uint16_t high = orbit_high_byte(file);
     if (h.end_ma >= 256) {
@@ -167,4 +164,11 @@ void extract_wod_samples(std::FILE* file, const char* entry) {
     graph.start_ma = h.start_ma;
     graph.end_orbit = static_cast<std::uint16_t>(h.end_orbit + high * 256);
     graph.end_ma = h.end_ma;
+    if (cut && !graph.samples.empty()) {
+        // The header's end is not drawn: the axis ends at the last sample kept.
+        const graph_sample& last = graph.samples.back();
+        graph.end_orbit =
+            static_cast<std::uint16_t>(graph.start_orbit + last.orbit - h.start_orbit);
+        graph.end_ma = last.ma;
+    }
 }

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "graph/graph_state.h"
 #include "platform/window.h"
 #include "recording/recording_state.h"
-#include "shell/app_windows.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

@@ -17,8 +17,8 @@ void discard_samples();
 
 // The two modes, on a given file; extract_samples calls one of them.
 void extract_housekeeping_samples(std::FILE* file);
-// `entry` is a select-graph entry, "WOD Ch%s [%s]": characters 6 to 9 are the
-// block's channel field and characters 12 to 24 its label.
+// `entry` is a select-graph entry as wod_entry_text builds it; the set is the
+// last good WOD block that gives the same entry.
 void extract_wod_samples(std::FILE* file, const char* entry);
 
 // Reads the next whole 512-byte block; false at the end or on a short read.

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "common/bwcc.h"
+#include "graph/graph_clip.h"
 #include "graph/graph_scale.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
 #include "platform/window.h"
-#include "shell/bwcc.h"
 
 namespace {
 
@@ -49,12 +50,11 @@ void draw_frame(paint_surface& surface, const wod_channel& row) {
     surface.draw_text(format_int(graph.end_ma), to_rect(g.ma_row), DT_SINGLELINE | DT_RIGHT);
 }
 
-// An orbit label, drawn only where its text fits between left and right.
-void draw_orbit_label(paint_surface& surface, int counter, int left, int right, int char_width) {
+// An orbit label, drawn only where its text, as wide as the font draws it,
+// fits between left and right.
+void draw_orbit_label(paint_surface& surface, int counter, int left, int right) {
     const std::string text = format_int(counter);
-    const auto text_width = static_cast<std::uint16_t>(text.size() * char_width);
-    const auto room = static_cast<std::uint16_t>(right - left);
-    if (text_width < room) {
+    if (surface.text_width(text) < right - left) {
         const graph_rect& row = graph.layout.orbit_row;
         surface.draw_text(text, rect{left, row.top, right, row.bottom}, DT_SINGLELINE | DT_CENTER);
     }
@@ -63,31 +63,32 @@ void draw_orbit_label(paint_surface& surface, int counter, int left, int right, 
 // The curve through every sample; each sample whose orbit passes the last
 // boundary's marks a new orbit with a vertical line and closes the previous
 // orbit's label segment. Labels count up from start_orbit.
-void draw_curve(paint_surface& surface, const wod_channel& row, int char_width) {
+void draw_curve(paint_surface& surface, const wod_channel& row) {
     const graph_layout& g = graph.layout;
     const graph_sample& first = graph.samples.front();
     int counter = graph.start_orbit;
     int segment_left = g.plot_left;
     std::uint16_t boundary_orbit = first.orbit;
     const std::int32_t x_origin = first.x;
-    surface.move_to(x_to_pixel(first.x, x_origin, graph.x_step, g),
-                    value_to_pixel(row, first.raw, graph.scale));
+    clipped_pen pen(surface, g.plot_top, g.plot_top + g.plot_height);
+    pen.move_to(x_to_pixel(first.x, x_origin, graph.x_step, g),
+                value_to_pixel(row, first.raw, graph.scale));
     for (std::size_t i = 1; i < graph.samples.size(); ++i) {
         const graph_sample& s = graph.samples[i];
         const int x = x_to_pixel(s.x, x_origin, graph.x_step, g);
         const int y = value_to_pixel(row, s.raw, graph.scale);
-        surface.line_to(x, y);
+        pen.line_to(x, y);
         if (s.orbit > boundary_orbit) {
             surface.move_to(x, g.plot_top);
             surface.line_to(x, g.orbit_row.top);
-            surface.move_to(x, y);
+            pen.move_to(x, y);
             boundary_orbit = s.orbit;
-            draw_orbit_label(surface, counter, segment_left, x, char_width);
+            draw_orbit_label(surface, counter, segment_left, x);
             segment_left = x;
             ++counter;
         }
     }
-    draw_orbit_label(surface, counter, segment_left, g.axis_end, char_width);
+    draw_orbit_label(surface, counter, segment_left, g.axis_end);
 }
 
 }  // namespace
@@ -111,7 +112,7 @@ void paint_graph(hwnd window) {
                 scale_error = true;
             } else {
                 draw_frame(surface, row);
-                draw_curve(surface, row, m.average_width);
+                draw_curve(surface, row);
             }
         }
     }

@@ -20,6 +20,19 @@ std::int16_t trunc16(double value) {
     return static_cast<std::int16_t>(static_cast<std::int32_t>(value));
 }
 
+// Truncation toward zero of a pixel distance, held within a range that no
+// client area reaches, so that a far-off value never wraps onto the plot.
+int trunc_pixels(double value) {
+    constexpr double LIMIT = 1 << 20;
+    if (!(value > -LIMIT)) {
+        return -static_cast<int>(LIMIT);
+    }
+    if (value > LIMIT) {
+        return static_cast<int>(LIMIT);
+    }
+    return static_cast<int>(value);
+}
+
 graph_rect make_rect(int left, int top, int right, int bottom) {
     return {to16(left), to16(top), to16(right), to16(bottom)};
 }
@@ -56,7 +69,7 @@ void automatic_limits(const wod_channel& row, std::uint16_t raw_min, std::uint16
 }  // namespace
 
 graph_layout compute_layout(int width, int height, const graph_font& font,
-                            std::int16_t step_count) {
+                            std::int32_t step_count) {
     const int line = font.height + font.external_leading;
     graph_layout g;
     g.title_rect = make_rect(0, 5, width, line + 5);
@@ -64,11 +77,18 @@ graph_layout compute_layout(int width, int height, const graph_font& font,
         make_rect(0, height - 10 - font.height + font.external_leading, width, height - 10);
     const int margin_edge = 8 * font.average_width + 5;
     g.plot_width = to16(width - (margin_edge + 5));
+    g.step_count = step_count;
     if (step_count > 0) {
         g.pixels_per_step = to16(g.plot_width / step_count);
-        g.plot_left = to16((g.plot_width - step_count * g.pixels_per_step) / 2 + margin_edge + 5);
+        // Spread steps fill the width, so only whole steps leave room to centre.
+        const int room = g.pixels_per_step >= 1 ? g.plot_width - step_count * g.pixels_per_step : 0;
+        g.plot_left = to16(room / 2 + margin_edge + 5);
     }
-    g.axis_end = to16(g.plot_left + step_count * g.pixels_per_step);
+    if (g.pixels_per_step >= 1 || step_count <= 0) {
+        g.axis_end = to16(g.plot_left + step_count * g.pixels_per_step);
+    } else {
+        g.axis_end = to16(g.plot_left + g.plot_width);  // the steps spread across the plot
+    }
     g.plot_top = to16(line + 15);
     g.plot_height = to16(height - g.plot_top - 20 - 3 * font.height - font.external_leading);
     g.margin_rect =
@@ -79,7 +99,7 @@ graph_layout compute_layout(int width, int height, const graph_font& font,
     return g;
 }
 
-bool layout_is_drawable(const graph_layout& layout, std::int16_t step_count) {
+bool layout_is_drawable(const graph_layout& layout, std::int32_t step_count) {
     return step_count > 0 && layout.plot_width >= 0 && layout.plot_height > 0;
 }
 
@@ -130,18 +150,24 @@ std::int16_t x_to_pixel(std::int32_t x, std::int32_t x_origin, std::int32_t x_st
     const auto distance = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) -
                                                     static_cast<std::uint32_t>(x_origin));
     const std::int32_t steps = x_step != 0 ? distance / x_step : 0;
+    if (layout.pixels_per_step < 1 && layout.step_count > 0) {
+        // More steps than pixels: each step is plot_width / step_count pixels.
+        const std::int64_t offset =
+            static_cast<std::int64_t>(steps) * layout.plot_width / layout.step_count;
+        return to16(static_cast<long>(layout.plot_left + offset));
+    }
     const std::uint32_t offset =
         static_cast<std::uint32_t>(steps) * static_cast<std::uint32_t>(layout.pixels_per_step);
     return to16(static_cast<long>(layout.plot_left + offset));
 }
 
-std::int16_t value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale) {
+int value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale) {
     const float v = row.convert(static_cast<std::int16_t>(raw));
     if (scale.from_high) {
-        return to16(scale.base_y + trunc16((scale.y_high - v) / scale.units_per_pixel));
+        return scale.base_y + trunc_pixels((scale.y_high - v) / scale.units_per_pixel);
     }
     if (v >= 0.0f && scale.y_low >= 0.0f) {
-        return to16(scale.base_y - trunc16((v - scale.y_low) / scale.units_per_pixel));
+        return scale.base_y - trunc_pixels((v - scale.y_low) / scale.units_per_pixel);
     }
-    return to16(scale.base_y - trunc16(v / scale.units_per_pixel));
+    return scale.base_y - trunc_pixels(v / scale.units_per_pixel);
 }

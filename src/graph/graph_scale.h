@@ -15,12 +15,14 @@ struct graph_font {
 };
 
 // The layout for a client area of width x height and a number of steps.
-// pixels_per_step and plot_left are meaningful only for step_count > 0.
-graph_layout compute_layout(int width, int height, const graph_font& font, std::int16_t step_count);
+// pixels_per_step and plot_left are meaningful only for step_count > 0. While
+// every step gets a whole pixel or more, the plot is centred in whole steps;
+// with more steps than pixels they are spread across the full width.
+graph_layout compute_layout(int width, int height, const graph_font& font, std::int32_t step_count);
 // True when the layout can place points: steps to span, a client at least as
 // wide as the margin (so that no step is negative) and a plot of some height.
 // Otherwise only the background is drawn.
-bool layout_is_drawable(const graph_layout& layout, std::int16_t step_count);
+bool layout_is_drawable(const graph_layout& layout, std::int32_t step_count);
 
 // The vertical scale: automatic from the raw extremes, or the row's fixed
 // limits. units_per_pixel is 0 when the limits span nothing.
@@ -29,4 +31,6 @@ graph_scale compute_y_scale(const wod_channel& row, bool auto_scale, std::uint16
 
 std::int16_t x_to_pixel(std::int32_t x, std::int32_t x_origin, std::int32_t x_step,
                         const graph_layout& layout);
-std::int16_t value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale);
+// The pixel row of a raw value. It may lie outside the plot (a fixed scale, or a
+// conversion that is not monotonic); the paint clips the curve to the plot.
+int value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale);

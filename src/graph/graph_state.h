@@ -41,8 +41,11 @@ struct graph_layout {
     std::int16_t plot_left = 0;
     std::int16_t plot_top = 0;
     std::int16_t plot_height = 0;
+    // Whole pixels per step; 0 when the steps outnumber the pixels, and the
+    // steps are then spread across plot_width with fractional pixels each.
     std::int16_t pixels_per_step = 0;
     std::int16_t plot_width = 0;  // the client width right of the margin; < 0 when too narrow
+    std::int32_t step_count = 0;  // the steps the layout spans
     std::int16_t axis_end = 0;
     graph_rect title_rect;
     graph_rect caption_rect;
@@ -63,7 +66,8 @@ struct graph_state {
     std::uint16_t raw_max = 0, raw_min = 0;
     std::int32_t x_origin = 0;
     std::int32_t x_step = 0;
-    std::int16_t step_count = 256;
+    // 32-bit: a long file has more steps than a 16-bit count can hold.
+    std::int32_t step_count = 256;
     // Kept for the whole run, across closing and reopening the window.
     std::uint16_t auto_scale = 1;
     graph_scale scale;

@@ -1,13 +1,13 @@
 #include "graph/graph_window.h"
 
+#include "common/app_windows.h"
+#include "common/bwcc.h"
 #include "graph/extraction.h"
 #include "graph/graph_paint.h"
 #include "graph/graph_state.h"
 #include "graph/select_graph_dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 // vertical scaling, and its check mark follows the flag.
 #pragma once
 
+#include "common/callbacks/open_graph_window.h"
 #include "platform/types.h"
 
 inline constexpr const char* GRAPH_WINDOW_CLASS = "ZANVIK:Graph";
@@ -19,5 +20,4 @@ inline constexpr int CMD_APPEND = 109;  // no effect
 inline constexpr int CMD_AUTO_SCALE = 111;
 inline constexpr int CMD_LOAD = 201;
 
-void open_graph_window();
 lresult graph_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);

@@ -3,23 +3,21 @@
 #include "graph/select_graph_dialog.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "common/block.h"
+#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/select_graph_list.h"
 #include "graph/wod_channels.h"
-#include "graph/wod_fields.h"
-#include "intake/block.h"
+#include "graph/wod_entry.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "recording/recording_state.h"
-#include "shell/text_buffer.h"
 
 namespace {
 
-constexpr std::size_t CHANNEL_FIELD_OFFSET = 59;
-constexpr std::size_t LABEL_OFFSET = 455;
 constexpr std::uint16_t FIRST_WOD_ROW = WOD_CHANNEL_COUNT;  // rows 1 to 42 are listed
 
 void list_channels(hwnd dialog) {
@@ -38,14 +36,9 @@ void list_wod_sets(hwnd dialog, std::FILE* file) {
         if (block_failed(block) || !is_wod_block(block)) {
             continue;
         }
-        char channel[5];
-        char label[14];
-        copy_text_field(block, CHANNEL_FIELD_OFFSET, 4, channel);
-        copy_text_field(block, LABEL_OFFSET, 13, label);
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "WOD Ch%s [%s]", channel, label);
-        if (list_find_prefix(dialog, SELECT_GRAPH_LIST, entry) == LB_ERR) {
-            list_add(dialog, SELECT_GRAPH_LIST, entry);
+        const std::string entry = wod_entry_text(block);
+        if (list_find_prefix(dialog, SELECT_GRAPH_LIST, entry.c_str()) == LB_ERR) {
+            list_add(dialog, SELECT_GRAPH_LIST, entry.c_str());
         }
     }
 }

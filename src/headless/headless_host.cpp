@@ -48,6 +48,10 @@ void recording_surface::draw_text(const std::string& value, const rect& area, un
     texts.push_back({value, area, flags});
 }
 
+int recording_surface::text_width(const std::string& value) const {
+    return measure ? measure(value) : paint_surface::text_width(value);
+}
+
 headless_host::headless_host() : dispatch_(default_dispatch), previous_(&current_host()) {
     set_host(this);
 }

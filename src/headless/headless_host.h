@@ -34,6 +34,8 @@ public:
     };
 
     text_metrics font;
+    // The drawn width of a text; unset, every character is font.average_width wide.
+    std::function<int(const std::string&)> measure;
     std::vector<rect> backgrounds;
     std::vector<line> lines;
     std::vector<text> texts;
@@ -44,6 +46,7 @@ public:
     void move_to(int x, int y) override { pen_ = {x, y}; }
     void line_to(int x, int y) override;
     void draw_text(const std::string& value, const rect& area, unsigned flags) override;
+    int text_width(const std::string& value) const override;
 
 private:
     point pen_;

@@ -6,17 +6,17 @@
 
 #include <cstdio>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/callbacks/log_block.h"
+#include "common/panel_controls.h"
+#include "common/text_buffer.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "recording/logging.h"
-#include "shell/app_windows.h"
-#include "shell/control_panel.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/panel_controls.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
-#include "intake/block.h"
 #include "intake/routed_block_hook.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
-#include "shell/control_panel.h"
 
 namespace {
 

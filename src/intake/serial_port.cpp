@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/callbacks/close_playback_file.h"
+#include "common/settings_file.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "recording/playback.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/settings.h"
 
 namespace {
 

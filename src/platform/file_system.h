@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ bool change_directory(const std::string& path);
 // when it cannot be written). Empty when the path does not exist.
 std::optional<unsigned> path_attributes(const std::string& path);
 std::optional<std::uint64_t> file_size(const std::string& path);
+
+enum class file_access { read, append };
+// Opens a regular file as a binary stream, to read it or to append to it (made
+// when missing). Anything else (a FIFO, a device, a socket, a directory) is
+// refused without waiting for it: the path is opened non-blocking and checked
+// with fstat before a byte moves. Null on failure, with errno telling why
+// (EISDIR for a directory, EINVAL for another kind of file).
+std::FILE* open_regular_file(const std::string& path, file_access access);
 // Wildcard match of a name against a pattern with "*" and "?", ignoring case;
 // "*.*" matches every name.
 bool wildcard_match(const std::string& pattern, const std::string& name);

@@ -24,6 +24,11 @@ public:
     virtual void line_to(int x, int y) = 0;
     // Text (Windows-1252 bytes) in a rectangle with DT_* flags.
     virtual void draw_text(const std::string& text, const rect& area, unsigned flags) = 0;
+    // The width a single line of text takes when drawn. Surfaces that know
+    // their font's real glyph widths say so; the default assumes the average.
+    virtual int text_width(const std::string& text) const {
+        return static_cast<int>(text.size()) * metrics().average_width;
+    }
 };
 
 // Sends WM_PAINT to the window with the surface current, then clears its mark.

@@ -19,14 +19,29 @@ struct profile_settings {
 };
 profile_settings profile_config;
 
+// The UTF-8 byte-order mark that some editors write at the start of a file.
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+constexpr std::size_t BYTE_ORDER_MARK_SIZE = sizeof BYTE_ORDER_MARK - 1;
+
+// Takes a leading byte-order mark off the file's bytes, so that the first
+// section's header reads as a header; true when there was one.
+bool take_byte_order_mark(std::string& bytes) {
+    if (bytes.compare(0, BYTE_ORDER_MARK_SIZE, BYTE_ORDER_MARK) != 0) {
+        return false;
+    }
+    bytes.erase(0, BYTE_ORDER_MARK_SIZE);
+    return true;
+}
+
 // The value of the key, or nothing when the file, section or key is missing.
 // A C string ends at a NUL, so a value stops at one too.
 std::optional<std::string> find_value(const std::string& section, const std::string& key,
                                       const std::string& file) {
-    const std::optional<std::string> bytes = read_file(profile_path(file));
+    std::optional<std::string> bytes = read_file(profile_path(file));
     if (!bytes) {
         return std::nullopt;
     }
+    take_byte_order_mark(*bytes);
     const std::vector<ini_line> lines = split_lines(*bytes);
     const ini_location where = locate(lines, section, key);
     if (where.key < 0) {
@@ -120,9 +135,11 @@ bool write_private_profile_string(const std::string& section, const std::string&
         }
         bytes = std::string();
     }
+    // The mark stays at the start of the file, where the editor put it.
+    const bool marked = take_byte_order_mark(*bytes);
     std::vector<ini_line> lines = split_lines(*bytes);
     set_key(lines, section, key, trim(value));
-    return replace_file(path, join_lines(lines));
+    return replace_file(path, (marked ? BYTE_ORDER_MARK : "") + join_lines(lines));
 }
 
 std::string profile_path(const std::string& file) {

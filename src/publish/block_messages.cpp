@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "intake/block.h"
+#include "common/block.h"
 #include "records/record_fields.h"
 #include "records/record_text.h"
 

@@ -1,7 +1,7 @@
 #include "publish/publish_settings.h"
 
+#include "common/settings_file.h"
 #include "platform/profile.h"
-#include "shell/settings.h"
 
 namespace {
 

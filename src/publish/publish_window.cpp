@@ -1,9 +1,9 @@
 #include "publish/publish_window.h"
 
+#include "common/app_windows.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "publish/shadow_displays.h"
 
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/panel_controls.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
-#include "intake/block.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "records/record_fields.h"
-#include "shell/app_windows.h"
-#include "shell/control_panel.h"
 
 namespace {
 

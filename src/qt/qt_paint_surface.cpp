@@ -67,3 +67,7 @@ void qt_paint_surface::draw_text(const std::string& text, const rect& area, unsi
     }
     painter_.drawText(r, qt_flags, from_1252(text));
 }
+
+int qt_paint_surface::text_width(const std::string& text) const {
+    return QFontMetrics(font_).horizontalAdvance(from_1252(text));
+}

@@ -17,6 +17,7 @@ public:
     void move_to(int x, int y) override;
     void line_to(int x, int y) override;
     void draw_text(const std::string& text, const rect& area, unsigned flags) override;
+    int text_width(const std::string& text) const override;
 
 private:
     QPainter& painter_;

@@ -1,6 +1,6 @@
 #include "recording/block_filters.h"
 
-#include "intake/block.h"
+#include "common/block.h"
 #include "recording/recording_state.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/app_windows.h"
+#include "common/bwcc.h"
+#include "common/text_buffer.h"
 #include "platform/platform.h"
 #include "recording/recording_state.h"
 #include "recording/selection_lists.h"
 #include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/text_buffer.h"
 
 namespace {
 
@@ -33,7 +33,19 @@ void refresh_lists(hwnd dialog) {
 // Ends the dialog with `path` in the text buffer. A path that does not fit is
 // refused rather than cut short (a cut path would name another file): the
 // user is told and the dialog stays open.
+bool is_directory(const std::string& path) {
+    const std::optional<unsigned> attributes = path_attributes(path);
+    // Any directory, whatever its other bits: a read-only directory is still
+    // no file to return.
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool finish_with(hwnd dialog, const std::string& path) {
+    // The result always names a file: a name that became a directory
+    // meanwhile keeps the dialog open.
+    if (path.empty() || path.back() == '/' || is_directory(path)) {
+        return false;
+    }
     if (path.size() >= TEXT_BUFFER_SIZE) {
         bwcc_message_box(dialog, "The path/filename is too long to be used.", "File Selection",
                          MB_ICONEXCLAMATION);
@@ -87,19 +99,12 @@ void on_directory_list(hwnd dialog, int notification) {
     refresh_lists(dialog);
 }
 
-bool is_directory(const std::string& path) {
-    const std::optional<unsigned> attributes = path_attributes(path);
-    // Any directory, whatever its other bits: a read-only directory is still
-    // no file to return.
-    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // The typed name names a file (or a new file in an existing directory): ends
 // the dialog. Otherwise moves into a named directory or stays where it is.
 bool accept_plain_name(hwnd dialog, const path_parts& parts) {
     const std::string full = parts.drive + parts.directory + parts.name + parts.extension;
     if (is_directory(full)) {
-        recording.selection_directory = full;
+        recording.selection_directory = tidy_directory(full);
         return false;
     }
     if (parts.name.empty() && parts.extension.empty()) {
@@ -116,7 +121,10 @@ bool accept_plain_name(hwnd dialog, const path_parts& parts) {
 }
 
 void on_ok(hwnd dialog) {
-    const std::string typed = get_dlg_item_text(dialog, NAME_FIELD);
+    // The field's text as a C string reads it: a NUL typed into it ends it,
+    // so no path with a NUL inside reaches the file system.
+    const std::string field = get_dlg_item_text(dialog, NAME_FIELD);
+    const std::string typed = single_separators(field.substr(0, field.find('\0')));
     if (typed.empty()) {
         return;
     }
@@ -124,7 +132,7 @@ void on_ok(hwnd dialog) {
     const path_parts parts = split_path(path);
     if (is_pattern(parts.name + parts.extension)) {
         recording.selection_pattern = parts.name + parts.extension;
-        recording.selection_directory = parts.drive + parts.directory;
+        recording.selection_directory = tidy_directory(parts.drive + parts.directory);
     } else if (accept_plain_name(dialog, parts)) {
         return;
     }

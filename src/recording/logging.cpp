@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/panel_controls.h"
+#include "common/positions.h"
+#include "common/text_buffer.h"
 #include "platform/platform.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/control_panel.h"
-#include "shell/settings.h"
-#include "shell/text_buffer.h"
 
 namespace {
 
@@ -77,7 +77,9 @@ void init_logging_window(hwnd window) {
 }  // namespace
 
 bool open_log_file(const std::string& path) {
-    recording.log_file = std::fopen(path.c_str(), "ab");
+    // Only a regular file is appended to: a FIFO or a device could block the
+    // one thread, or swallow the blocks.
+    recording.log_file = open_regular_file(path, file_access::append);
     if (recording.log_file == nullptr) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/callbacks/log_block.h"
 #include "platform/types.h"
 
 constexpr int LOGGING_DIALOG = 10;
@@ -16,7 +17,6 @@ void toggle_logging();
 // and marks the panel's box. False, with nothing changed, when the file cannot
 // be opened (errno tells why).
 bool open_log_file(const std::string& path);
-void log_block();
 // Closes the log file if one is open.
 void close_log_file();
 lresult logging_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/panel_controls.h"
+#include "common/text_buffer.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
 #include "platform/platform.h"
@@ -13,10 +16,6 @@
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording/selection_paths.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/control_panel.h"
-#include "shell/text_buffer.h"
 
 namespace {
 
@@ -79,12 +78,9 @@ void show_block_type() {
 
 bool open_playback_file(const std::string& path) {
     close_playback_file();
-    // A directory opens as a stream here but holds no blocks: it is refused
-    // like any other path that names no readable file.
-    const std::optional<unsigned> attributes = path_attributes(path);
-    if (!attributes || (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        recording.playback_file = std::fopen(path.c_str(), "rb");
-    }
+    // Only a regular file holds blocks to step through: a directory, a FIFO
+    // or a device is refused at once (a FIFO would block the one thread).
+    recording.playback_file = open_regular_file(path, file_access::read);
     if (recording.playback_file == nullptr) {
         bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
                          MB_ICONEXCLAMATION);

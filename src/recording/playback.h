@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/callbacks/close_playback_file.h"
 #include "platform/types.h"
 
 constexpr int PLAYBACK_DIALOG = 4;
@@ -17,6 +18,4 @@ void playback_previous();
 // Filters, shows and routes the block just read into intake.rx_block; false
 // when the filters exclude it.
 bool show_played_block();
-// Closes the playback file if one is open.
-void close_playback_file();
 lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);

@@ -3,16 +3,16 @@
 // so live input and playback never mix.
 #include <cstdint>
 
-#include "graph/graph_window.h"
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/bwcc.h"
+#include "common/callbacks/open_graph_window.h"
+#include "common/panel_controls.h"
+#include "common/positions.h"
 #include "intake/serial_port.h"
 #include "platform/platform.h"
 #include "recording/block_filters.h"
 #include "recording/playback.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
-#include "shell/control_panel.h"
-#include "shell/settings.h"
 
 namespace {
 

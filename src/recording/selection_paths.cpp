@@ -1,5 +1,7 @@
 #include "recording/selection_paths.h"
 
+#include <vector>
+
 void go_to_parent(std::string& directory) {
     if (directory.size() <= 1) {
         return;  // the root, or nothing
@@ -37,6 +39,41 @@ std::string resolve_typed_name(const std::string& typed, std::string& directory)
         at = end < typed.size() ? end + 1 : end;
     }
     return directory + typed.substr(at);
+}
+
+std::string tidy_directory(const std::string& directory) {
+    std::vector<std::string> names;
+    std::string::size_type at = 0;
+    while (at <= directory.size()) {
+        std::string::size_type end = directory.find('/', at);
+        if (end == std::string::npos) {
+            end = directory.size();
+        }
+        const std::string name = directory.substr(at, end - at);
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        at = end + 1;
+    }
+    std::string tidy = "/";
+    for (const std::string& name : names) {
+        tidy += name + "/";
+    }
+    return tidy;
+}
+
+std::string single_separators(const std::string& text) {
+    std::string single;
+    for (char c : text) {
+        if (c != '/' || single.empty() || single.back() != '/') {
+            single += c;
+        }
+    }
+    return single;
 }
 
 bool is_pattern(const std::string& name) {

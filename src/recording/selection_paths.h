@@ -14,6 +14,12 @@ void end_with_separator(std::string& directory);
 // moves `directory` up (so the dialog really moves, even if it stays open);
 // the first other component and all after it are kept as typed.
 std::string resolve_typed_name(const std::string& typed, std::string& directory);
+// A directory reached by a typed path, as the dialog shows it: runs of "/"
+// become one, "." components go and each ".." takes the name before it away
+// (never above the root), ending in exactly one "/".
+std::string tidy_directory(const std::string& directory);
+// Runs of "/" in a typed text become one ("sub//" is "sub/").
+std::string single_separators(const std::string& text);
 // True for a name with "*" or "?" in it.
 bool is_pattern(const std::string& name);
 // The part of a path after its last "/" (the whole path if it has none).

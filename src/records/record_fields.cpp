@@ -3,7 +3,7 @@
 // after what they show.
 #include "records/record_fields.h"
 
-#include "shell/control_panel.h"
+#include "common/panel_controls.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <span>
 
+#include "common/app_windows.h"
 #include "platform/types.h"
-#include "shell/app_windows.h"
 
 struct value_field {
     int id;

@@ -4,11 +4,11 @@
 // the main window (and through it on the whole program).
 #include "shell/control_panel.h"
 
+#include "common/app_windows.h"
 #include "intake/serial_port.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
 #include "shell/panel_handlers.h"
 #include "shell/settings.h"
 
@@ -66,12 +66,5 @@ lresult control_panel_proc(hwnd window, unsigned message, wparam wp, lparam lp) 
             return 1;
         default:
             return 0;
-    }
-}
-
-void set_panel_check(int id, int state) {
-    if (windows.control_panel != 0 && is_window(windows.control_panel)) {
-        send_dlg_item_message(windows.control_panel, id, BM_SETCHECK, static_cast<wparam>(state),
-                              0);
     }
 }

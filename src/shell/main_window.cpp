@@ -3,14 +3,14 @@
 // handling end the run.
 #include "shell/main_window.h"
 
+#include "common/app_windows.h"
+#include "common/bwcc.h"
 #include "intake/reception.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
 #include "shell/settings.h"
 
 namespace {

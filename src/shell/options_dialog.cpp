@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "intake/serial_port.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 #include "shell/settings.h"
 #include "shell/working_directory.h"

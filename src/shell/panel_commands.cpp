@@ -3,14 +3,14 @@
 // events frame, playback and input logging.
 #include <array>
 
+#include "common/app_windows.h"
+#include "common/bwcc.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
 #include "shell/control_panel.h"
 #include "shell/options_dialog.h"
 #include "shell/panel_handlers.h"

@@ -1,9 +1,9 @@
 // A file dropped on the control panel starts its playback, as a name chosen
 // through "Playback" would.
+#include "common/bwcc.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/playback.h"
-#include "shell/bwcc.h"
 #include "shell/panel_handlers.h"
 
 namespace {

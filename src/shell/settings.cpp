@@ -1,22 +1,15 @@
 // The settings file: the 18 window position keys and the modem type, loaded
-// at start and saved at exit, and the placement rule for saved positions.
+// at start and saved at exit.
 #include "shell/settings.h"
 
 #include <cstdio>
 
-#include "intake/block.h"
-#include "platform/messages.h"
+#include "common/block.h"
 #include "platform/profile.h"
-#include "platform/window.h"
-
-// Written by load_settings, the windows' placement and their move handling.
-window_positions positions;
 
 namespace {
 
 constexpr const char* WINDOWS_SECTION = "Windows";
-constexpr int SCREEN_MARGIN = 10;
-constexpr std::int16_t FALLBACK_POSITION = 10;
 
 struct position_key {
     const char* name;
@@ -91,32 +84,5 @@ void save_settings() {
     for (const position_key& key : save_order) {
         std::snprintf(text, sizeof text, "%d", coordinate_of(key));
         write_private_profile_string(WINDOWS_SECTION, key.name, text, SETTINGS_FILE);
-    }
-}
-
-bool apply_placement_rule(window_position& position) {
-    const int screen_width = get_system_metrics(SM_CXSCREEN);
-    const int screen_height = get_system_metrics(SM_CYSCREEN);
-    if (position.left < 0 || position.top < 0 || position.left > screen_width - SCREEN_MARGIN ||
-        position.top > screen_height - SCREEN_MARGIN) {
-        position.left = FALLBACK_POSITION;
-        position.top = FALLBACK_POSITION;
-        return true;
-    }
-    return false;
-}
-
-void place_window(hwnd window, window_position& position) {
-    apply_placement_rule(position);
-    rect bounds;
-    get_window_rect(window, bounds);
-    move_window(window, position.left, position.top, bounds.width(), bounds.height(), true);
-}
-
-void track_window_position(hwnd window, window_position& position) {
-    rect bounds;
-    if (get_window_rect(window, bounds)) {
-        position.left = static_cast<std::int16_t>(bounds.left);
-        position.top = static_cast<std::int16_t>(bounds.top);
     }
 }

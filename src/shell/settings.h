@@ -1,40 +1,9 @@
-// The settings file ZANVIK.INI: window positions, modem type, and the
-// placement rule for saved positions.
+// The settings file ZANVIK.INI: the window positions and the modem type,
+// loaded at start and saved at exit.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/types.h"
-
-inline constexpr const char* SETTINGS_FILE = "ZANVIK.INI";
-constexpr std::int16_t NEVER_PLACED = -32768;
-
-struct window_position {
-    std::int16_t left = NEVER_PLACED;
-    std::int16_t top = NEVER_PLACED;
-};
-
-// One pair per window, loaded at start and saved at exit; each window's
-// placement and move handling share its pair.
-struct window_positions {
-    window_position main;     // "Main": the main window and the control panel
-    window_position com;      // "Com": the status window
-    window_position nav;      // "Nav"
-    window_position pwr;      // "Pwr"
-    window_position temp;     // "Temp"
-    window_position msg;      // "Msg"
-    window_position option;   // "Option"
-    window_position play;     // "Play"
-    window_position logging;  // "Logging"
-};
-extern window_positions positions;
+#include "common/positions.h"
+#include "common/settings_file.h"
 
 void load_settings();
 void save_settings();
-// The placement rule alone: a pair off the screen (negative, or more than the
-// screen size less 10 pixels) becomes (10, 10). True when it changed the pair.
-bool apply_placement_rule(window_position& position);
-// Applies the placement rule to the pair and moves the window there, keeping its size.
-void place_window(hwnd window, window_position& position);
-// Keeps the pair at the window's top-left corner (the WM_MOVE handling).
-void track_window_position(hwnd window, window_position& position);

@@ -1,10 +1,10 @@
 // Start-up and the message loop.
+#include "common/app_windows.h"
+#include "common/bwcc.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/window.h"
-#include "shell/app_windows.h"
-#include "shell/bwcc.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"

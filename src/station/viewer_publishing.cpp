@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "common/app_windows.h"
+#include "common/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -9,8 +11,6 @@
 #include "publish/publish_window.h"
 #include "publish/shadow_displays.h"
 #include "recording/recording_state.h"
-#include "shell/app_windows.h"
-#include "shell/settings.h"
 #include "station/publish_start.h"
 
 namespace {

@@ -34,6 +34,12 @@ const error_case error_cases[] = {
     {"port cannot open", {"--live", "@D/no-such-tty"}, 1, "cannot open port @D/no-such-tty"},
     {"output is the input", {"@F", "-o", "@F"}, 1, "same file"},
     {"output cannot be made", {"@F", "-o", "@D/no/such/out.csv"}, 1, "cannot open the output"},
+    // The reason is that of the failed write, not of what the run did after it.
+    {"output device full",
+     {"@F", "-o", "/dev/full"},
+     1,
+     "cannot write the output: No space left on device"},
+    {"input stdin is the output", {"-", "-o", "/dev/stdin"}, 1, "same file"},
 };
 
 std::string expand(std::string text, const std::string& file, const std::string& directory) {

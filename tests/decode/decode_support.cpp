@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,69 @@ program_result run_program(const std::string& program, const std::vector<std::st
         ::dup2(out, 1);
         ::dup2(err, 2);
         exec_program(program, args, env);
+    }
+    program_result result;
+    result.status = wait_for(child, limit_ms);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    std::filesystem::remove_all(directory);
+    return result;
+}
+
+namespace {
+
+// Writes all of `bytes` to `fd`, then closes it; false when the reader went
+// away first (the write fails with EPIPE: SIGPIPE is ignored meanwhile).
+bool feed(int fd, const std::string& bytes) {
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    std::size_t done = 0;
+    bool all = true;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            all = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    return all;
+}
+
+}  // namespace
+
+program_result run_program_with_input(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& input, bool* input_written, int limit_ms) {
+    const std::string directory = make_temp_directory();
+    const std::string out_path = directory + "/out";
+    const std::string err_path = directory + "/err";
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[1]);
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fds[0], 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        exec_program(program, args, {});
+    }
+    ::close(fds[0]);
+    const bool all = feed(fds[1], input);
+    if (input_written != nullptr) {
+        *input_written = all;
     }
     program_result result;
     result.status = wait_for(child, limit_ms);

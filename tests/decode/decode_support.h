@@ -25,6 +25,14 @@ std::string bin_path(const std::string& program);
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {}, int limit_ms = 60000);
 
+// As run_program, with `input` written into a pipe on its standard input
+// (closed after the last byte). `input_written` tells whether every byte was
+// taken: a program that stops reading early leaves some behind.
+program_result run_program_with_input(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& input, bool* input_written = nullptr,
+                                      int limit_ms = 60000);
+
 // A program left running: its id and the read end of its standard output.
 struct running_program {
     int pid = -1;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/block.h"
 #include "decode_support.h"
-#include "intake/block.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "decode_support.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
 #include "headless/headless_host.h"
-#include "intake/block.h"
 #include "intake/router.h"
 #include "platform/platform.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
 #include "headless/headless_host.h"
-#include "intake/block.h"
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
 #include "platform/window.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
 #include "shell/settings.h"
 
 class display_test : public ::testing::Test {

@@ -1,6 +1,6 @@
+#include "common/text_buffer.h"
 #include "display_fixture.h"
 #include "displays/decoders.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

@@ -160,7 +160,7 @@ TEST_F(wod_extraction, header_spans_wrap_in_sixteen_bits) {
         play({wod_block(set)});
         extract_wod(wod_entry(set));
         EXPECT_EQ(graph.samples.size(), c.count) << c.start_orbit << c.start_ma;
-        EXPECT_EQ(graph.step_count, static_cast<std::int16_t>(c.count));
+        EXPECT_EQ(graph.step_count, static_cast<std::int32_t>(c.count));
     }
 }
 
@@ -182,19 +182,33 @@ TEST_F(wod_extraction, the_last_copy_of_a_set_is_plotted) {
     EXPECT_EQ(graph.raw_min, 200);
 }
 
-TEST_F(wod_extraction, the_match_covers_three_characters_of_the_channel_field) {
+TEST_F(wod_extraction, each_entry_finds_the_set_it_was_built_from) {
     wod_set chosen;
     chosen.channel_field = " 034";
     chosen.samples = std::vector<std::uint8_t>(64, 1);
     wod_set neighbour = chosen;
-    neighbour.channel_field = " 035";
+    neighbour.channel_field = " 035";  // shares " 03" with the chosen set
     neighbour.samples = std::vector<std::uint8_t>(64, 2);
-    play({wod_block(chosen), wod_block(neighbour)});
-    // Bytes 59-61 (" 03") match both; the later block is taken and its own
-    // number, read from bytes 60-62, selects the row.
+    wod_set short_label = chosen;
+    short_label.label = "PASS";  // NUL-padded to 13 bytes
+    short_label.samples = std::vector<std::uint8_t>(64, 3);
+    wod_set short_field = chosen;
+    short_field.channel_field = "35";  // NUL-padded to 4 bytes
+    short_field.samples = std::vector<std::uint8_t>(64, 4);
+    play({wod_block(chosen), wod_block(neighbour), wod_block(short_label), wod_block(short_field)});
+
     extract_wod(wod_entry(chosen));
+    EXPECT_EQ(graph.samples.front().raw, 1);
+    EXPECT_EQ(graph.selected_row, 19);  // channel 34, "Temp - Pan 1"
+    extract_wod(wod_entry(neighbour));
     EXPECT_EQ(graph.samples.front().raw, 2);
     EXPECT_EQ(graph.selected_row, 12);  // channel 35, "I - Panel 5"
+    extract_wod("WOD Ch 034 [PASS]");
+    ASSERT_FALSE(graph.samples.empty());
+    EXPECT_EQ(graph.samples.front().raw, 3);
+    extract_wod("WOD Ch35 [26/12/22 1030]");
+    ASSERT_FALSE(graph.samples.empty());
+    EXPECT_EQ(graph.samples.front().raw, 4);
 }
 
 TEST_F(wod_extraction, an_unknown_channel_is_plotted_as_counts) {
@@ -253,6 +267,9 @@ TEST_F(wod_extraction, a_count_past_the_sample_bytes_is_cut_before_the_label) {
     ASSERT_EQ(graph.samples.size(), 391u);
     EXPECT_EQ(graph.step_count, 391);
     EXPECT_EQ(graph.raw_max, 9);  // no byte of the label was read
+    // The end is that of the last sample kept: MA 134 of orbit 0x11.
+    EXPECT_EQ(graph.end_ma, 134);
+    EXPECT_EQ(graph.end_orbit, 0x11);
 }
 
 TEST_F(wod_extraction, no_matching_set_or_an_empty_span_selects_no_row) {

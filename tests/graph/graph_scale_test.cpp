@@ -49,7 +49,7 @@ TEST(graph_layout, layouts_that_cannot_place_points_are_not_drawn) {
     // Plot heights of 1 and 0.
     EXPECT_TRUE(layout_is_drawable(compute_layout(400, 100, SYSTEM_FONT, 10), 10));
     EXPECT_FALSE(layout_is_drawable(compute_layout(400, 99, SYSTEM_FONT, 10), 10));
-    // More steps than pixels: every point at plot_left, still placeable.
+    // More steps than pixels: spread across the plot.
     EXPECT_TRUE(layout_is_drawable(compute_layout(400, 349, SYSTEM_FONT, 1000), 1000));
 }
 
@@ -137,6 +137,13 @@ TEST(graph_pixels, samples_are_placed_by_whole_steps_from_the_origin) {
     EXPECT_EQ(x_to_pixel(100, 0, 1, g), 383);
     // Housekeeping: seconds in steps of 60, truncating.
     EXPECT_EQ(x_to_pixel(1000 + 179, 1000, 60, g), 89);
+    // More steps than pixels: 334 pixels for 1,000 steps.
+    const graph_layout spread = compute_layout(400, 349, SYSTEM_FONT, 1000);
+    EXPECT_EQ(spread.plot_left, 66);
+    EXPECT_EQ(spread.axis_end, 400);
+    EXPECT_EQ(x_to_pixel(0, 0, 1, spread), 66);
+    EXPECT_EQ(x_to_pixel(500, 0, 1, spread), 66 + 167);
+    EXPECT_EQ(x_to_pixel(1000, 0, 1, spread), 400);
     // Time stamps past 2^31 still count from the origin.
     EXPECT_EQ(x_to_pixel(static_cast<std::int32_t>(0x80000010u),
                          static_cast<std::int32_t>(0x7FFFFFF0u), 16, g),

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "platform/window.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
-#include "shell/text_buffer.h"
 
 namespace {
 

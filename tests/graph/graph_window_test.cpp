@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/app_windows.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -15,7 +16,6 @@
 #include "platform/user_actions.h"
 #include "platform/window.h"
 #include "recording/recording_state.h"
-#include "shell/app_windows.h"
 
 namespace {
 

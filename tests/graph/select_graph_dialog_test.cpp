@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/app_windows.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/select_graph_dialog.h"
@@ -14,7 +15,6 @@
 #include "platform/user_actions.h"
 #include "platform/window.h"
 #include "recording/recording_state.h"
-#include "shell/app_windows.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "intake/block.h"
+#include "common/block.h"
 #include "shell/zanvik_fixture.h"
 
 TEST(crc, check_value_over_the_nine_digits) {

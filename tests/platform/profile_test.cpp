@@ -251,4 +251,22 @@ TEST_F(profile_test, a_value_stops_at_a_nul_byte) {
     EXPECT_EQ(get("General", "Zanvik Dir"), "/da");
 }
 
+// Some editors save a UTF-8 byte-order mark at the start: it is no part of
+// the first section's name, and a write keeps it where it was.
+TEST_F(profile_test, a_leading_byte_order_mark_is_skipped_and_kept) {
+    put("\xEF\xBB\xBF[COM]\r\nPort=3\r\nModem=\"514\"\r\n[General]\r\nZanvik Dir=/d\r\n");
+    EXPECT_EQ(get_int("COM", "Port"), 3u);
+    EXPECT_EQ(get("COM", "Modem"), "\"514\"");
+    EXPECT_EQ(get_int("COM", "Modem"), 0u);  // a quoted number is text, as always
+    EXPECT_EQ(get("General", "Zanvik Dir"), "/d");
+    ASSERT_TRUE(set("COM", "Speed", "9600"));
+    ASSERT_TRUE(set("COM", "Port", "4"));
+    EXPECT_EQ(contents(),
+              "\xEF\xBB\xBF[COM]\r\nPort=4\r\nModem=\"514\"\r\nSpeed=9600\r\n"
+              "[General]\r\nZanvik Dir=/d\r\n");
+    // Only a mark at the very start is one; elsewhere the bytes are text.
+    put("\n\xEF\xBB\xBF[COM]\nPort=3\n");
+    EXPECT_EQ(get_int("COM", "Port"), 7u);
+}
+
 }  // namespace

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "platform/comm.h"
 #include "platform/profile.h"
 #include "qt_support.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"

@@ -1,9 +1,9 @@
 // The block filters: the test on byte 0, and the "Filters" dialog's marks.
 #include "recording/block_filters.h"
 
+#include "common/bwcc.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
-#include "shell/bwcc.h"
 
 namespace recording_test {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
+#include "common/text_buffer.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
-#include "shell/text_buffer.h"
 
 namespace recording_test {
 namespace {
@@ -83,7 +83,7 @@ TEST_F(file_selection, starts_at_the_root_with_a_single_separator) {
 }
 
 struct typed_case {
-    const char* typed;
+    std::string typed;
     std::optional<std::string> result;  // relative to the temporary directory; none: stays open
     std::string directory_after;        // when it stays open, relative to the temporary directory
     std::string name_field_after;
@@ -115,31 +115,58 @@ TEST_P(typed_names, resolve_as_the_dialog_should) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(file_selection, typed_names,
-                         ::testing::Values(
-                             // A new log file in a directory that does not hold it yet.
-                             typed_case{"T261222.DAT", "Data/T261222.DAT", "", ""},
-                             typed_case{"A.DAT", "Data/A.DAT", "", ""},
-                             // Names keep their case: this is another (new) file than MiXed.Dat.
-                             typed_case{"mixed.dat", "Data/mixed.dat", "", ""},
-                             typed_case{"../archive/T930101.DAT", "archive/T930101.DAT", "", ""},
-                             typed_case{"./../archive/T930101.DAT", "archive/T930101.DAT", "", ""},
-                             typed_case{"sub/new.DAT", "Data/sub/new.DAT", "", ""},
-                             // A new file in the root directory.
-                             typed_case{"/zanvik-no-such-file.DAT", "/zanvik-no-such-file.DAT", "",
-                                        ""},
-                             // Patterns, relative and with a directory.
-                             typed_case{"*.txt", std::nullopt, "Data/", "*.txt"},
-                             typed_case{"../archive/*.log", std::nullopt, "archive/", "*.log"},
-                             // Subdirectories and the parent.
-                             typed_case{"sub", std::nullopt, "Data/sub/", "*.DAT"},
-                             typed_case{"sub/", std::nullopt, "Data/sub/", "*.DAT"},
-                             typed_case{"..", std::nullopt, "", "*.DAT"},
-                             typed_case{"../archive", std::nullopt, "archive/", "*.DAT"},
-                             // Names that lead nowhere or name no file keep the dialog where it is.
-                             typed_case{"nosuch/T1.DAT", std::nullopt, "Data/", "*.DAT"},
-                             typed_case{".", std::nullopt, "Data/", "*.DAT"},
-                             typed_case{"notes.txt/x.DAT", std::nullopt, "Data/", "*.DAT"}));
+INSTANTIATE_TEST_SUITE_P(
+    file_selection, typed_names,
+    ::testing::Values(
+        // A new log file in a directory that does not hold it yet.
+        typed_case{"T261222.DAT", "Data/T261222.DAT", "", ""},
+        typed_case{"A.DAT", "Data/A.DAT", "", ""},
+        // Names keep their case: this is another (new) file than MiXed.Dat.
+        typed_case{"mixed.dat", "Data/mixed.dat", "", ""},
+        typed_case{"../archive/T930101.DAT", "archive/T930101.DAT", "", ""},
+        typed_case{"./../archive/T930101.DAT", "archive/T930101.DAT", "", ""},
+        typed_case{"sub/new.DAT", "Data/sub/new.DAT", "", ""},
+        // A new file in the root directory.
+        typed_case{"/zanvik-no-such-file.DAT", "/zanvik-no-such-file.DAT", "", ""},
+        // Patterns, relative and with a directory.
+        typed_case{"*.txt", std::nullopt, "Data/", "*.txt"},
+        typed_case{"../archive/*.log", std::nullopt, "archive/", "*.log"},
+        // Subdirectories and the parent.
+        typed_case{"sub", std::nullopt, "Data/sub/", "*.DAT"},
+        typed_case{"sub/", std::nullopt, "Data/sub/", "*.DAT"},
+        typed_case{"..", std::nullopt, "", "*.DAT"},
+        typed_case{"../archive", std::nullopt, "archive/", "*.DAT"},
+        // Names that lead nowhere or name no file keep the dialog where it is.
+        typed_case{"nosuch/T1.DAT", std::nullopt, "Data/", "*.DAT"},
+        typed_case{".", std::nullopt, "Data/", "*.DAT"},
+        typed_case{"notes.txt/x.DAT", std::nullopt, "Data/", "*.DAT"},
+        // Doubled separators count as one; the directory line
+        // always ends in a single one.
+        typed_case{"sub//", std::nullopt, "Data/sub/", "*.DAT"},
+        typed_case{"sub///new.DAT", "Data/sub/new.DAT", "", ""},
+        typed_case{".//..//archive//", std::nullopt, "archive/", "*.DAT"},
+        typed_case{"sub/./", std::nullopt, "Data/sub/", "*.DAT"},
+        typed_case{"sub/..", std::nullopt, "Data/", "*.DAT"},
+        typed_case{"sub//*.log", std::nullopt, "Data/sub/", "*.log"},
+        // A NUL ends the typed text, as it ends a C string.
+        typed_case{std::string("A.DAT\0/x", 8), "Data/A.DAT", "", ""},
+        typed_case{std::string("sub\0//", 6), std::nullopt, "Data/sub/", "*.DAT"},
+        typed_case{std::string("\0", 1), std::nullopt, "Data/", std::string("\0", 1)}));
+
+// A NUL typed alone leaves the directory as it was, so the file chosen next
+// is a file of that directory, never the directory itself.
+TEST_F(file_selection, a_typed_nul_never_ends_on_a_directory) {
+    const std::string result = run("*.DAT", [&](hwnd dialog) {
+        user::type_text(dialog, NAME, std::string("\0", 1));
+        user::click(dialog, IDOK);
+        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
+        const std::vector<std::string> files = list_items(dialog, FILES);
+        const int at = index_of(files, "A.DAT");
+        ASSERT_GE(at, 0);
+        user::double_click_entry(dialog, FILES, at);
+    });
+    EXPECT_EQ(result, data_dir() + "A.DAT");
+}
 
 TEST_F(file_selection, an_absolute_pattern_moves_to_its_directory) {
     run("*.DAT", [&](hwnd dialog) {

@@ -2,15 +2,18 @@
 // arriving from the memory modem through the real reception.
 #include "recording/logging.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 
 namespace recording_test {
@@ -226,23 +229,31 @@ TEST_F(logging, a_file_that_cannot_be_opened_is_reported) {
     EXPECT_EQ(windows.logging_window, 0);
 }
 
-TEST_F(logging, a_write_to_a_full_device_stops_logging_with_a_message) {
+// Only a regular file is logged into: a FIFO (with or without a reader) or a
+// device would block the program or swallow the blocks, so it is refused at
+// once with the message of a file that cannot be opened.
+TEST_F(logging, a_fifo_or_a_device_is_refused_without_blocking) {
     start();
+    ASSERT_EQ(mkfifo((temp / "nobody.DAT").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((temp / "reader.DAT").c_str(), 0600), 0);
+    const int reader = ::open((temp / "reader.DAT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     fs::create_symlink("/dev/full", temp / "full.DAT");
-    start_logging_into("full.DAT");
-    ASSERT_NE(windows.logging_window, 0);
-    receive_block(make_block('Q'));
-    ASSERT_EQ(host.message_boxes.size(), 1u);
-    EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
-    EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
-    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
-    EXPECT_EQ(log_box(), 0);
-    EXPECT_EQ(windows.logging_window, 0);
-    EXPECT_EQ(recording.log_file, nullptr);
-    EXPECT_EQ(recording.logged_block_count, 0u);
-    // Reception goes on; nothing more is tried.
+    for (const char* name : {"nobody.DAT", "reader.DAT", "full.DAT"}) {
+        SCOPED_TRACE(name);
+        host.message_boxes.clear();
+        start_logging_into(name);
+        ASSERT_EQ(host.message_boxes.size(), 1u);
+        EXPECT_EQ(host.message_boxes[0].text, "Unable to open the file.");
+        EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
+        EXPECT_EQ(log_box(), 0);
+        EXPECT_EQ(windows.logging_window, 0);
+        EXPECT_EQ(recording.log_file, nullptr);
+    }
+    ::close(reader);
+    // Reception goes on.
     receive_block(make_block('K'));
-    EXPECT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(dlg_text(windows.control_panel, PANEL_BLOCK_FIELD), "K");
 }
 
 // A file-size limit makes the third write fail: the two blocks before it stay
@@ -264,10 +275,17 @@ TEST_F(logging, blocks_written_before_a_failed_write_stay) {
 
     ASSERT_EQ(host.message_boxes.size(), 1u);
     EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+    EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
+    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(recording.log_file, nullptr);
     EXPECT_EQ(recording.logged_block_count, 2u);
     EXPECT_EQ(size_of("T261222.DAT"), 1024u);
     EXPECT_EQ(log_box(), 0);
     EXPECT_EQ(windows.logging_window, 0);
+    // Reception goes on; nothing more is tried.
+    receive_block(make_block('K'));
+    EXPECT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
 }
 
 TEST_F(logging, nothing_is_written_during_a_playback) {

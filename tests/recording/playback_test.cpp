@@ -3,17 +3,18 @@
 #include "recording/playback.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "graph/graph_window.h"
-#include "intake/block.h"
 #include "recording/block_filters.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 #include "shell/settings.h"
 
@@ -356,6 +357,41 @@ TEST_F(playback, a_file_that_cannot_be_opened_is_reported) {
     EXPECT_EQ(recording.playback_file, nullptr);
     click(NEXT);
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
+}
+
+// A FIFO (with or without a writer) or a device holds no blocks to step
+// through and would block the program in its open or its first read: dropped
+// on the panel or chosen in Select File, it is refused at once.
+TEST_F(playback, a_fifo_or_a_device_is_refused_without_blocking) {
+    ASSERT_EQ(mkfifo((temp / "nobody.DAT").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((temp / "writer.DAT").c_str(), 0600), 0);
+    const int reader = ::open((temp / "writer.DAT").c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open((temp / "writer.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "Q", 1), 1);
+    fs::create_symlink("/dev/zero", temp / "zero.DAT");
+    for (const char* name : {"nobody.DAT", "writer.DAT", "zero.DAT"}) {
+        SCOPED_TRACE(name);
+        host.message_boxes.clear();
+        drop(name);
+        ASSERT_EQ(host.message_boxes.size(), 1u);
+        EXPECT_EQ(host.message_boxes[0].text, "Unable to open the playback file.");
+        EXPECT_EQ(host.message_boxes[0].caption, "File Error");
+        EXPECT_EQ(windows.playback_window, 0);
+    }
+    host.message_boxes.clear();
+    host.answer_next_modal([](hwnd dialog) {
+        user::type_text(dialog, 101, "nobody.DAT");
+        user::click(dialog, IDOK);
+    });
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to open the playback file.");
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_EQ(playback_box(), 0);
+    EXPECT_TRUE(modem->dtr());  // live input goes on
+    ::close(writer);
+    ::close(reader);
 }
 
 TEST_F(playback, the_window_position_is_kept_and_the_filters_outlive_a_playback) {

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
-#include "intake/block.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
-#include "shell/text_buffer.h"
 
 namespace recording_test {
 

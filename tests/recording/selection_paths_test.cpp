@@ -40,6 +40,19 @@ TEST(selection_paths, typed_names_resolve_against_the_directory) {
     }
 }
 
+TEST(selection_paths, directories_are_tidied_to_single_separators) {
+    struct row {
+        const char* before;
+        const char* after;
+    };
+    for (const row& r : {row{"/d//e//", "/d/e/"}, row{"//", "/"}, row{"/d/./e/.", "/d/e/"},
+                         row{"/d/e/../", "/d/"}, row{"/../..//x", "/x/"}, row{"/d", "/d/"}}) {
+        EXPECT_EQ(tidy_directory(r.before), r.after) << r.before;
+    }
+    EXPECT_EQ(single_separators("a//b///c/"), "a/b/c/");
+    EXPECT_EQ(single_separators("//"), "/");
+}
+
 TEST(selection_paths, patterns_and_file_names) {
     EXPECT_TRUE(is_pattern("*.DAT"));
     EXPECT_TRUE(is_pattern("T9?0101.DAT"));

@@ -16,13 +16,13 @@
 
 #include <unistd.h>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "displays/decode_pass.h"
 #include "headless/headless_host.h"
-#include "intake/block.h"
 #include "platform/platform.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "intake/block.h"
+#include "common/block.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "intake/block.h"
+#include "common/block.h"
 #include "sim/bulletins.h"
 #include "sim/housekeeping.h"
 #include "sim/sim_block.h"

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
 #include "headless/headless_host.h"
-#include "intake/block.h"
 #include "intake/router.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
 #include "shell/settings.h"
 #include "sim/housekeeping.h"
 #include "sim/text_block.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "intake/block.h"
+#include "common/block.h"
 #include "sim/faults.h"
 #include "sim/log_file.h"
 #include "sim/telemetry_source.h"

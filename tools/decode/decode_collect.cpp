@@ -10,8 +10,8 @@
 #include <string>
 
 #include "collect_merge.h"
+#include "common/block.h"
 #include "decode_report.h"
-#include "intake/block.h"
 #include "net/mqtt_link.h"
 #include "publish/publish_window.h"
 #include "records/record_text.h"

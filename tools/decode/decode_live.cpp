@@ -220,7 +220,6 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     if (!run.write_failed) {
         run_loop(run);
     }
-    const int write_errno = errno;
     run.session.host->on_change = nullptr;
     // A failed log write has stopped logging with the application's message.
     const std::vector<recorded_message_box> boxes = run.session.host->message_boxes;
@@ -233,7 +232,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         status = 1;
     }
     if (!writer.finish() || run.write_failed) {
-        report(err, std::string("cannot write the output: ") + std::strerror(write_errno));
+        report(err, std::string("cannot write the output: ") + std::strerror(writer.error()));
         status = 1;
     }
     if (!published) {

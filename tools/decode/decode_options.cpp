@@ -277,7 +277,8 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (options_ended || argument.empty() || argument[0] != '-') {
+        // "-" alone is standard input, a FILE like any other.
+        if (options_ended || argument.empty() || argument[0] != '-' || argument == "-") {
             if (!options.input_file.empty()) {
                 error = "more than one FILE given";
                 return false;
@@ -331,7 +332,9 @@ per block, with the texts exactly as the Status, Navigation, Power and
 Temperature windows and the message window show them.
 
 FILE is a log file: it is played from its first block to its last, as the
-Playback window would step through it, and is never written to. With
+Playback window would step through it, and is never written to. FILE "-"
+is standard input; it, a pipe, a FIFO or a device is read once, block by
+block, to its end, giving the same records as the same bytes in a file. With
 --live the blocks come from the modem on PORT ("COM2", or a device path
 such as /dev/ttyUSB0), one record as each block completes.
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/settings_file.h"
 #include "decode_report.h"
 #include "platform/profile.h"
 #include "publish/publish_window.h"
 #include "recording/recording_state.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "decode_record.h"
 
+#include <cerrno>
+
 #include "records/record_fields.h"
 #include "records/record_text.h"
 
@@ -62,19 +64,30 @@ void record_writer::format_json(const block_record& record) {
     buffer_ += "\n";
 }
 
-bool record_writer::emit() {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
-        failed_ = true;
+void record_writer::fail() {
+    if (!failed_) {
+        error_ = errno != 0 ? errno : EIO;
     }
-    if (flush_each_ && std::fflush(out_) != 0) {
-        failed_ = true;
+    failed_ = true;
+}
+
+bool record_writer::emit() {
+    if (failed_) {
+        return false;
+    }
+    errno = 0;
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
+        fail();
+    } else if (flush_each_ && std::fflush(out_) != 0) {
+        fail();
     }
     return !failed_;
 }
 
 bool record_writer::finish() {
-    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) {
-        failed_ = true;
+    errno = 0;
+    if (!failed_ && (std::fflush(out_) != 0 || std::ferror(out_) != 0)) {
+        fail();
     }
     return !failed_;
 }

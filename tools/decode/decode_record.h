@@ -20,16 +20,21 @@ public:
     bool write(const block_record& record);
     // Flushes; false when any write failed.
     bool finish();
+    // The errno of the first failed write or flush (0 while none failed),
+    // kept because later calls overwrite errno before the message is made.
+    int error() const { return error_; }
 
 private:
     void format_csv(const block_record& record);
     void format_json(const block_record& record);
     bool emit();
+    void fail();
 
     std::FILE* out_;
     output_format format_;
     bool flush_each_;
     bool failed_ = false;
+    int error_ = 0;
     std::string buffer_;
 };
 

@@ -16,10 +16,15 @@
 
 namespace {
 
-bool same_file(const std::string& a, const std::string& b) {
+// "-" is standard input, whatever file that is.
+bool stat_input(const std::string& path, struct stat& info) {
+    return path == "-" ? ::fstat(0, &info) == 0 : ::stat(path.c_str(), &info) == 0;
+}
+
+bool same_file(const std::string& output, const std::string& input) {
     struct stat first {};
     struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+    return ::stat(output.c_str(), &first) == 0 && stat_input(input, second) &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
@@ -66,8 +71,9 @@ int run_decode(int argc, const char* const* argv) {
         return 1;
     }
     // A file that cannot be read is reported before an output file is made.
-    if (options.output_file.empty() || (!options.live() && !options.collect() &&
-                                        ::access(options.input_file.c_str(), R_OK) != 0)) {
+    if (options.output_file.empty() ||
+        (!options.live() && !options.collect() && options.input_file != "-" &&
+         ::access(options.input_file.c_str(), R_OK) != 0)) {
         return run(options, stdout);
     }
     std::FILE* out = std::fopen(options.output_file.c_str(), "wb");

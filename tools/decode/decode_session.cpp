@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "displays/decode_pass.h"
-#include "intake/block.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "records/record_fields.h"
 #include "resources/templates.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"

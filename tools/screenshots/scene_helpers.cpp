@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "intake/block.h"
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "intake/router.h"
 #include "platform/platform.h"
 #include "scenes.h"
-#include "shell/app_windows.h"
 
 void settle() {
     for (int round = 0; round < 100; ++round) {

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "common/app_windows.h"
+#include "common/block.h"
 #include "graph/graph_window.h"
-#include "intake/block.h"
 #include "intake/router.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "scene_data.h"
-#include "shell/app_windows.h"
 #include "shell/control_panel.h"
 #include "sim/housekeeping.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "intake/block.h"
+#include "common/block.h"
 
 bool write_log_file(const std::string& path, std::span<const sim_block> blocks, bool append) {
     std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");

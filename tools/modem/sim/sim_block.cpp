@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "intake/block.h"
+#include "common/block.h"
 
 std::size_t wire_length(modem_type modem) {
     return modem == modem_type::mk2 ? 514 : 512;

@@ -1,5 +1,5 @@
 // The block buffers and the CRC-16/CCITT-FALSE that guards a Mk II block.
-#include "intake/block.h"
+#include "common/block.h"
 
 // Written by reception, playback and the router; see block.h.
 intake_state intake;

@@ -1,6 +1,6 @@
 // The control library's four entry points. Its dialog class and controls are
 // the platform layer's own, so each entry point is a thin name over it.
-#include "shell/bwcc.h"
+#include "common/bwcc.h"
 
 #include "platform/dialog.h"
 #include "platform/message_box.h"

@@ -1,4 +1,4 @@
-#include "shell/text_buffer.h"
+#include "common/text_buffer.h"
 
 // Written by whoever formats a control text, and by the file selection and
 // select-graph dialogs; see text_buffer.h.

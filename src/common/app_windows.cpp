@@ -1,4 +1,4 @@
-#include "shell/app_windows.h"
+#include "common/app_windows.h"
 
 // Written by each window's creator and closer; see app_windows.h.
 window_handles windows;

@@ -1,0 +1,6 @@
+// Call-back from intake up to recording: resuming live input ends playback's
+// hold on the input by closing the playback file. Defined in recording/playback.cpp.
+#pragma once
+
+// Closes the playback file if one is open.
+void close_playback_file();

@@ -1,0 +1,7 @@
+// Call-back from intake up to recording: reception hands every completed live
+// block to input logging before routing it. Defined in recording/logging.cpp.
+#pragma once
+
+// Appends intake.rx_block (512 bytes, flag included) to the log file while
+// logging is active.
+void log_block();

@@ -1,0 +1,12 @@
+#include "common/panel_controls.h"
+
+#include "common/app_windows.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+void set_panel_check(int id, int state) {
+    if (windows.control_panel != 0 && is_window(windows.control_panel)) {
+        send_dlg_item_message(windows.control_panel, id, BM_SETCHECK, static_cast<wparam>(state),
+                              0);
+    }
+}
