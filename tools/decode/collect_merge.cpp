@@ -45,18 +45,33 @@ const block_merger::entry* block_merger::at_position(const std::string& station,
 }
 
 // A block this station sent before, unchanged: sent again after a reconnection.
-// Only the recent past is searched: a link sends again at most what was in
-// flight when its connection broke.
-bool block_merger::own_repeat(const station_stream& stream, const std::string& bytes) {
-    constexpr std::size_t RECENT = 4096;
-    const std::size_t searched = std::min(stream.ids.size(), RECENT);
-    for (auto id = stream.ids.rbegin(); id != stream.ids.rbegin() + searched; ++id) {
-        const entry* seen = find(*id);
-        if (seen != nullptr && seen->bytes == bytes) {
-            return true;
+void block_merger::count_good_copy(const std::string& station, const std::string& bytes,
+                                   int change) {
+    auto found = good_counts_.find(bytes);
+    if (found == good_counts_.end()) {
+        if (change < 0) {
+            return;
+        }
+        found = good_counts_.emplace(bytes, std::unordered_map<std::string, int>()).first;
+    }
+    found->second[station] += change;
+    if (found->second[station] <= 0) {
+        found->second.erase(station);
+        if (found->second.empty()) {
+            good_counts_.erase(found);
         }
     }
-    return false;
+}
+
+bool block_merger::heard_most_often(const std::string& station, const std::string& bytes) {
+    const auto& counts = good_counts_[bytes];
+    const int mine = counts.count(station) != 0 ? counts.at(station) : 0;
+    for (const auto& [other, count] : counts) {
+        if (other != station && count >= mine) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Where the failed block `id` stands at the other stations.
@@ -134,7 +149,11 @@ void block_merger::forget_old(merge_clock::time_point now) {
             now - entries_.front().arrival > settings_.memory) &&
            entries_.front().result != outcome::pending) {
         const entry& old = entries_.front();
+        if (--sendings_[old.sending] <= 0) {
+            sendings_.erase(old.sending);
+        }
         if (old.good) {
+            count_good_copy(old.station, old.bytes, -1);
             auto found = good_ids_.find(old.bytes);
             if (found != good_ids_.end()) {
                 std::erase(found->second, first_id_);
@@ -156,21 +175,23 @@ void block_merger::add(const std::string& station, const std::string& bytes,
                        const std::string& number, const std::string& time,
                        merge_clock::time_point now, std::vector<merge_decision>& out) {
     forget_old(now);
-    station_stream& stream = streams_[station];
     const bool good = !bytes.empty() && (bytes[0] & BAD_CRC_FLAG) == 0;
-    if (own_repeat(stream, bytes)) {
+    std::string sending = station + '\n' + number + '\n' + time;
+    if (!number.empty() && sendings_.count(sending) != 0) {
         out.push_back({station, bytes, number, time, good, false});
         settle_pending(now, false, out);
         return;
     }
+    ++sendings_[sending];
+    station_stream& stream = streams_[station];
     const std::uint64_t id = first_id_ + entries_.size();
-    entries_.push_back(
-        {station, stream.next_position++, bytes, good, outcome::pending, number, time, now});
+    entries_.push_back({station, stream.next_position++, bytes, good, outcome::pending, number,
+                        time, now, std::move(sending)});
     stream.ids.push_back(id);
     if (good) {
-        std::vector<std::uint64_t>& copies = good_ids_[bytes];
-        copies.push_back(id);
-        decide(id, copies.size() == 1 ? outcome::kept : outcome::duplicate, out);
+        good_ids_[bytes].push_back(id);
+        count_good_copy(station, bytes, +1);
+        decide(id, heard_most_often(station, bytes) ? outcome::kept : outcome::duplicate, out);
     } else {
         pending_.push_back(id);
     }

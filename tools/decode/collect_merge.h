@@ -1,14 +1,18 @@
 // Merging the blocks of several stations into one log.
 //
 // A good block (its CRC checked) is the same 512 bytes at every station that
-// heard it, so a copy seen again within the memory window is a duplicate. A
-// failed block differs from its good copy in the damaged bytes, so it is
-// found by its place in its station's stream instead: counted from that
-// station's last good block, the same number of blocks after the same good
-// block at another station. A failed block waits (at most `hold`) until the
-// other stations have come that far; it is kept only when none of them has a
-// good copy there (or a failed copy already kept). A station's own repeats
-// (a link that sent a block again after reconnecting) are duplicates too.
+// heard it. A spacecraft repeats some blocks (a bulletin goes out again and
+// again), so equal bytes are counted per station: the n-th copy a station
+// hears pairs with the n-th copy of the others, and a block is kept only when
+// its station has heard it more often than any other within the memory
+// window. A failed block differs from its good copy in the damaged bytes, so
+// it is found by its place in its station's stream instead: counted from
+// that station's last good block, the same number of blocks after the same
+// good block at another station. It waits (at most `hold`) until the other
+// stations have come that far, and is kept only when none of them has a good
+// copy there (or a failed copy already kept). A message a station's link sent
+// again after reconnecting (same station, block number and time) is a
+// duplicate and takes no place in the stream.
 #pragma once
 
 #include <chrono>
@@ -62,6 +66,7 @@ private:
         std::string number;
         std::string time;
         merge_clock::time_point arrival;
+        std::string sending;  // station, number and time: the same for a message sent again
     };
     struct station_stream {
         std::uint64_t next_position = 0;
@@ -71,7 +76,8 @@ private:
 
     entry* find(std::uint64_t id);
     const entry* at_position(const std::string& station, std::uint64_t position);
-    bool own_repeat(const station_stream& stream, const std::string& bytes);
+    void count_good_copy(const std::string& station, const std::string& bytes, int change);
+    bool heard_most_often(const std::string& station, const std::string& bytes);
     match aligned_copy(std::uint64_t id);
     void decide(std::uint64_t id, outcome result, std::vector<merge_decision>& out);
     void settle_pending(merge_clock::time_point now, bool final, std::vector<merge_decision>& out);
@@ -82,5 +88,8 @@ private:
     std::uint64_t first_id_ = 0;
     std::unordered_map<std::string, station_stream> streams_;
     std::unordered_map<std::string, std::vector<std::uint64_t>> good_ids_;  // by bytes
-    std::vector<std::uint64_t> pending_;  // failed blocks not yet decided, oldest first
+    // Per bytes of a good block, how often each station heard it.
+    std::unordered_map<std::string, std::unordered_map<std::string, int>> good_counts_;
+    std::unordered_map<std::string, int> sendings_;  // the messages taken, by `sending`
+    std::vector<std::uint64_t> pending_;             // failed blocks not yet decided, oldest first
 };

@@ -14,7 +14,7 @@ namespace {
 constexpr auto LIVE_FLUSH = std::chrono::seconds(5);
 // A file's back-fill waits for the broker while it keeps taking messages,
 // and gives up after this long without a connection.
-constexpr auto GIVE_UP_UNCONNECTED = std::chrono::seconds(15);
+constexpr auto GIVE_UP_UNCONNECTED = std::chrono::seconds(10);
 constexpr auto FLUSH_STEP = std::chrono::milliseconds(250);
 
 }  // namespace
