@@ -5,12 +5,21 @@
 namespace {
 
 constexpr unsigned char BAD_CRC_FLAG = 0x80;
-// A failed copy differs from its good copy in its damaged bytes only.
-constexpr std::size_t MAX_DAMAGED_BYTES = 128;
+// A housekeeping block carries the spacecraft's time: no two are alike.
+constexpr char HOUSEKEEPING_TYPE = 'Q';
+
+bool housekeeping(const std::string& bytes) {
+    return !bytes.empty() && bytes[0] == HOUSEKEEPING_TYPE;
+}
+// A failed copy differs from its good copy in its damaged bytes only; the
+// bound keeps a neighbouring block that differs more from passing for it.
+constexpr std::size_t MAX_DAMAGED_BYTES = 64;
 
 bool similar(const std::string& failed, const std::string& good) {
-    if (failed.size() != good.size() || failed.empty() ||
-        (failed[0] & ~BAD_CRC_FLAG) != (good[0] & ~BAD_CRC_FLAG)) {
+    const auto type = [](const std::string& bytes) {
+        return static_cast<unsigned char>(bytes[0]) & ~BAD_CRC_FLAG;
+    };
+    if (failed.size() != good.size() || failed.empty() || type(failed) != type(good)) {
         return false;
     }
     std::size_t differing = 0;
@@ -45,69 +54,82 @@ const block_merger::entry* block_merger::at_position(const std::string& station,
 }
 
 // A block this station sent before, unchanged: sent again after a reconnection.
-void block_merger::count_good_copy(const std::string& station, const std::string& bytes,
-                                   int change) {
-    auto found = good_counts_.find(bytes);
-    if (found == good_counts_.end()) {
-        if (change < 0) {
-            return;
-        }
-        found = good_counts_.emplace(bytes, std::unordered_map<std::string, int>()).first;
+// Whether no station heard these bytes twice within the window.
+bool block_merger::one_of_a_kind(const std::string& bytes) {
+    const auto found = good_ids_.find(bytes);
+    if (found == good_ids_.end()) {
+        return false;
     }
-    found->second[station] += change;
-    if (found->second[station] <= 0) {
-        found->second.erase(station);
-        if (found->second.empty()) {
-            good_counts_.erase(found);
+    std::vector<const std::string*> stations;
+    for (const std::uint64_t id : found->second) {
+        const entry* copy = find(id);
+        if (copy == nullptr) {
+            continue;
         }
-    }
-}
-
-bool block_merger::heard_most_often(const std::string& station, const std::string& bytes) {
-    const auto& counts = good_counts_[bytes];
-    const int mine = counts.count(station) != 0 ? counts.at(station) : 0;
-    for (const auto& [other, count] : counts) {
-        if (other != station && count >= mine) {
-            return false;
+        for (const std::string* seen : stations) {
+            if (*seen == copy->station) {
+                return false;
+            }
         }
+        stations.push_back(&copy->station);
     }
     return true;
 }
 
-// Where the failed block `id` stands at the other stations.
-block_merger::match block_merger::aligned_copy(std::uint64_t id) {
-    const entry& failed = *find(id);
-    // The station's last good block before this one, and how far back it lies.
-    const entry* anchor = nullptr;
-    for (std::uint64_t back = 1; back <= failed.position && anchor == nullptr; ++back) {
-        const entry* earlier = at_position(failed.station, failed.position - back);
+// Whether another station has heard these bytes.
+bool block_merger::heard_elsewhere(const std::string& bytes, const std::string& station) {
+    const auto found = good_ids_.find(bytes);
+    if (found == good_ids_.end()) {
+        return false;
+    }
+    return std::any_of(found->second.begin(), found->second.end(), [&](std::uint64_t id) {
+        const entry* copy = find(id);
+        return copy != nullptr && copy->station != station;
+    });
+}
+
+// The last good housekeeping block before `block` at its station that
+// another station has heard too: its copies mark the same place in every
+// stream. (Text blocks repeat, so equal text is no landmark.)
+const block_merger::entry* block_merger::anchor_of(const entry& block) {
+    constexpr std::uint64_t MAX_BACK = 4096;
+    for (std::uint64_t back = 1; back <= block.position && back <= MAX_BACK; ++back) {
+        const entry* earlier = at_position(block.station, block.position - back);
         if (earlier == nullptr) {
             break;
         }
-        if (earlier->good) {
-            anchor = earlier;
+        if (earlier->good && housekeeping(earlier->bytes) &&
+            heard_elsewhere(earlier->bytes, block.station) && one_of_a_kind(earlier->bytes)) {
+            return earlier;
         }
     }
+    return nullptr;
+}
+
+// What stands at the same place as `block` in the other stations' streams.
+block_merger::match block_merger::aligned_copy(const entry& block) {
+    const entry* anchor = anchor_of(block);
     if (anchor == nullptr) {
-        return match::none;
+        return match::no_anchor;
     }
-    const std::uint64_t distance = failed.position - anchor->position;
+    const std::uint64_t distance = block.position - anchor->position;
     match result = match::none;
     for (const std::uint64_t other_id : good_ids_[anchor->bytes]) {
         const entry* other = find(other_id);
-        if (other == nullptr || other->station == failed.station) {
+        if (other == nullptr || other->station == block.station) {
             continue;
         }
         const entry* copy = at_position(other->station, other->position + distance);
         if (copy == nullptr) {
-            result = match::unknown;  // that station has not come this far yet
-        } else if (similar(failed.bytes, copy->bytes)) {
-            if (copy->good) {
-                return match::good_copy;
+            if (result == match::none) {
+                result = match::unknown;  // that station has not come this far yet
             }
-            if (copy->result == outcome::kept && result == match::none) {
-                result = match::kept_copy;
-            }
+        } else if (block.good ? copy->bytes == block.bytes
+                              : copy->good && similar(block.bytes, copy->bytes)) {
+            return match::good_copy;
+        } else if (!block.good && copy->result == outcome::kept &&
+                   similar(block.bytes, copy->bytes)) {
+            result = match::kept_copy;
         }
     }
     return result;
@@ -130,7 +152,7 @@ void block_merger::settle_pending(merge_clock::time_point now, bool final,
         if (block == nullptr) {
             continue;
         }
-        const match found = aligned_copy(id);
+        const match found = aligned_copy(*block);
         const bool expired = final || now - block->arrival >= settings_.hold;
         if (found == match::good_copy) {
             decide(id, outcome::duplicate, out);
@@ -153,7 +175,6 @@ void block_merger::forget_old(merge_clock::time_point now) {
             sendings_.erase(old.sending);
         }
         if (old.good) {
-            count_good_copy(old.station, old.bytes, -1);
             auto found = good_ids_.find(old.bytes);
             if (found != good_ids_.end()) {
                 std::erase(found->second, first_id_);
@@ -175,7 +196,7 @@ void block_merger::add(const std::string& station, const std::string& bytes,
                        const std::string& number, const std::string& time,
                        merge_clock::time_point now, std::vector<merge_decision>& out) {
     forget_old(now);
-    const bool good = !bytes.empty() && (bytes[0] & BAD_CRC_FLAG) == 0;
+    const bool good = !bytes.empty() && (static_cast<unsigned char>(bytes[0]) & BAD_CRC_FLAG) == 0;
     std::string sending = station + '\n' + number + '\n' + time;
     if (!number.empty() && sendings_.count(sending) != 0) {
         out.push_back({station, bytes, number, time, good, false});
@@ -190,8 +211,13 @@ void block_merger::add(const std::string& station, const std::string& bytes,
     stream.ids.push_back(id);
     if (good) {
         good_ids_[bytes].push_back(id);
-        count_good_copy(station, bytes, +1);
-        decide(id, heard_most_often(station, bytes) ? outcome::kept : outcome::duplicate, out);
+        // Without a place to compare, only a housekeeping block is known to
+        // be the same transmission as another station's equal bytes.
+        const match found = aligned_copy(*find(id));
+        const bool kept = found == match::no_anchor
+                              ? !(housekeeping(bytes) && heard_elsewhere(bytes, station))
+                              : found != match::good_copy;
+        decide(id, kept ? outcome::kept : outcome::duplicate, out);
     } else {
         pending_.push_back(id);
     }

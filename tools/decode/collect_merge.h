@@ -1,18 +1,21 @@
 // Merging the blocks of several stations into one log.
 //
-// A good block (its CRC checked) is the same 512 bytes at every station that
-// heard it. A spacecraft repeats some blocks (a bulletin goes out again and
-// again), so equal bytes are counted per station: the n-th copy a station
-// hears pairs with the n-th copy of the others, and a block is kept only when
-// its station has heard it more often than any other within the memory
-// window. A failed block differs from its good copy in the damaged bytes, so
-// it is found by its place in its station's stream instead: counted from
-// that station's last good block, the same number of blocks after the same
-// good block at another station. It waits (at most `hold`) until the other
-// stations have come that far, and is kept only when none of them has a good
-// copy there (or a failed copy already kept). A message a station's link sent
-// again after reconnecting (same station, block number and time) is a
-// duplicate and takes no place in the stream.
+// Every station hears the blocks in the spacecraft's order, so a block has
+// a place: counted from the last good housekeeping block before it (one of a
+// kind: it carries the spacecraft's time), the same number of blocks after
+// the copy of that anchor at another station. A good block (its
+// CRC checked) is the same 512 bytes at every station, and a duplicate when
+// another station already has those bytes at that place; a spacecraft
+// repeats some blocks (a bulletin goes out again and again), so equal bytes
+// elsewhere in the stream are a new transmission. Without an anchor (the
+// first blocks where two passes begin to overlap) a good housekeeping block
+// is a duplicate when another station has its bytes; a text block there is
+// kept, so nothing is lost. A failed
+// block differs from its good copy in the damaged bytes: it waits (at most
+// `hold`) until the other stations have come to its place, and is kept only
+// when none of them has a good copy there (or a failed copy already kept). A message a station's
+// link sent again after reconnecting (same station, block number and time) is a duplicate and takes
+// no place in the stream.
 #pragma once
 
 #include <chrono>
@@ -72,13 +75,14 @@ private:
         std::uint64_t next_position = 0;
         std::deque<std::uint64_t> ids;  // by position, the oldest forgotten
     };
-    enum class match { none, good_copy, kept_copy, unknown };
+    enum class match { none, no_anchor, good_copy, kept_copy, unknown };
 
     entry* find(std::uint64_t id);
     const entry* at_position(const std::string& station, std::uint64_t position);
-    void count_good_copy(const std::string& station, const std::string& bytes, int change);
-    bool heard_most_often(const std::string& station, const std::string& bytes);
-    match aligned_copy(std::uint64_t id);
+    bool one_of_a_kind(const std::string& bytes);
+    bool heard_elsewhere(const std::string& bytes, const std::string& station);
+    const entry* anchor_of(const entry& block);
+    match aligned_copy(const entry& block);
     void decide(std::uint64_t id, outcome result, std::vector<merge_decision>& out);
     void settle_pending(merge_clock::time_point now, bool final, std::vector<merge_decision>& out);
     void forget_old(merge_clock::time_point now);
@@ -88,8 +92,6 @@ private:
     std::uint64_t first_id_ = 0;
     std::unordered_map<std::string, station_stream> streams_;
     std::unordered_map<std::string, std::vector<std::uint64_t>> good_ids_;  // by bytes
-    // Per bytes of a good block, how often each station heard it.
-    std::unordered_map<std::string, std::unordered_map<std::string, int>> good_counts_;
     std::unordered_map<std::string, int> sendings_;  // the messages taken, by `sending`
     std::vector<std::uint64_t> pending_;             // failed blocks not yet decided, oldest first
 };

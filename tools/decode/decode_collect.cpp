@@ -20,12 +20,23 @@ namespace {
 
 constexpr int TICK_MS = 1000;
 
+extern "C" void on_collect_stop_signal(int) {}
+
 // SIGINT and SIGTERM arrive as a readable descriptor, so the wait sees them.
+// A handler is set first: a signal that the parent left ignored would never
+// be pending, and so never read.
 struct stop_signal {
     int fd = -1;
     sigset_t previous{};
+    struct sigaction previous_int {};
+    struct sigaction previous_term {};
 
     bool start() {
+        struct sigaction action {};
+        action.sa_handler = on_collect_stop_signal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previous_int);
+        ::sigaction(SIGTERM, &action, &previous_term);
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGINT);
@@ -41,6 +52,8 @@ struct stop_signal {
             ::close(fd);
         }
         ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+        ::sigaction(SIGINT, &previous_int, nullptr);
+        ::sigaction(SIGTERM, &previous_term, nullptr);
     }
 };
 

@@ -222,8 +222,8 @@ bool check_collect(const decode_options& o, std::string& error) {
         return false;
     }
     if (o.speed || o.modem || o.blocks || o.filters_given || o.events || o.rate ||
-        !o.station.empty() || !o.output_file.empty()) {
-        error = "--collect takes only --log, --format, --credentials and --ca-file";
+        !o.station.empty()) {
+        error = "--collect takes only --log, --format, -o, --credentials and --ca-file";
         return false;
     }
     return true;
