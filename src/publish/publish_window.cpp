@@ -15,11 +15,34 @@ constexpr int ERROR_FIELD = 104;
 // The window's handle. Written by open_publish_window and its closing.
 hwnd publish_handle = 0;
 
-lresult publish_window_proc(hwnd window, unsigned message, wparam, lparam) {
-    if (message == WM_DESTROY && publish_handle == window) {
-        publish_handle = 0;
+// Beside the control panel, its top level with the panel's, so that it
+// covers nothing the operator works with.
+void place_beside_panel(hwnd window) {
+    rect panel{};
+    rect own{};
+    if (!get_window_rect(windows.control_panel, panel) || !get_window_rect(window, own)) {
+        return;
     }
-    return message == WM_INITDIALOG ? 1 : 0;
+    constexpr int GAP = 8;
+    move_window(window, panel.right + GAP, panel.top, own.right - own.left, own.bottom - own.top,
+                true);
+}
+
+lresult publish_window_proc(hwnd window, unsigned message, wparam, lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            place_beside_panel(window);
+            return 1;
+        case WM_CLOSE:
+            return 1;  // it stays while blocks are published
+        case WM_DESTROY:
+            if (publish_handle == window) {
+                publish_handle = 0;
+            }
+            return 0;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace

@@ -62,8 +62,32 @@ bool shadow_displays::open() {
         status_ != 0 && navigation_ != 0 && power_ != 0 && temperature_ != 0 && message_ != 0;
     if (!complete) {
         close();
+        return false;
     }
-    return complete;
+    decode_as_opened();
+    return true;
+}
+
+// Opening a housekeeping window runs the decode pass at once, and a field
+// written across windows (the transmitter power that Status writes into
+// Power) keeps what it got then until a block writes it again. zanvik-decode
+// opens its windows one after another as a user would; the copies go through
+// the same steps, so their fields start as the tool's do.
+void shadow_displays::decode_as_opened() {
+    const window_handles operator_windows = windows;
+    windows.status_window = windows.navigation_window = 0;
+    windows.power_window = windows.temperature_window = 0;
+    const std::pair<hwnd window_handles::*, hwnd> steps[] = {
+        {&window_handles::status_window, status_},
+        {&window_handles::navigation_window, navigation_},
+        {&window_handles::power_window, power_},
+        {&window_handles::temperature_window, temperature_},
+    };
+    for (const auto& [slot, copy] : steps) {
+        windows.*slot = copy;
+        decode_housekeeping();
+    }
+    windows = operator_windows;
 }
 
 void shadow_displays::close() {

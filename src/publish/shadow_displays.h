@@ -28,6 +28,7 @@ public:
     void read_record(block_record& record);
 
 private:
+    void decode_as_opened();
     void decode_into_copies();
 
     hwnd status_ = 0, navigation_ = 0, power_ = 0, temperature_ = 0, message_ = 0;

@@ -16,16 +16,16 @@ const dialog_template dialog_30 = {
     .font_size = 8,
     .x = 10,
     .y = 90,
-    .width = 120,
+    .width = 170,
     .height = 50,
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
     .controls =
         {
-            {101, control_kind::static_text, "", 4, 5, 112, 8, shown | SS_LEFT},
-            {102, control_kind::static_text, "", 4, 15, 60, 8, shown | SS_LEFT},
-            {103, control_kind::static_text, "0", 66, 15, 24, 8, shown | SS_RIGHT},
-            {-1, control_kind::static_text, "Spooled", 92, 15, 26, 8, shown | SS_LEFT},
-            {104, control_kind::static_text, "", 4, 25, 112, 22, shown | SS_LEFT},
-            {-1, control_kind::shade, "", 2, 2, 116, 46, shown | BSS_FRAME},
+            {101, control_kind::static_text, "", 4, 5, 162, 8, shown | SS_LEFT},
+            {102, control_kind::static_text, "", 4, 15, 100, 8, shown | SS_LEFT},
+            {103, control_kind::static_text, "0", 106, 15, 30, 8, shown | SS_RIGHT},
+            {-1, control_kind::static_text, "Spooled", 139, 15, 28, 8, shown | SS_LEFT},
+            {104, control_kind::static_text, "", 4, 25, 162, 22, shown | SS_LEFT},
+            {-1, control_kind::shade, "", 2, 2, 166, 46, shown | BSS_FRAME},
         },
 };
