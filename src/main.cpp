@@ -2,12 +2,16 @@
 #include <QApplication>
 
 #include "platform/host.h"
+#include "platform/open_file.h"
 #include "qt/qt_host.h"
 #include "resources/templates.h"
 #include "shell/main_window.h"
 #include "station/viewer_publishing.h"
 
 int main(int argc, char** argv) {
+    // A log write over a file size limit fails like a full disk, with a
+    // message, instead of ending the program.
+    ignore_file_size_signal();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanvik"));
     // The program closes when its main window goes, not when Qt sees no window.

@@ -21,6 +21,8 @@ struct intake_state {
     std::int16_t comm_id = -1;                         // open port, or the negative open error
     std::uint16_t block_mask = 16;                     // modem status bit of the block line
     std::uint16_t comm_event_count = 0;                // comm notifications since start
+    std::uint64_t lost_byte_count = 0;                 // bytes the port reported lost since start
+    std::uint32_t input_loss_count = 0;                // times the port reported a loss since start
 };
 extern intake_state intake;
 

@@ -4,13 +4,12 @@
 #include <span>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
+#include "resources/navigation_ids.h"
+#include "resources/status_ids.h"
 
 namespace {
-
-constexpr int STATUS_SUN_ANGLE = 166;
 
 struct byte_field {
     int id;
@@ -20,41 +19,34 @@ struct byte_field {
 // Fields that show a frame byte as it is, "%d", in the order they are written:
 // the sensors after the spin's "M Vector" and "Torque"...
 constexpr byte_field sensor_bytes[] = {
-    {400, 20},  // light sensor, antenna side
-    {401, 24},  // light sensor, motor side
-    {201, 71},  // SS 1
-    {202, 72},  // SS 2
-    {301, 74},  // spin count
+    {NAV_LIGHT_ANTENNA, 20}, {NAV_LIGHT_MOTOR, 24}, {NAV_SS_1, 71},
+    {NAV_SS_2, 72},          {NAV_SPIN_COUNT, 74},
 };
 // ...and the earth sensor grid after its two orbit numbers.
 constexpr byte_field earth_sensor_bytes[] = {
-    {601, 77},  // antenna earth sensor, mean anomaly
-    {604, 79},  // motor earth sensor, mean anomaly
-    {602, 82},  // antenna earth sensor, count
-    {605, 84},  // motor earth sensor, count
-    {608, 81},  // trigger lockout
-    {607, 64},  // earth sensor sensitivity
+    {NAV_ANTENNA_MA, 77},  {NAV_MOTOR_MA, 79},        {NAV_ANTENNA_COUNT, 82},
+    {NAV_MOTOR_COUNT, 84}, {NAV_TRIGGER_LOCKOUT, 81}, {NAV_EARTH_SENSITIVITY, 64},
 };
 
 // The earth sensors' orbit numbers: their own low byte under the high byte
 // of the orbit number that the Status window shows.
-constexpr byte_field earth_sensor_orbits[] = {{600, 78}, {603, 80}};
+constexpr byte_field earth_sensor_orbits[] = {{NAV_ANTENNA_ORBIT, 78}, {NAV_MOTOR_ORBIT, 80}};
 constexpr int ORBIT_HIGH_BYTE = 103;
 
 // A marker shows "*" while its earth sensor's byte is non-zero.
-constexpr byte_field earth_sensor_markers[] = {{209, 85}, {208, 83}};
+constexpr byte_field earth_sensor_markers[] = {{NAV_MOTOR_MARK, 85}, {NAV_ANTENNA_MARK, 83}};
 
 void show_sun_angle(hwnd navigation) {
     const int s1 = frame_signed(71);
     const int s2 = frame_signed(72);
     const double x = (s2 - s1) * 3.141592654 / 256;
     const float angle = single(std::atan(1.732 * std::sin(x)) * 57.3);
-    format_float("%3.1f", angle);
-    show_field(navigation, 200, text_buffer);
-    show_field(windows.status_window, STATUS_SUN_ANGLE, text_buffer);
+    const char* text = format_float("%3.1f", angle);
+    show_field(navigation, NAV_SUN_ANGLE, text);
+    show_field(windows.status_window, STATUS_SUN_ANGLE, text);
     const int illumination =
         static_cast<int>(std::fabs(std::cos(angle * 0.017453292522222223)) * 100);
-    show_field(navigation, 203, format_int(illumination));
+    show_field(navigation, NAV_ILLUMINATION, format_int(illumination));
 }
 
 void show_bytes(hwnd navigation, std::span<const byte_field> fields) {
@@ -71,8 +63,8 @@ void show_markers(hwnd navigation) {
 }
 
 void show_spin_and_sensors(hwnd navigation) {
-    show_field(navigation, 303, format_int(frame_byte(97)));  // M Vector
-    show_field(navigation, 302, format_fixed(frame_bit(96, 0x01) ? "ON" : "OFF"));
+    show_field(navigation, NAV_M_VECTOR, format_int(frame_byte(97)));
+    show_field(navigation, NAV_TORQUE, format_fixed(frame_bit(96, 0x01) ? "ON" : "OFF"));
     show_bytes(navigation, sensor_bytes);
 }
 
@@ -92,10 +84,12 @@ void decode_navigation() {
     if (navigation == 0) {
         return;
     }
-    show_field(navigation, 300, format_float("%3.1f", single(141.54 - 0.968 * frame_byte(28))));
+    show_field(navigation, NAV_SPIN_RPM,
+               format_float("%3.1f", single(141.54 - 0.968 * frame_byte(28))));
     show_markers(navigation);
     show_spin_and_sensors(navigation);
     show_earth_sensor_grid(navigation);
-    show_field(navigation, 306, format_fixed(frame_bit(75, 0x04) ? "Horizon-in" : "Horizon-out"));
-    show_field(navigation, 204, format_int(frame_byte(75) >> 4));
+    show_field(navigation, NAV_TRIGGER_EDGE,
+               format_fixed(frame_bit(75, 0x04) ? "Horizon-in" : "Horizon-out"));
+    show_field(navigation, NAV_SUN_SENSITIVITY, format_int(frame_byte(75) >> 4));
 }

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
 
 namespace {
 
-constexpr int POWER_B_TX = 114;
-constexpr int POWER_L_TX = 115;
 constexpr int MODE_BYTE = 98;
 constexpr unsigned L_TRANSPONDER = 0x80;  // bit 7 of the mode byte
 constexpr unsigned S_BAND = 0x40;         // bit 6 of the mode byte
@@ -38,8 +37,8 @@ struct transponder {
     const char* format;
     int power_window_field;  // where the Power window shows this transmit power
 };
-constexpr transponder l_transponder = {{1, 261, 724}, {29, 75, 1125}, "%5.1f", POWER_L_TX};
-constexpr transponder b_transponder = {{32, 287, 1796}, {36, 71, 2465}, "%4.1f", POWER_B_TX};
+constexpr transponder l_transponder = {{1, 261, 724}, {29, 75, 1125}, "%5.1f", POWER_L_TX_POWER};
+constexpr transponder b_transponder = {{32, 287, 1796}, {36, 71, 2465}, "%4.1f", POWER_B_TX_POWER};
 
 struct discrete_field {
     int id;
@@ -50,16 +49,16 @@ struct discrete_field {
 };
 // Single-bit states, in the order they are written.
 constexpr discrete_field relays_and_flags[] = {
-    {168, 70, 0x02, "Yes", "No"},  // Aux Chg
-    {167, 70, 0x04, "Yes", "No"},  // Aux Use
-    {160, 86, 0x01, "ON", "OFF"},  // LIU
-    {126, 67, 0x20, "ON", "OFF"},  // S Beacon
+    {STATUS_AUX_CHG, 70, 0x02, "Yes", "No"},
+    {STATUS_AUX_USE, 70, 0x04, "Yes", "No"},
+    {STATUS_LIU, 86, 0x01, "ON", "OFF"},
+    {STATUS_S_BEACON, 67, 0x20, "ON", "OFF"},
 };
 constexpr discrete_field beacon_and_passband[] = {
-    {121, 67, 0x01, "OFF", "ON"},   // RUDAK
-    {146, 94, 0x01, "Eng", "Gen"},  // Beacon
-    {124, 94, 0x40, "LO", "HI"},    // Power
-    {123, 94, 0x80, "OFF", "ON"},   // Passband
+    {STATUS_RUDAK, 67, 0x01, "OFF", "ON"},
+    {STATUS_BEACON, 94, 0x01, "Eng", "Gen"},
+    {STATUS_POWER, 94, 0x40, "LO", "HI"},
+    {STATUS_PASSBAND, 94, 0x80, "OFF", "ON"},
 };
 
 struct text_field {
@@ -68,7 +67,8 @@ struct text_field {
     int max_length;
 };
 constexpr text_field text_fields[] = {
-    {128, 0, 29}, {142, 64, 5}, {143, 72, 5}, {144, 80, 5}, {116, 80, 5},
+    {STATUS_TEXT, 0, 29},   {STATUS_TEXT_1, 64, 5}, {STATUS_TEXT_2, 72, 5},
+    {STATUS_TEXT_3, 80, 5}, {STATUS_NUMBER, 80, 5},
 };
 
 float square_law_value(const square_law& law) {
@@ -80,17 +80,17 @@ void show_mode(hwnd status) {
     const unsigned bits = frame_byte(MODE_BYTE) & 0xD0u;
     for (const mode_text& mode : mode_texts) {
         if (mode.bits == bits) {
-            show_field(status, 115, format_fixed(mode.text));
+            show_field(status, STATUS_MODE, format_fixed(mode.text));
         }
     }
 }
 
 void show_transponder_power(hwnd status) {
     const transponder& active = frame_bit(MODE_BYTE, L_TRANSPONDER) ? l_transponder : b_transponder;
-    format_float(active.format, square_law_value(active.tx_power));
-    show_field(status, 117, text_buffer);
-    show_field(windows.power_window, active.power_window_field, text_buffer);
-    show_field(status, 118, format_float(active.format, square_law_value(active.rx_agc)));
+    const char* tx_power = format_float(active.format, square_law_value(active.tx_power));
+    show_field(status, STATUS_TX_PWR, tx_power);
+    show_field(windows.power_window, active.power_window_field, tx_power);
+    show_field(status, STATUS_RX_AGC, format_float(active.format, square_law_value(active.rx_agc)));
 }
 
 void show_discretes(hwnd status, std::span<const discrete_field> fields) {
@@ -102,7 +102,7 @@ void show_discretes(hwnd status, std::span<const discrete_field> fields) {
 
 void show_squelch(hwnd status) {
     const char* text = !frame_bit(MODE_BYTE, S_BAND) ? "---" : frame_bit(86, 0x08) ? "OFF" : "ON";
-    show_field(status, 134, format_fixed(text));
+    show_field(status, STATUS_S_SQUELCH, format_fixed(text));
 }
 
 // While the L transponder is on both antennas are switched for it; otherwise
@@ -111,28 +111,28 @@ void show_antennas(hwnd status) {
     const bool l_mode = frame_bit(MODE_BYTE, L_TRANSPONDER);
     std::string two_metre = l_mode || frame_bit(65, 0x01) ? "HI" : "LO";
     two_metre += l_mode ? " RX" : " TX";
-    show_field(status, 119, format_fixed(two_metre.c_str()));
+    show_field(status, STATUS_ANT_2M, format_fixed(two_metre.c_str()));
     std::string seventy_cm = l_mode || frame_bit(65, 0x02) ? "LO" : "HI";
     seventy_cm += l_mode ? " TX" : " RX";
-    show_field(status, 120, format_fixed(seventy_cm.c_str()));
+    show_field(status, STATUS_ANT_70CM, format_fixed(seventy_cm.c_str()));
 }
 
 void show_date_and_time(hwnd status) {
     const unsigned days = frame_byte(108) + 256u * frame_byte(109);
-    show_field(status, 135, format_fixed(status_date_text(days).c_str()));
-    show_field(status, 136, format_two_digits(frame_byte(107)));
-    show_field(status, 140, format_two_digits(frame_byte(106)));
-    show_field(status, 141, format_two_digits(frame_byte(105)));
+    show_field(status, STATUS_DATE, format_fixed(status_date_text(days).c_str()));
+    show_field(status, STATUS_HOURS, format_two_digits(frame_byte(107)));
+    show_field(status, STATUS_MINUTES, format_two_digits(frame_byte(106)));
+    show_field(status, STATUS_SECONDS, format_two_digits(frame_byte(105)));
 }
 
 void show_counters(hwnd status) {
-    show_field(status, 148, format_int(frame_word(102)));  // Orbit
-    show_field(status, 150, format_int(frame_byte(101)));  // MA
+    show_field(status, STATUS_ORBIT, format_int(frame_word(102)));
+    show_field(status, STATUS_MA, format_int(frame_byte(101)));
     // The events frame's own count, whichever frame is selected.
-    show_field(status, 156, format_int(block_word(382)));               // Event Block
-    show_field(status, 151, format_int(frame_word(126)));               // Events
-    show_field(status, 157, format_int(frame_byte(86) >> 5));           // Mem Errors
-    show_field(status, 158, format_int((frame_byte(65) & 0x0C) >> 2));  // SERI
+    show_field(status, STATUS_EVENT_BLOCK, format_int(block_word(382)));
+    show_field(status, STATUS_EVENTS, format_int(frame_word(126)));
+    show_field(status, STATUS_MEM_ERRORS, format_int(frame_byte(86) >> 5));
+    show_field(status, STATUS_SERI, format_int((frame_byte(65) & 0x0C) >> 2));
 }
 
 }  // namespace

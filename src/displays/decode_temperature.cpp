@@ -1,8 +1,8 @@
 // The Temperature window: 24 temperatures, one calibration, one table row each.
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
+#include "resources/temperature_ids.h"
 
 namespace {
 
@@ -13,18 +13,24 @@ struct temperature_row {
 
 // Four columns of six rows, in the order the window shows them.
 constexpr temperature_row temperature_rows[] = {
-    {107, 46}, {108, 58}, {109, 34}, {110, 38}, {111, 42}, {112, 50},  // structure
-    {119, 53}, {120, 49}, {121, 62}, {122, 33}, {123, 54}, {124, 61},  // walls, propulsion
-    {131, 6},  {132, 2},  {133, 14}, {134, 30}, {135, 22}, {136, 26},  // transponder B, batteries
-    {143, 37}, {144, 41}, {145, 57}, {146, 45}, {147, 18}, {148, 10},  // electronics
+    {TEMP_TOP, 46},     {TEMP_SERI, 58},    {TEMP_PANEL_1, 34},
+    {TEMP_PANEL_3, 38}, {TEMP_PANEL_5, 42}, {TEMP_BOTTOM, 50},  // structure
+    {TEMP_WALL_1, 53},  {TEMP_WALL_2, 49},  {TEMP_NUT_3, 62},
+    {TEMP_HELIUM, 33},  {TEMP_N2O4, 54},    {TEMP_UDMH, 61},  // walls, propulsion
+    {TEMP_B_TX, 6},     {TEMP_B_RX, 2},     {TEMP_BCR, 14},
+    {TEMP_MBAT, 30},    {TEMP_ABAT_1, 22},  {TEMP_ABAT_2, 26},  // transponder B, batteries
+    {TEMP_L_TX, 37},    {TEMP_L_RX, 41},    {TEMP_S_TX, 57},
+    {TEMP_RUDAK, 45},   {TEMP_SEU, 18},     {TEMP_IHU, 10},  // electronics
 };
 
 }  // namespace
 
-float format_temperature(std::uint8_t r) {
-    const float celsius = single((r - 120) / 1.71);
-    format_float("%5.1f", celsius);
-    return celsius;
+float temperature_celsius(std::uint8_t r) {
+    return single((r - 120) / 1.71);
+}
+
+const char* format_temperature(std::uint8_t r) {
+    return format_float("%5.1f", temperature_celsius(r));
 }
 
 void decode_temperature() {
@@ -34,7 +40,6 @@ void decode_temperature() {
         return;
     }
     for (const temperature_row& row : temperature_rows) {
-        format_temperature(frame_byte(row.frame_byte));
-        show_field(window, row.value_id, text_buffer);
+        show_field(window, row.value_id, format_temperature(frame_byte(row.frame_byte)));
     }
 }

@@ -12,10 +12,12 @@ void decode_power();
 void decode_status();
 void decode_temperature();
 
-// (r - 15) * k clamped at 0, in mA at single precision; leaves its "%4.0f"
-// text in the text buffer.
+// (r - 15) * k clamped at 0, in mA at single precision; shown as "%4.0f".
 float scaled_current_ma(std::uint8_t r, double k);
-// (r - 120) / 1.71 degrees Celsius; leaves its "%5.1f" text in the text buffer.
-float format_temperature(std::uint8_t r);
+inline constexpr const char* CURRENT_FORMAT = "%4.0f";
+// (r - 120) / 1.71 degrees Celsius at single precision.
+float temperature_celsius(std::uint8_t r);
+// The temperature of raw byte r as the window shows it, "%5.1f".
+const char* format_temperature(std::uint8_t r);
 // "%a %d %b %Y" (C locale) of the day `days` after 1 January 1978, 0-65535.
 std::string status_date_text(unsigned days);

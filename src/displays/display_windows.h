@@ -2,12 +2,11 @@
 #pragma once
 
 #include "platform/types.h"
-
-constexpr int STATUS_DIALOG = 6;
-constexpr int NAVIGATION_DIALOG = 2;
-constexpr int POWER_DIALOG = 5;
-constexpr int TEMPERATURE_DIALOG = 8;
-constexpr int MESSAGE_DIALOG = 3;
+#include "resources/message_ids.h"
+#include "resources/navigation_ids.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
+#include "resources/temperature_ids.h"
 
 lresult status_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
 lresult navigation_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);

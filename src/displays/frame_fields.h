@@ -2,9 +2,9 @@
 //
 // Every frame byte is read through displays.frame_base, so the four windows
 // switch between the main and the events frame together; only the text lines
-// and the "Event Block" count sit at fixed block offsets. Each formatter leaves
-// its text in the shared text_buffer, ready for show_field, which skips a
-// window that is not open.
+// and the "Event Block" count sit at fixed block offsets. Each formatter returns
+// its text, formatted into the shared text_buffer (so it is good until the next
+// formatter runs), ready for show_field, which skips a window that is not open.
 #pragma once
 
 #include <cstdint>

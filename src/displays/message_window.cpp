@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int FIRST_LINE_ID = 101;
-constexpr int LINE_COUNT = 8;
 constexpr int LINE_LENGTH = 64;
 constexpr std::uint16_t MESSAGE_OFF = 0;
 constexpr std::uint16_t MESSAGE_RAW = 1;
@@ -52,8 +50,8 @@ void show_message_block() {
         return;
     }
     // Line i is block bytes 64 i to 64 i + 63, ended early by a zero byte.
-    for (int line = 0; line < LINE_COUNT; ++line) {
-        set_dlg_item_text(windows.message_window, FIRST_LINE_ID + line,
+    for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
+        set_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE + line,
                           format_text(intake.message_block + LINE_LENGTH * line, LINE_LENGTH));
     }
 }

@@ -58,7 +58,7 @@ void extract_housekeeping_samples(std::FILE* file) {
         return;
     }
     const unsigned channel = wod_channels[graph.selected_row].channel;
-    if (CHANNEL_BASE + channel >= 512 || std::fseek(file, 0, SEEK_SET) != 0) {
+    if (CHANNEL_BASE + channel >= 512 || !rewind_graph_file(file)) {
         return;
     }
     std::int32_t smallest_gap = NO_GAP_YET;

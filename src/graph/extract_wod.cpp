@@ -36,7 +36,7 @@ bool is_chosen_set(const std::uint8_t* block, const char* entry) {
 
 // The last block of the chosen set, or false when the file holds none.
 bool find_chosen_set(std::FILE* file, const char* entry, std::uint8_t* chosen) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
+    if (!rewind_graph_file(file)) {
         return false;
     }
     bool found = false;
@@ -52,7 +52,7 @@ bool find_chosen_set(std::FILE* file, const char* entry, std::uint8_t* chosen) {
 
 // Byte 487 of the first housekeeping block, or 0 when the file has none.
 std::uint16_t orbit_high_byte(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
+    if (!rewind_graph_file(file)) {
         return 0;
     }
     std::uint8_t block[512];

@@ -6,6 +6,7 @@
 #include "common/text_buffer.h"
 #include "graph/graph_state.h"
 #include "platform/window.h"
+#include "recording/playback.h"
 #include "recording/recording_state.h"
 
 namespace {
@@ -14,6 +15,11 @@ constexpr char WOD_MARK[] = "Whole Orbit TLM";
 constexpr std::size_t WOD_MARK_OFFSET = 2;
 
 }  // namespace
+
+bool rewind_graph_file(std::FILE* file) {
+    forget_playback_offset();
+    return std::fseek(file, 0, SEEK_SET) == 0;
+}
 
 bool read_graph_block(std::FILE* file, std::uint8_t* block) {
     return std::fread(block, 1, 512, file) == 512;

@@ -2,8 +2,9 @@
 // the graph state, from every good housekeeping block (wod_mode 0) or from one
 // whole-orbit data set (wod_mode 1), and asks the graph window to repaint.
 //
-// The file is read from its start on its own; playback seeks before each of
-// its reads, so an extraction between two playback steps disturbs nothing.
+// The file is read from its start on its own (rewind_graph_file); playback
+// then seeks before its next read, so an extraction between two playback
+// steps disturbs nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ void extract_housekeeping_samples(std::FILE* file);
 // last good WOD block that gives the same entry.
 void extract_wod_samples(std::FILE* file, const char* entry);
 
+// Moves the file to its start for a scan of the graph's own, telling
+// playback that its stream has moved; false when the seek fails.
+bool rewind_graph_file(std::FILE* file);
 // Reads the next whole 512-byte block; false at the end or on a short read.
 bool read_graph_block(std::FILE* file, std::uint8_t* block);
 // True for a block whose bytes 2 to 16 read "Whole Orbit TLM".

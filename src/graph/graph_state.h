@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A row index of 0xFFFF means that no channel is selected.
@@ -72,5 +73,9 @@ struct graph_state {
     std::uint16_t auto_scale = 1;
     graph_scale scale;
     graph_layout layout;
+    // The file the window was last saved to, which "&Save" reuses; written by
+    // the "&File" menu, kept for the whole run.
+    std::string saved_path;
+    int saved_type = 0;
 };
 extern graph_state graph;

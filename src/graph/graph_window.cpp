@@ -3,6 +3,7 @@
 #include "common/app_windows.h"
 #include "common/bwcc.h"
 #include "graph/extraction.h"
+#include "graph/graph_file_menu.h"
 #include "graph/graph_paint.h"
 #include "graph/graph_state.h"
 #include "graph/select_graph_dialog.h"
@@ -23,6 +24,12 @@ void toggle_auto_scale(hwnd window) {
     invalidate(window, true);
 }
 
+void on_close(hwnd window) {
+    windows.graph_window = 0;
+    discard_samples();
+    destroy_window(window);
+}
+
 void on_command(hwnd window, int id) {
     switch (id) {
         case CMD_LOAD:
@@ -31,15 +38,33 @@ void on_command(hwnd window, int id) {
         case CMD_AUTO_SCALE:
             toggle_auto_scale(window);
             break;
+        case CMD_SAVE:
+            save_graph(window);
+            break;
+        case CMD_SAVE_AS:
+            save_graph_as(window);
+            break;
+        case CMD_PRINT:
+            print_graph(window);
+            break;
+        case CMD_PAGE_SETUP:
+            graph_page_setup(window);
+            break;
+        case CMD_PRINTER_SETUP:
+            graph_printer_setup(window);
+            break;
+        case CMD_EXIT:
+            on_close(window);
+            break;
         default:
-            break;  // the "&File" items and "&Append" do nothing
+            break;  // "&New", "&Open..." and "&Append" are greyed and do nothing
     }
 }
 
-void on_close(hwnd window) {
-    windows.graph_window = 0;
-    discard_samples();
-    destroy_window(window);
+void grey_idle_items(hwnd window) {
+    for (int id : {CMD_NEW, CMD_OPEN, CMD_APPEND}) {
+        enable_menu_item(window, id, MF_BYCOMMAND | MF_GRAYED);
+    }
 }
 
 bool is_graph_command(int id) {
@@ -69,6 +94,7 @@ void open_graph_window() {
     windows.graph_window = window;
     // The flag outlives the window, so a reopened window shows its state.
     show_auto_scale_mark(window);
+    grey_idle_items(window);
     show_window(window, SW_SHOWNORMAL);
 }
 

@@ -28,7 +28,7 @@ void list_channels(hwnd dialog) {
 
 // Each good WOD block's set, listed once in the order of its first block.
 void list_wod_sets(hwnd dialog, std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
+    if (!rewind_graph_file(file)) {
         return;
     }
     std::uint8_t block[512];

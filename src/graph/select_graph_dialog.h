@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/types.h"
-
-inline constexpr int SELECT_GRAPH_LIST = 101;
+#include "resources/select_graph_ids.h"
 
 lresult select_graph_dialog_proc(hwnd dialog, unsigned message, wparam wp, lparam lp);

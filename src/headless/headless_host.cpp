@@ -236,7 +236,45 @@ void headless_host::modal_loop_started(hwnd dialog) {
 int headless_host::message_box(hwnd owner, const std::string& text, const std::string& caption,
                                unsigned style) {
     message_boxes.push_back({owner, text, caption, style});
+    if (!box_scripts_.empty()) {
+        const box_script script = std::move(box_scripts_.front());
+        box_scripts_.pop_front();
+        script();
+    }
     return IDOK;
+}
+
+std::optional<save_file_choice> headless_host::ask_save_file_name(
+    hwnd owner, const std::string& title, const std::vector<save_file_type>& types,
+    const std::string& suggested) {
+    save_requests.push_back({owner, title, types, suggested});
+    if (save_answers.empty()) {
+        return std::nullopt;
+    }
+    std::optional<save_file_choice> answer = std::move(save_answers.front());
+    save_answers.pop_front();
+    return answer;
+}
+
+bool headless_host::write_window_picture(hwnd window, picture_format format,
+                                         const std::string& path, std::string& error) {
+    if (!pictures) {
+        return host::write_window_picture(window, format, path, error);
+    }
+    return pictures(window, format, path, error);
+}
+
+print_result headless_host::print_window(hwnd, std::string& error) {
+    ++print_requests;
+    if (print_answers.empty()) {
+        return print_result::cancelled;
+    }
+    const print_result answer = print_answers.front();
+    print_answers.pop_front();
+    if (answer == print_result::failed) {
+        error = "the printer is not ready";
+    }
+    return answer;
 }
 
 hwnd headless_host::find_top_level(int dialog_number) const {

@@ -6,12 +6,20 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/message_loop.h"
 #include "platform/paint.h"
+
+struct recorded_save_request {
+    hwnd owner = 0;
+    std::string title;
+    std::vector<save_file_type> types;
+    std::string suggested_name;
+};
 
 struct recorded_message_box {
     hwnd owner = 0;
@@ -93,8 +101,34 @@ public:
     void answer_next_modal(modal_script script) { scripts_.push_back(std::move(script)); }
     int unanswered_modals = 0;
 
+    // Message boxes: each is recorded and answered OK. A box with a script
+    // stays open while its script runs, as a person reading it would keep it
+    // up; like a real box's own loop it lets the outside world go on (the
+    // script may feed devices and call poll_devices) but dispatches nothing.
+    using box_script = std::function<void()>;
+    void hold_next_message_box(box_script while_open) {
+        box_scripts_.push_back(std::move(while_open));
+    }
+    // Lets watched descriptors report for up to timeout_ms without
+    // dispatching anything; true when one was readable.
+    bool poll_devices(int timeout_ms) { return poll_descriptors(timeout_ms); }
+
     std::vector<recorded_message_box> message_boxes;
     recording_surface surface;
+
+    // Saving and printing. Each save dialog takes the next answer (none left:
+    // cancelled) and is recorded. Pictures go to the installed writer (for
+    // example the Qt one, offscreen); without one they fail with a reason.
+    // Each print dialog takes the next answer (none left: cancelled).
+    using picture_writer =
+        std::function<bool(hwnd, picture_format, const std::string&, std::string&)>;
+    std::deque<std::optional<save_file_choice>> save_answers;
+    std::vector<recorded_save_request> save_requests;
+    picture_writer pictures;
+    std::deque<print_result> print_answers;
+    int print_requests = 0;
+    int page_setups = 0;
+    int printer_setups = 0;
 
     // host
     std::uint64_t now_ms() override;
@@ -102,6 +136,14 @@ public:
     void modal_loop_started(hwnd dialog) override;
     int message_box(hwnd owner, const std::string& text, const std::string& caption,
                     unsigned style) override;
+    std::optional<save_file_choice> ask_save_file_name(hwnd owner, const std::string& title,
+                                                       const std::vector<save_file_type>& types,
+                                                       const std::string& suggested) override;
+    bool write_window_picture(hwnd window, picture_format format, const std::string& path,
+                              std::string& error) override;
+    print_result print_window(hwnd window, std::string& error) override;
+    void page_setup_dialog(hwnd) override { ++page_setups; }
+    void printer_setup_dialog(hwnd) override { ++printer_setups; }
     int screen_width() override { return screen_w_; }
     int screen_height() override { return screen_h_; }
 
@@ -123,6 +165,7 @@ private:
     int screen_w_ = 1024;
     int screen_h_ = 768;
     std::deque<modal_script> scripts_;
+    std::deque<box_script> box_scripts_;
     std::vector<hwnd> modals_;     // modal loops started, innermost last
     std::vector<hwnd> cancelled_;  // modal dialogs already sent Escape
     dispatcher dispatch_;

@@ -4,6 +4,7 @@
 // line is inactive is the only realignment.
 #include "intake/reception.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/app_windows.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+constexpr const char* PANEL_CAPTION = "Zanvik";  // the control panel template's caption
+
 void restart_timer_if_line_inactive() {
     if (!block_line_active()) {
         set_timer(windows.main_window, RECEPTION_TIMER, RECEPTION_TIMEOUT_MS);
@@ -34,6 +37,21 @@ void show_first_byte(std::uint8_t byte) {
     } else {
         set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, "---");
     }
+}
+
+// A loss is shown on the control panel's caption, where a watching operator
+// sees it at once and an operator coming back sees how much went missing,
+// without a message box that would hold up anything.
+void note_input_loss(int errors, std::uint64_t lost_bytes) {
+    const bool overrun = (static_cast<unsigned>(errors) & (CE_RXOVER | CE_OVERRUN)) != 0;
+    if (!overrun && lost_bytes == 0) {
+        return;
+    }
+    ++intake.input_loss_count;
+    intake.lost_byte_count += std::max<std::uint64_t>(lost_bytes, 1);
+    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s - %llu bytes lost", PANEL_CAPTION,
+                  static_cast<unsigned long long>(intake.lost_byte_count));
+    set_window_text(windows.control_panel, text_buffer);
 }
 
 void show_byte_count() {
@@ -73,7 +91,8 @@ lresult on_comm_notify(int flags) {
     if (flags == CN_RECEIVE) {
         read_serial_input();
         comm_status status;
-        get_comm_error(intake.comm_id, &status);  // clears the error; the record is not used
+        const int errors = get_comm_error(intake.comm_id, &status);
+        note_input_loss(errors, status.lost_bytes);
     }
     read_serial_input();
     return 0;

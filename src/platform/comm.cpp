@@ -45,8 +45,10 @@ bool make_room_for(const std::string& holder) {
     return true;
 }
 
+}  // namespace
+
 // Device events for the port, ignored once the port is closed.
-void start_watching(int id, comm_port& port) {
+void watch_port(int id, comm_port& port) {
     const std::uint64_t serial = port.serial;
     auto on_event = [id, serial] {
         const comm_port* current = find_port(id);
@@ -61,8 +63,6 @@ void start_watching(int id, comm_port& port) {
         port.watched = true;
     }
 }
-
-}  // namespace
 
 comm_port* find_port(int id) {
     if (id < 0 || static_cast<std::size_t>(id) >= comm_driver.ports.size()) {
@@ -107,14 +107,15 @@ int open_comm(const std::string& name, unsigned rx_queue_size, unsigned /*tx_que
     auto port = std::make_unique<comm_port>();
     port->holder = holder;
     port->device = device;
-    port->capacity = rx_queue_size;
+    port->asked_capacity = rx_queue_size;
+    port->capacity = queue_capacity(rx_queue_size, port->dcb.baud_rate);
     port->dcb.id = id;
     port->serial = comm_driver.next_serial++;
     if (!device->configure(port->dcb)) {
         return IE_HARDWARE;  // the slot stays free; the device closes with its last owner
     }
     comm_port& placed = *(comm_driver.ports[static_cast<std::size_t>(id)] = std::move(port));
-    start_watching(id, placed);
+    watch_port(id, placed);
     return id;
 }
 

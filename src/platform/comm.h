@@ -3,14 +3,25 @@
 // "COM<n>" maps to a device through section "Ports" of ZANVIK.INI
 // (COM2=/dev/ttyUSB0), by default /dev/ttyS<n-1>; a name starting with "/" is
 // a device path. The device is opened exclusively, non-blocking, raw 8-N-1.
-// The driver keeps a receive queue of the size open_comm was given and fills
-// it from the device whenever the host reports the descriptor readable; while
-// bytes are waiting and notification is enabled, one WM_COMMNOTIFY (wparam:
-// id, lparam: CN_RECEIVE) is pending for the window at a time. A device that
-// vanishes shows as a negative read_comm and an error from get_comm_error; its
-// descriptor is no longer watched, and opening the same name again closes the
-// dead port first. A memory device attached under a name wins over the mapping.
-// A full queue drops further bytes and reports CE_RXOVER.
+//
+// The driver keeps a receive queue and fills it from the device whenever the
+// host reports the descriptor readable; while bytes are waiting and
+// notification is enabled, one WM_COMMNOTIFY (wparam: id, lparam: CN_RECEIVE)
+// is pending for the window at a time. The queue holds at least MIN_RX_QUEUE
+// bytes and at least a minute of input at the line's speed, whatever size
+// open_comm was given. It never throws a byte away: when it is full the
+// driver stops watching the device, whose kernel buffer holds what follows,
+// and takes it in as soon as read_comm has made room. Bytes are lost only
+// where the device itself loses them (a UART's overrun, a kernel buffer full
+// past its bound); get_comm_error reports that with CE_OVERRUN or CE_RXOVER
+// and the count of bytes lost.
+//
+// Whatever error ends a read, a port that still holds or later receives bytes
+// is notified again. A device that vanishes (unplugged, hung up) shows as a
+// negative read_comm and CE_IOE from get_comm_error, and the window is
+// notified of it once; its descriptor is no longer watched, and opening the
+// same name again closes the dead port first. A memory device attached under
+// a name wins over the mapping.
 #pragma once
 
 #include <cstddef>
@@ -61,7 +72,11 @@ struct comm_dcb {
 struct comm_status {
     unsigned in_queue = 0;  // bytes waiting
     unsigned out_queue = 0;
+    std::uint64_t lost_bytes = 0;  // bytes the device lost since the last get_comm_error
 };
+
+// The smallest receive queue: over a minute of input at 38400 baud.
+constexpr unsigned MIN_RX_QUEUE = 256 * 1024;
 
 // The port's id (0 or more), or an IE_* error.
 // The n of a "COM<n>" name (letters in any case), or nothing for another name.
@@ -91,8 +106,13 @@ std::uint8_t comm_modem_status(int id);
 // the result is -1; a failed device raises CE_IOE again whenever its queue is
 // found empty, so its reads stay negative once the queued bytes are taken.
 int read_comm(int id, void* buffer, int size);
-// Returns and clears the error bits; fills status when given.
+// Returns and clears the error bits and the lost-byte count; fills status
+// when given. Bytes waiting after the errors are cleared are notified again.
 int get_comm_error(int id, comm_status* status);
+// True when the port's device has failed or vanished and every byte it
+// delivered has been read (and for an id that names no open port). Asks
+// without taking the port's errors.
+bool comm_device_lost(int id);
 
 // A device under the driver: the real termios device, or a memory device.
 class comm_device {
@@ -108,17 +128,24 @@ public:
     virtual void discard_input() {}
     // CE_* bits the device has seen since the last call (line errors).
     virtual unsigned take_errors() { return 0; }
+    // Bytes the device lost since the last call (overruns of its buffers).
+    virtual std::uint64_t take_lost_bytes() { return 0; }
     // Called by the driver so that a device without a descriptor can say that
     // bytes are waiting.
     std::function<void()> on_data;
 };
 
 // An in-memory device for tests: the test feeds bytes, sets line states and
-// injects errors. Attach it under a port name before the port is opened.
+// injects errors. Attach it under a port name before the port is opened. Like
+// a kernel's terminal buffer it holds what the driver has not taken yet; with
+// a bound set, bytes it would hold past the bound are lost and reported as an
+// overrun (CE_RXOVER and the count).
 class memory_comm_device : public comm_device {
 public:
     void feed(const std::vector<std::uint8_t>& bytes);
     void feed(const std::uint8_t* bytes, std::size_t count);
+    void set_buffer_bound(std::size_t bytes) { bound_ = bytes; }
+    std::size_t held() const { return pending_.size() - read_at_; }
     void set_modem_status(std::uint8_t status) { status_ = status; }
     void inject_error(unsigned ce_bits) { pending_error_ |= ce_bits; }
     // The device goes away as an unplugged adapter does: reads fail from now on,
@@ -142,12 +169,19 @@ public:
     std::uint8_t modem_status() override { return status_; }
     void discard_input() override;
     unsigned take_errors() override { return take_injected_error(); }
+    std::uint64_t take_lost_bytes() override {
+        const std::uint64_t lost = lost_;
+        lost_ = 0;
+        return lost;
+    }
 
 private:
     std::vector<std::uint8_t> pending_;
     std::size_t read_at_ = 0;
     std::uint8_t status_ = 0;
     unsigned pending_error_ = 0;
+    std::size_t bound_ = 0;  // 0: no bound
+    std::uint64_t lost_ = 0;
     bool vanished_ = false;
     bool dtr_ = false;
     bool rts_ = false;

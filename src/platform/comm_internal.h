@@ -22,7 +22,8 @@ struct comm_port {
     std::string holder;  // what it holds: the device path, or "memory:" and the port name
     std::shared_ptr<comm_device> device;
     std::deque<std::uint8_t> queue;  // the receive queue, at most `capacity` bytes
-    std::size_t capacity = 0;
+    std::size_t capacity = 0;        // never below MIN_RX_QUEUE nor a minute at the speed
+    std::size_t asked_capacity = 0;  // what open_comm was given
     comm_dcb dcb;
     unsigned errors = 0;  // CE_* bits not yet taken by get_comm_error
     unsigned event_mask = 0;
@@ -31,6 +32,10 @@ struct comm_port {
     bool notify_pending = false;  // a WM_COMMNOTIFY is posted and not yet answered
     bool failed = false;          // the device failed or vanished; nothing is read any more
     bool watched = false;         // its descriptor is watched by the host
+    // The queue is full: the device keeps what it holds (the kernel buffers a
+    // terminal's input) and is not watched until read_comm has made room.
+    bool throttled = false;
+    std::uint64_t lost_bytes = 0;  // lost by the device since get_comm_error last took them
     std::uint64_t serial = 0;
 };
 
@@ -49,6 +54,10 @@ comm_port* find_port(int id);
 void pull_device(int id);  // reads what the device holds, then notifies when due
 void notify_if_due(int id, comm_port& port);
 void stop_watching(comm_port& port);
+// comm.cpp: starts watching the device for the port (again).
+void watch_port(int id, comm_port& port);
+// The queue's size for the asked minimum and the line speed.
+std::size_t queue_capacity(std::size_t asked, unsigned baud);
 
 // comm_ports.cpp: port names (com_number is public, in comm.h).
 // The name as the table of attached devices knows it ("com2" is "COM2").

@@ -9,10 +9,18 @@ void memory_comm_device::feed(const std::vector<std::uint8_t>& bytes) {
     feed(bytes.data(), bytes.size());
 }
 
+// The driver takes what it has room for at once; what it leaves is held, and
+// beyond the bound the newest bytes are lost, as a full kernel buffer loses them.
 void memory_comm_device::feed(const std::uint8_t* bytes, std::size_t count) {
     pending_.insert(pending_.end(), bytes, bytes + count);
     if (on_data) {
         on_data();
+    }
+    if (bound_ != 0 && held() > bound_) {
+        const std::size_t excess = held() - bound_;
+        pending_.resize(pending_.size() - excess);
+        lost_ += excess;
+        pending_error_ |= CE_RXOVER;
     }
 }
 

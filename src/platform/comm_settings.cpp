@@ -1,4 +1,5 @@
 // Port settings, modem lines and notification requests.
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <sstream>
@@ -167,6 +168,7 @@ int set_comm_state(const comm_dcb& dcb) {
         return IE_HARDWARE;
     }
     port->dcb = dcb;
+    port->capacity = std::max(port->capacity, queue_capacity(port->asked_capacity, dcb.baud_rate));
     return 0;
 }
 

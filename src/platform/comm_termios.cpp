@@ -5,12 +5,20 @@
 // takes both a flock (which other programs that lock serial ports respect,
 // and which holds even against root) and TIOCEXCL (which refuses any further
 // open of the terminal by programs without privileges).
+//
+// A real UART counts what it lost: characters its receiver overran and
+// characters the kernel's buffer had no room for. Those counters are read
+// after every read and their growth reported as CE_OVERRUN and CE_RXOVER with
+// the bytes lost; a pseudo-terminal has no counters and loses nothing (its
+// writer waits instead).
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -80,9 +88,25 @@ constexpr line_row line_table[] = {
     {TIOCM_CAR, MS_RLSD_ON},
 };
 
+// The kernel's loss counters of a serial port, where it keeps them.
+struct loss_counters {
+    long overrun = 0;      // the UART's receiver overran
+    long buf_overrun = 0;  // the kernel's buffer was full
+    long frame = 0;
+    long parity = 0;
+};
+
+std::optional<loss_counters> read_counters(int fd) {
+    serial_icounter_struct counts{};
+    if (ioctl(fd, TIOCGICOUNT, &counts) != 0) {
+        return std::nullopt;
+    }
+    return loss_counters{counts.overrun, counts.buf_overrun, counts.frame, counts.parity};
+}
+
 class termios_comm_device : public comm_device {
 public:
-    explicit termios_comm_device(int fd) : fd_(fd) {}
+    explicit termios_comm_device(int fd) : fd_(fd), counters_(read_counters(fd)) {}
     ~termios_comm_device() override {
         ioctl(fd_, TIOCNXCL);
         close(fd_);  // also releases the flock
@@ -94,6 +118,7 @@ public:
         for (;;) {
             const ssize_t n = ::read(fd_, buffer, static_cast<std::size_t>(size));
             if (n > 0) {
+                check_counters();
                 return static_cast<int>(n);
             }
             if (n == 0) {
@@ -176,8 +201,39 @@ public:
 
     void discard_input() override { tcflush(fd_, TCIFLUSH); }
 
+    unsigned take_errors() override {
+        const unsigned errors = errors_;
+        errors_ = 0;
+        return errors;
+    }
+    std::uint64_t take_lost_bytes() override {
+        const std::uint64_t lost = lost_;
+        lost_ = 0;
+        return lost;
+    }
+
 private:
+    void check_counters() {
+        if (!counters_) {
+            return;
+        }
+        const std::optional<loss_counters> now = read_counters(fd_);
+        if (!now) {
+            return;
+        }
+        const long overrun = now->overrun - counters_->overrun;
+        const long buf_overrun = now->buf_overrun - counters_->buf_overrun;
+        errors_ |= (overrun > 0 ? CE_OVERRUN : 0u) | (buf_overrun > 0 ? CE_RXOVER : 0u) |
+                   (now->frame != counters_->frame ? CE_FRAME : 0u) |
+                   (now->parity != counters_->parity ? CE_RXPARITY : 0u);
+        lost_ += static_cast<std::uint64_t>(std::max(0L, overrun) + std::max(0L, buf_overrun));
+        counters_ = now;
+    }
+
     int fd_;
+    std::optional<loss_counters> counters_;  // none: the device keeps no counters
+    unsigned errors_ = 0;
+    std::uint64_t lost_ = 0;
 };
 
 }  // namespace

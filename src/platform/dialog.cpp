@@ -40,6 +40,7 @@ void add_control(window_entry& dialog, const dialog_template& tpl, const control
     record.owner = dialog.record.handle;
     record.id = ctl.id;
     record.kind = ctl.kind;
+    record.bitmap = ctl.bitmap;
     record.text = ctl.text;
     record.style = ctl.style;
     record.visible = (ctl.style & WS_VISIBLE) != 0;

@@ -22,8 +22,9 @@ struct control_template {
     int id = 0;
     control_kind kind = control_kind::static_text;
     std::string text;
-    int x = 0, y = 0, width = 0, height = 0;  // dialog units
-    unsigned long style = 0;                  // kind bits | WS_GROUP | WS_VISIBLE | ...
+    int x = 0, y = 0, width = 0, height = 0;     // dialog units
+    unsigned long style = 0;                     // kind bits | WS_GROUP | WS_VISIBLE | ...
+    button_bitmap bitmap = button_bitmap::none;  // a picture button's face
 };
 
 struct dialog_template {

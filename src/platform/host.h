@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "types.h"
+#include "window_output.h"
 
 enum class window_change {
     created,
@@ -60,6 +61,25 @@ public:
     virtual int screen_height() { return 768; }
     virtual base_units dialog_base_units(const std::string& font_name, int font_size);
     virtual frame_insets insets_for(unsigned long style, bool has_menu);
+
+    // Saving and printing a window's picture (window_output.h). A host that
+    // cannot offers no file name, and fails pictures and prints with a reason.
+    virtual std::optional<save_file_choice> ask_save_file_name(
+        hwnd /*owner*/, const std::string& /*title*/, const std::vector<save_file_type>& /*types*/,
+        const std::string& /*suggested_name*/) {
+        return std::nullopt;
+    }
+    virtual bool write_window_picture(hwnd /*window*/, picture_format /*format*/,
+                                      const std::string& /*path*/, std::string& error) {
+        error = "pictures cannot be made here";
+        return false;
+    }
+    virtual print_result print_window(hwnd /*window*/, std::string& error) {
+        error = "printing is not available";
+        return print_result::failed;
+    }
+    virtual void page_setup_dialog(hwnd /*owner*/) {}
+    virtual void printer_setup_dialog(hwnd /*owner*/) {}
 
     virtual void window_changed(hwnd /*window*/, window_change /*what*/) {}
     // A descriptor watch was added or removed (descriptor_watches() lists them).

@@ -52,3 +52,23 @@ bool menu_item_checked(hwnd window, int id) {
     const menu_item* item = entry != nullptr ? find_item(entry->record.menu, id) : nullptr;
     return item != nullptr && item->checked;
 }
+
+bool enable_menu_item(hwnd window, int id, unsigned flags) {
+    window_entry* entry = find_entry(window);
+    menu_item* item = entry != nullptr ? find_item(entry->record.menu, id) : nullptr;
+    if (item == nullptr) {
+        return false;
+    }
+    const bool grayed = (flags & MF_GRAYED) != 0;
+    if (item->grayed != grayed) {
+        item->grayed = grayed;
+        notify(window, window_change::menu);
+    }
+    return true;
+}
+
+bool menu_item_enabled(hwnd window, int id) {
+    window_entry* entry = find_entry(window);
+    const menu_item* item = entry != nullptr ? find_item(entry->record.menu, id) : nullptr;
+    return item != nullptr && !item->grayed;
+}

@@ -141,6 +141,9 @@ constexpr unsigned DT_SINGLELINE = 0x0020;
 constexpr unsigned MF_BYCOMMAND = 0x0000;
 constexpr unsigned MF_UNCHECKED = 0x0000;
 constexpr unsigned MF_CHECKED = 0x0008;
+// And for enable_menu_item.
+constexpr unsigned MF_ENABLED = 0x0000;
+constexpr unsigned MF_GRAYED = 0x0001;
 
 // Comm escape functions.
 constexpr int SETRTS = 3;

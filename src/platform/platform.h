@@ -14,3 +14,4 @@
 #include "types.h"
 #include "user_actions.h"
 #include "window.h"
+#include "window_output.h"

@@ -158,7 +158,8 @@ void double_click_entry(hwnd dialog, int id, int index) {
 }
 
 void choose_menu_item(hwnd window, int id) {
-    if (top_level_taking_input(window) != nullptr && menu_has_item(window, id)) {
+    // A greyed item cannot be chosen.
+    if (top_level_taking_input(window) != nullptr && menu_item_enabled(window, id)) {
         send_message(window, WM_COMMAND, static_cast<wparam>(id), 0);
     }
 }

@@ -20,7 +20,8 @@
 enum class control_kind {
     none,  // not a control: a top-level window
     push_button,
-    picture_button,     // a button with a drawn face; ids 1, 2 and 998 show OK, Cancel, Help
+    picture_button,     // a button with a drawn face: its bitmap, or OK, Cancel, Help for ids 1, 2,
+                        // 998
     auto_check_box,     // a click toggles the mark
     check_box,          // a click leaves the mark alone; the application sets it
     auto_radio_button,  // a click marks it and clears the others of its group
@@ -28,6 +29,16 @@ enum class control_kind {
     shade,  // frames, captioned frames, lines
     edit,
     list_box,
+};
+
+// The picture a picture button's template names for its face. IDOK, IDCANCEL
+// and IDHELP_BWCC without one show the control library's own OK, Cancel and
+// Help faces.
+enum class button_bitmap {
+    none,
+    step_forward,  // a right-pointing triangle
+    step_back,     // a left-pointing triangle
+    pause,         // two vertical bars
 };
 
 // Control style bits (low word; kind-specific). WS_GROUP starts a group, and a
@@ -51,6 +62,7 @@ struct menu_item {
     bool separator = false;
     bool checked = false;
     std::vector<menu_item> popup;  // non-empty for a popup
+    bool grayed = false;           // shown, but cannot be chosen
 };
 
 struct window_class {
@@ -82,6 +94,7 @@ struct window_record {
     // Controls.
     int id = 0;
     control_kind kind = control_kind::none;
+    button_bitmap bitmap = button_bitmap::none;  // picture buttons
     int check = 0;
     std::vector<std::string> items;  // list box entries
     int selection = -1;              // list box selection
@@ -129,6 +142,8 @@ lresult send_dlg_item_message(hwnd dialog, int id, unsigned message, wparam wp, 
 // Menus.
 bool check_menu_item(hwnd window, int id, unsigned flags);  // MF_CHECKED or MF_UNCHECKED
 bool menu_item_checked(hwnd window, int id);
+bool enable_menu_item(hwnd window, int id, unsigned flags);  // MF_ENABLED or MF_GRAYED
+bool menu_item_enabled(hwnd window, int id);
 
 // Painting.
 bool invalidate(hwnd window, bool erase);  // marks it for a WM_PAINT

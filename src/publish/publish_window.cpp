@@ -4,13 +4,9 @@
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "resources/publish_ids.h"
 
 namespace {
-
-constexpr int TARGET_FIELD = 101;
-constexpr int STATE_FIELD = 102;
-constexpr int SPOOLED_FIELD = 103;
-constexpr int ERROR_FIELD = 104;
 
 // The window's handle. Written by open_publish_window and its closing.
 hwnd publish_handle = 0;
@@ -51,7 +47,8 @@ hwnd open_publish_window(const std::string& station, const std::string& broker) 
     close_publish_window();
     publish_handle = create_dialog(PUBLISH_DIALOG, windows.control_panel, publish_window_proc);
     if (publish_handle != 0) {
-        set_dlg_item_text(publish_handle, TARGET_FIELD, (station + " to " + broker).c_str());
+        set_dlg_item_text(publish_handle, PUBLISH_TARGET_FIELD,
+                          (station + " to " + broker).c_str());
     }
     return publish_handle;
 }
@@ -88,7 +85,8 @@ void show_link_status(const link_status& status) {
     if (publish_handle == 0) {
         return;
     }
-    set_dlg_item_text(publish_handle, STATE_FIELD, link_state_line(status).c_str());
-    set_dlg_item_text(publish_handle, SPOOLED_FIELD, std::to_string(status.spooled).c_str());
-    set_dlg_item_text(publish_handle, ERROR_FIELD, link_error_line(status).c_str());
+    set_dlg_item_text(publish_handle, PUBLISH_STATE_FIELD, link_state_line(status).c_str());
+    set_dlg_item_text(publish_handle, PUBLISH_SPOOLED_FIELD,
+                      std::to_string(status.spooled).c_str());
+    set_dlg_item_text(publish_handle, PUBLISH_ERROR_FIELD, link_error_line(status).c_str());
 }

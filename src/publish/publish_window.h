@@ -8,8 +8,6 @@
 #include "platform/types.h"
 #include "publish/publish_channel.h"
 
-constexpr int PUBLISH_DIALOG = 30;
-
 // Opens the window showing "<station> to <broker>"; 0 when it cannot.
 hwnd open_publish_window(const std::string& station, const std::string& broker);
 void close_publish_window();

@@ -6,8 +6,8 @@
 #include "qt/qt_controls.h"
 #include "qt/qt_faces.h"
 
-picture_button::picture_button(int id, bool is_default, QWidget* parent)
-    : QAbstractButton(parent), id_(id), default_(is_default) {
+picture_button::picture_button(int id, button_bitmap bitmap, bool is_default, QWidget* parent)
+    : QAbstractButton(parent), id_(id), bitmap_(bitmap), default_(is_default) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -18,7 +18,7 @@ void picture_button::paintEvent(QPaintEvent*) {
     state.focused = hasFocus();
     state.enabled = isEnabled();
     state.is_default = default_;
-    draw_button_face(painter, rect(), id_, text(), state);
+    draw_button_face(painter, rect(), id_, text(), state, bitmap_);
 }
 
 shade_widget::shade_widget(unsigned long style, QWidget* parent) : QWidget(parent), style_(style) {

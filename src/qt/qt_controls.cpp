@@ -67,7 +67,8 @@ QWidget* make_button(const window_record& c, QWidget* parent) {
     QAbstractButton* button = nullptr;
     switch (c.kind) {
         case control_kind::picture_button:
-            button = new picture_button(c.id, (c.style & 0xF) == BS_DEFPUSHBUTTON, parent);
+            button =
+                new picture_button(c.id, c.bitmap, (c.style & 0xF) == BS_DEFPUSHBUTTON, parent);
             break;
         case control_kind::auto_check_box:
         case control_kind::check_box:

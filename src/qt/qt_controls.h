@@ -15,7 +15,7 @@
 // A button whose face the program draws (qt_faces.h).
 class picture_button : public QAbstractButton {
 public:
-    picture_button(int id, bool is_default, QWidget* parent);
+    picture_button(int id, button_bitmap bitmap, bool is_default, QWidget* parent);
     QSize sizeHint() const override { return {32, 32}; }
 
 protected:
@@ -23,6 +23,7 @@ protected:
 
 private:
     int id_;
+    button_bitmap bitmap_;
     bool default_;
 };
 

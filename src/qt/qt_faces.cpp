@@ -16,15 +16,25 @@ struct face_row {
     const char* label;  // shown beside the glyph when the button is wide enough
 };
 
-// The faces the library draws for well-known identifiers.
+// The faces the library draws for its well-known identifiers.
 constexpr face_row face_table[] = {
     {IDOK, face_glyph::check, "OK"},
     {IDCANCEL, face_glyph::cross, "Cancel"},
     {IDHELP_BWCC, face_glyph::question, "Help"},
-    {800, face_glyph::right_triangle, ""},
-    {801, face_glyph::left_triangle, ""},
-    {802, face_glyph::pause, ""},
 };
+
+face_glyph bitmap_glyph(button_bitmap bitmap) {
+    switch (bitmap) {
+        case button_bitmap::step_forward:
+            return face_glyph::right_triangle;
+        case button_bitmap::step_back:
+            return face_glyph::left_triangle;
+        case button_bitmap::pause:
+            return face_glyph::pause;
+        default:
+            return face_glyph::none;
+    }
+}
 
 const face_row* find_face(int id) {
     for (const face_row& row : face_table) {
@@ -131,7 +141,10 @@ void draw_focus_mark(QPainter& p, const QRect& r) {
 
 }  // namespace
 
-face_glyph glyph_for_id(int id) {
+face_glyph glyph_for(int id, button_bitmap bitmap) {
+    if (bitmap != button_bitmap::none) {
+        return bitmap_glyph(bitmap);
+    }
     const face_row* row = find_face(id);
     return row ? row->glyph : face_glyph::none;
 }
@@ -142,14 +155,15 @@ QString default_face_label(int id) {
 }
 
 void draw_button_face(QPainter& p, const QRect& area, int id, const QString& text,
-                      const face_state& state) {
+                      const face_state& state, button_bitmap bitmap) {
     p.save();
     draw_body(p, area, state);
     // The content moves one pixel down and right while pressed, as a real key would.
     const QRect content =
         area.adjusted(3, 3, -3, -3).translated(state.pressed ? 1 : 0, state.pressed ? 1 : 0);
-    const face_glyph glyph = glyph_for_id(id);
-    const QString label = text.isEmpty() ? default_face_label(id) : text;
+    const face_glyph glyph = glyph_for(id, bitmap);
+    const QString label =
+        text.isEmpty() && bitmap == button_bitmap::none ? default_face_label(id) : text;
     const QColor text_colour = state.enabled ? QColor(0, 0, 0) : QColor(150, 150, 150);
 
     if (glyph == face_glyph::none) {

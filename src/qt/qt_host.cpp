@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
@@ -147,17 +148,12 @@ void qt_host::process_events() {
 int qt_host::message_box(hwnd, const std::string& text, const std::string& caption,
                          unsigned style) {
     message_boxes.push_back({text, caption, style, has_warning_icon(style)});
-    // The box runs its own loop: watched descriptors stay quiet meanwhile, so
-    // a busy serial line cannot flood the model's queue while nobody reads it.
-    for (auto& [fd, notifier] : notifiers_) {
-        notifier->setEnabled(false);
-    }
+    // The box runs its own loop, in which the watched descriptors stay live:
+    // the comm driver keeps taking the serial line's bytes into its queue, so
+    // none are lost however long the box is open. Only one notification per
+    // port is ever queued, and the model handles it once the box is closed.
     // No parent: a parent disabled by a modal dialog would disable the box too.
-    const int answer = show_message_box(nullptr, text, caption, style, auto_answer_);
-    for (auto& [fd, notifier] : notifiers_) {
-        notifier->setEnabled(true);
-    }
-    return answer;
+    return show_message_box(nullptr, text, caption, style, answer_after_ms_);
 }
 
 int qt_host::screen_width() {

@@ -20,11 +20,15 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/window.h"
+
+class QDialog;
+class QPrinter;
 
 struct shown_message_box {
     std::string text;
@@ -42,7 +46,9 @@ public:
     void set_undrawn_class(const std::string& class_name) { undrawn_class_ = class_name; }
     // Tests and the screenshot tool: every message box is shown and answered
     // OK at once instead of waiting for a person.
-    void answer_message_boxes(bool automatically) { auto_answer_ = automatically; }
+    void answer_message_boxes(bool automatically) { answer_after_ms_ = automatically ? 0 : -1; }
+    // Tests: every message box stays open for `ms` of its own loop, then is answered OK.
+    void answer_message_boxes_after(int ms) { answer_after_ms_ = ms; }
     std::vector<shown_message_box> message_boxes;  // every box shown, in order
 
     // The widget of a window or control, or nullptr (for tests and screenshots).
@@ -61,6 +67,14 @@ public:
     int screen_height() override;
     base_units dialog_base_units(const std::string& font_name, int font_size) override;
     frame_insets insets_for(unsigned long style, bool has_menu) override;
+    std::optional<save_file_choice> ask_save_file_name(hwnd owner, const std::string& title,
+                                                       const std::vector<save_file_type>& types,
+                                                       const std::string& suggested) override;
+    bool write_window_picture(hwnd window, picture_format format, const std::string& path,
+                              std::string& error) override;
+    print_result print_window(hwnd window, std::string& error) override;
+    void page_setup_dialog(hwnd owner) override;
+    void printer_setup_dialog(hwnd owner) override;
     void window_changed(hwnd window, window_change what) override;
     void descriptor_watches_changed() override;
 
@@ -72,7 +86,16 @@ public:
     // After a user action: lets a loop waiting in wait_for_events see its effect.
     void wake_waiting_loop();
 
+    // Tests and the screenshot tool: Qt's own dialogs (file, print, page
+    // setup) are shown and then cancelled at once instead of waiting.
+    void cancel_dialogs(bool automatically) { auto_cancel_ = automatically; }
+
 private:
+    // Runs a Qt dialog of the host's own; watched descriptors stay quiet
+    // meanwhile, as under a message box. Returns the dialog's result.
+    int run_dialog(QDialog& dialog);
+    QPrinter& printer();
+
     QWidget* ensure_widget(const window_record& record);
     QWidget* make_top_level(const window_record& record);
     QWidget* make_control(const window_record& record);
@@ -89,7 +112,9 @@ private:
     std::map<int, QSocketNotifier*> notifiers_;
     std::vector<QPointer<QObject>> retired_;
     std::string undrawn_class_;
-    bool auto_answer_ = false;
-    int applying_ = 0;    // depth of applying the model to widgets
-    int wait_depth_ = 0;  // nesting of wait_for_events (modal loops nest)
+    int answer_after_ms_ = -1;  // negative: a person answers
+    bool auto_cancel_ = false;
+    std::unique_ptr<QPrinter> printer_;  // page and printer settings between prints
+    int applying_ = 0;                   // depth of applying the model to widgets
+    int wait_depth_ = 0;                 // nesting of wait_for_events (modal loops nest)
 };

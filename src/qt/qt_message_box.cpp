@@ -12,7 +12,7 @@ bool has_warning_icon(unsigned style) {
 }
 
 int show_message_box(QWidget* parent, const std::string& text, const std::string& caption,
-                     unsigned style, bool answer_at_once) {
+                     unsigned style, int answer_after_ms) {
     QMessageBox box(parent);
     box.setWindowTitle(from_1252(caption));
     box.setText(from_1252(text));
@@ -21,8 +21,8 @@ int show_message_box(QWidget* parent, const std::string& text, const std::string
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowIcon(zanvik_icon());
-    if (answer_at_once) {
-        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+    if (answer_after_ms >= 0) {
+        QTimer::singleShot(answer_after_ms, &box, [&box] { box.accept(); });
     }
     box.exec();
     return IDOK;

@@ -5,8 +5,9 @@
 #include <QWidget>
 #include <string>
 
-// Shows the box and returns when it is answered; with answer_at_once it is
-// accepted as soon as it is up (tests and screenshots). Returns IDOK.
+// Shows the box and returns when it is answered; with answer_after_ms 0 or
+// more it is accepted that long after it is up (tests and screenshots), with
+// a negative one a person answers it. Returns IDOK.
 int show_message_box(QWidget* parent, const std::string& text, const std::string& caption,
-                     unsigned style, bool answer_at_once);
+                     unsigned style, int answer_after_ms);
 bool has_warning_icon(unsigned style);

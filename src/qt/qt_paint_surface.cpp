@@ -1,6 +1,7 @@
 #include "qt/qt_paint_surface.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "platform/messages.h"
 #include "qt/qt_text.h"
@@ -43,23 +44,54 @@ text_metrics qt_paint_surface::metrics() const {
     return t;
 }
 
+qt_paint_surface::~qt_paint_surface() {
+    draw_lines();
+}
+
+void qt_paint_surface::draw_lines() {
+    if (!lines_.empty()) {
+        painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+        lines_.clear();
+    }
+    pen_on_last_line_ = false;
+}
+
 void qt_paint_surface::fill_background(const rect& area) {
+    draw_lines();
     painter_.fillRect(QRect(area.left, area.top, area.width(), area.height()), Qt::white);
 }
 
 void qt_paint_surface::move_to(int x, int y) {
-    pen_ = QPoint(x, y);
-}
-
-void qt_paint_surface::line_to(int x, int y) {
     const QPoint to(x, y);
     if (to != pen_) {
-        painter_.drawLine(pen_, to);
+        pen_on_last_line_ = false;
     }
     pen_ = to;
 }
 
+// A line of no length draws nothing. A vertical line that goes on from a
+// vertical line in the same column widens it: the pen stands inside it, so
+// the two cover one unbroken run of pixels.
+void qt_paint_surface::line_to(int x, int y) {
+    const QPoint to(x, y);
+    if (to == pen_) {
+        return;
+    }
+    if (pen_on_last_line_ && to.x() == pen_.x() && !lines_.empty() && lines_.back().dx() == 0 &&
+        lines_.back().x1() == to.x()) {
+        QLine& run = lines_.back();
+        const int low = std::min({run.y1(), run.y2(), to.y()});
+        const int high = std::max({run.y1(), run.y2(), to.y()});
+        run = QLine(to.x(), low, to.x(), high);
+    } else {
+        lines_.emplace_back(pen_, to);
+    }
+    pen_ = to;
+    pen_on_last_line_ = true;
+}
+
 void qt_paint_surface::draw_text(const std::string& text, const rect& area, unsigned flags) {
+    draw_lines();
     const QRect r(area.left, area.top, area.width(), area.height());
     int qt_flags = static_cast<int>(alignment_of(flags)) | Qt::TextDontClip;
     if (flags & DT_SINGLELINE) {

@@ -1,10 +1,19 @@
 // The paint surface of owner-drawn windows on the desktop: the application's
 // lines and texts drawn with a QPainter in the window's font.
+//
+// Lines are gathered and drawn together with one drawLines (a curve of many
+// samples costs one call, not one per line), before any text or background
+// is drawn and at the latest when the surface goes. Each line is drawn as
+// drawLine draws it, and a chain of vertical lines in one pixel column (many
+// samples in one column of a long curve) becomes the one vertical line they
+// cover: the pixels are the same.
 #pragma once
 
 #include <QFont>
+#include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <vector>
 
 #include "platform/paint.h"
 
@@ -18,9 +27,14 @@ public:
     void line_to(int x, int y) override;
     void draw_text(const std::string& text, const rect& area, unsigned flags) override;
     int text_width(const std::string& text) const override;
+    ~qt_paint_surface() override;
 
 private:
+    void draw_lines();
+
     QPainter& painter_;
     QFont font_;
     QPoint pen_;
+    std::vector<QLine> lines_;       // not drawn yet
+    bool pen_on_last_line_ = false;  // the pen stands where the last line of lines_ was drawn to
 };

@@ -79,6 +79,7 @@ void apply_marks(const QList<QAction*>& actions, const std::vector<menu_item>& i
             // Only marked items are checkable, so unmarked ones show no empty box.
             action->setCheckable(item->checked);
             action->setChecked(item->checked);
+            action->setEnabled(!item->grayed);
         }
     }
 }

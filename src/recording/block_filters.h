@@ -7,8 +7,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
-
-constexpr int FILTERS_DIALOG = 13;
+#include "resources/filters_ids.h"
 
 constexpr std::uint16_t FILTER_ANY_CRC = 0x01;  // failed blocks are admitted too
 constexpr std::uint16_t FILTER_Q = 0x02;

@@ -16,17 +16,12 @@
 
 namespace {
 
-constexpr int NAME_FIELD = 101;
-constexpr int FILE_LIST = 102;
-constexpr int DIRECTORY_LIST = 103;
-constexpr int DIRECTORY_FIELD = 200;
-
 void refresh_lists(hwnd dialog) {
-    set_dlg_item_text(dialog, DIRECTORY_FIELD, recording.selection_directory);
-    set_dlg_item_text(dialog, NAME_FIELD, recording.selection_pattern);
-    fill_list(dialog, DIRECTORY_LIST, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY,
+    set_dlg_item_text(dialog, SELECT_FILE_DIRECTORY_FIELD, recording.selection_directory);
+    set_dlg_item_text(dialog, SELECT_FILE_NAME_FIELD, recording.selection_pattern);
+    fill_list(dialog, SELECT_FILE_DIRECTORY_LIST, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY,
               recording.selection_directory + "*.*");
-    fill_list(dialog, FILE_LIST, DDL_READWRITE,
+    fill_list(dialog, SELECT_FILE_FILE_LIST, DDL_READWRITE,
               recording.selection_directory + recording.selection_pattern);
 }
 
@@ -67,12 +62,12 @@ void on_file_list(hwnd dialog, int notification) {
     if (notification != LBN_SELCHANGE && notification != LBN_DBLCLK) {
         return;
     }
-    const std::optional<std::string> entry = selected_entry(dialog, FILE_LIST);
+    const std::optional<std::string> entry = selected_entry(dialog, SELECT_FILE_FILE_LIST);
     if (!entry || entry->empty()) {
         return;
     }
     recording.selection_pattern = *entry;
-    set_dlg_item_text(dialog, NAME_FIELD, *entry);
+    set_dlg_item_text(dialog, SELECT_FILE_NAME_FIELD, *entry);
     if (notification == LBN_DBLCLK) {
         finish_with(dialog, recording.selection_directory + recording.selection_pattern);
     }
@@ -82,7 +77,7 @@ void on_directory_list(hwnd dialog, int notification) {
     if (notification != LBN_DBLCLK) {
         return;
     }
-    const std::optional<std::string> entry = selected_entry(dialog, DIRECTORY_LIST);
+    const std::optional<std::string> entry = selected_entry(dialog, SELECT_FILE_DIRECTORY_LIST);
     if (!entry) {
         return;
     }
@@ -123,7 +118,7 @@ bool accept_plain_name(hwnd dialog, const path_parts& parts) {
 void on_ok(hwnd dialog) {
     // The field's text as a C string reads it: a NUL typed into it ends it,
     // so no path with a NUL inside reaches the file system.
-    const std::string field = get_dlg_item_text(dialog, NAME_FIELD);
+    const std::string field = get_dlg_item_text(dialog, SELECT_FILE_NAME_FIELD);
     const std::string typed = single_separators(field.substr(0, field.find('\0')));
     if (typed.empty()) {
         return;
@@ -158,10 +153,10 @@ lresult select_file_dialog_proc(hwnd window, unsigned message, wparam wp, lparam
             return 1;
         case WM_COMMAND:
             switch (low_word(wp)) {
-                case FILE_LIST:
+                case SELECT_FILE_FILE_LIST:
                     on_file_list(window, high_word(static_cast<std::uint32_t>(lp)));
                     break;
-                case DIRECTORY_LIST:
+                case SELECT_FILE_DIRECTORY_LIST:
                     on_directory_list(window, high_word(static_cast<std::uint32_t>(lp)));
                     break;
                 case IDOK:

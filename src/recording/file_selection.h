@@ -8,8 +8,7 @@
 #pragma once
 
 #include "platform/types.h"
-
-constexpr int FILE_SELECTION_DIALOG = 14;
+#include "resources/file_selection_ids.h"
 
 void select_file();
 lresult select_file_dialog_proc(hwnd window, unsigned message, wparam wp, lparam lp);

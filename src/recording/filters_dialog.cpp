@@ -13,8 +13,13 @@ struct filter_box {
 
 // In bit order; bit 7 has no box and is dropped on OK.
 constexpr filter_box filter_boxes[] = {
-    {101, FILTER_ANY_CRC}, {102, FILTER_Q}, {103, FILTER_L}, {104, FILTER_M},
-    {105, FILTER_N},       {108, FILTER_Y}, {107, FILTER_K},
+    {FILTERS_ANY_CRC_BOX, FILTER_ANY_CRC},
+    {FILTERS_Q_BOX, FILTER_Q},
+    {FILTERS_L_BOX, FILTER_L},
+    {FILTERS_M_BOX, FILTER_M},
+    {FILTERS_N_BOX, FILTER_N},
+    {FILTERS_Y_BOX, FILTER_Y},
+    {FILTERS_K_BOX, FILTER_K},
 };
 
 void mark_filter_boxes(hwnd dialog) {

@@ -2,8 +2,10 @@
 // 512 bytes each in the order received, appended to an existing file.
 #include "recording/logging.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "common/app_windows.h"
 #include "common/block.h"
@@ -11,6 +13,7 @@
 #include "common/panel_controls.h"
 #include "common/positions.h"
 #include "common/text_buffer.h"
+#include "platform/open_file.h"
 #include "platform/platform.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
@@ -18,24 +21,10 @@
 
 namespace {
 
-constexpr int LOG_NAME_FIELD = 101;
-constexpr int LOG_COUNT_FIELD = 100;
-
 void show_logged_count() {
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu",
                   static_cast<unsigned long>(recording.logged_block_count));
-    set_dlg_item_text(windows.logging_window, LOG_COUNT_FIELD, text_buffer);
-}
-
-// Off from Writing or Paused: the box, the window and the file go together.
-void stop_logging() {
-    set_panel_check(PANEL_LOG_INPUT_BOX, 0);
-    const hwnd window = windows.logging_window;
-    windows.logging_window = 0;
-    if (window != 0) {
-        destroy_window(window);
-    }
-    close_log_file();
+    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text_buffer);
 }
 
 void start_logging() {
@@ -47,22 +36,42 @@ void start_logging() {
     if (text_buffer[0] == '\0') {
         return;  // cancelled
     }
-    if (!open_log_file(text_buffer)) {
+    std::uint64_t cut_bytes = 0;
+    if (!open_log_file(text_buffer, cut_bytes)) {
         bwcc_message_box(windows.control_panel, "Unable to open the file.", "Logging Error",
                          MB_ICONEXCLAMATION);
+        return;
+    }
+    if (cut_bytes > 0) {
+        std::snprintf(text_buffer, TEXT_BUFFER_SIZE,
+                      "The file ended in a partial block of %llu bytes, which was cut off.",
+                      static_cast<unsigned long long>(cut_bytes));
+        bwcc_message_box(windows.control_panel, text_buffer, "Logging Error", MB_ICONEXCLAMATION);
     }
 }
 
-// A full disk or a vanished drive: say so and stop, keeping what was written.
+// The file stays a whole number of blocks: whatever part of a block a failed
+// write left behind is cut off again, so that a later run appends at a block
+// boundary and every block already written plays back.
+void cut_partial_block(std::FILE* file) {
+    const std::optional<std::uint64_t> length = open_file_length(file);
+    if (length && *length % BLOCK_SIZE != 0) {
+        cut_open_file(file, *length - *length % BLOCK_SIZE);
+    }
+}
+
+// A full disk, a file size limit or a vanished drive: cut back to the last
+// whole block, say so and stop, keeping every block written.
 void on_write_failure() {
+    cut_partial_block(recording.log_file);
     bwcc_message_box(windows.control_panel, "Unable to write to the log file.", "Logging Error",
                      MB_ICONEXCLAMATION);
     stop_logging();
 }
 
 void set_writing(hwnd window, bool writing) {
-    enable_window(get_dlg_item(window, 800), !writing);
-    enable_window(get_dlg_item(window, 802), writing);
+    enable_window(get_dlg_item(window, LOGGING_RESUME_BUTTON), !writing);
+    enable_window(get_dlg_item(window, LOGGING_PAUSE_BUTTON), writing);
     recording.logging_active = writing ? 1 : 0;
 }
 
@@ -70,23 +79,58 @@ void init_logging_window(hwnd window) {
     place_window(window, positions.logging);
     set_panel_check(PANEL_LOG_INPUT_BOX, 1);
     // Writing at creation: resume disabled, pause enabled.
-    enable_window(get_dlg_item(window, 800), false);
-    enable_window(get_dlg_item(window, 802), true);
+    enable_window(get_dlg_item(window, LOGGING_RESUME_BUTTON), false);
+    enable_window(get_dlg_item(window, LOGGING_PAUSE_BUTTON), true);
+}
+
+// Opens the file for appending at a block boundary: a partial block at its
+// end (left by a program that died in the middle of a write) was never a
+// block, and appending behind it would misalign every block that follows.
+std::FILE* open_at_block_boundary(const std::string& path, std::uint64_t& cut_bytes) {
+    cut_bytes = 0;
+    // Only a regular file is appended to: a FIFO or a device could block the
+    // one thread, or swallow the blocks.
+    std::FILE* file = open_regular_file(path, file_access::append);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    write_unbuffered(file);
+    const std::optional<std::uint64_t> length = open_file_length(file);
+    const std::uint64_t tail = length ? *length % BLOCK_SIZE : 0;
+    if (tail != 0) {
+        if (!cut_open_file(file, *length - tail)) {
+            const int error = errno;
+            std::fclose(file);
+            errno = error;
+            return nullptr;
+        }
+        cut_bytes = tail;
+    }
+    return file;
 }
 
 }  // namespace
 
-bool open_log_file(const std::string& path) {
-    // Only a regular file is appended to: a FIFO or a device could block the
-    // one thread, or swallow the blocks.
-    recording.log_file = open_regular_file(path, file_access::append);
+void stop_logging() {
+    set_panel_check(PANEL_LOG_INPUT_BOX, 0);
+    const hwnd window = windows.logging_window;
+    windows.logging_window = 0;
+    if (window != 0) {
+        destroy_window(window);
+    }
+    close_log_file();
+}
+
+bool open_log_file(const std::string& path, std::uint64_t& cut_bytes) {
+    recording.log_file = open_at_block_boundary(path, cut_bytes);
     if (recording.log_file == nullptr) {
         return false;
     }
+    recording.logged_block_count = 0;
     windows.logging_window =
         bwcc_create_dialog(LOGGING_DIALOG, windows.control_panel, logging_window_proc);
-    set_dlg_item_text(windows.logging_window, LOG_NAME_FIELD, file_name_part(path));
-    set_dlg_item_text(windows.logging_window, LOG_COUNT_FIELD, "0");
+    set_dlg_item_text(windows.logging_window, LOGGING_NAME_FIELD, file_name_part(path));
+    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, "0");
     recording.logging_active = 1;
     set_panel_check(PANEL_LOG_INPUT_BOX, 1);
     return true;
@@ -118,11 +162,10 @@ void log_block() {
     if (recording.logging_active != 1 || recording.log_file == nullptr) {
         return;
     }
-    // Flushed per block so that a crash loses no completed block and a
-    // playback of this file sees every block so far.
-    const bool written = std::fwrite(intake.rx_block, BLOCK_SIZE, 1, recording.log_file) == 1 &&
-                         std::fflush(recording.log_file) == 0;
-    if (!written) {
+    // The stream is unbuffered: each block reaches the file as it is written,
+    // so a crash loses no completed block, a playback of this file sees every
+    // block so far, and no buffered rest of a failed block is written later.
+    if (std::fwrite(intake.rx_block, BLOCK_SIZE, 1, recording.log_file) != 1) {
         on_write_failure();
         return;
     }
@@ -147,9 +190,9 @@ lresult logging_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             track_window_position(window, positions.logging);
             return 1;
         case WM_COMMAND:
-            if (low_word(wp) == 800) {
+            if (low_word(wp) == LOGGING_RESUME_BUTTON) {
                 set_writing(window, true);
-            } else if (low_word(wp) == 802) {
+            } else if (low_word(wp) == LOGGING_PAUSE_BUTTON) {
                 set_writing(window, false);
             }
             return 1;

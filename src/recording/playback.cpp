@@ -19,23 +19,24 @@
 
 namespace {
 
-constexpr int PLAY_NAME_FIELD = 803;
-constexpr int PLAY_POSITION_FIELD = 805;
-constexpr int PLAY_COUNT_FIELD = 807;
-
 void set_number_field(hwnd window, int id, unsigned long value) {
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu", value);
     set_dlg_item_text(window, id, text_buffer);
 }
 
 // Reads block `number` (from 1) into rx_block; false on a failed seek or a
-// short read. The offset is 64-bit: no block number wraps it.
+// short read. The offset is 64-bit: no block number wraps it. Stepping on
+// to the next block finds the stream standing there already: no seek.
 bool read_block(std::uint32_t number) {
     const long offset = static_cast<long>((static_cast<std::uint64_t>(number) - 1) * BLOCK_SIZE);
-    if (std::fseek(recording.playback_file, offset, SEEK_SET) != 0) {
+    std::FILE* file = recording.playback_file;
+    if (recording.playback_offset != offset && std::fseek(file, offset, SEEK_SET) != 0) {
+        recording.playback_offset = -1;
         return false;
     }
-    return std::fread(intake.rx_block, 1, BLOCK_SIZE, recording.playback_file) == BLOCK_SIZE;
+    const bool whole = std::fread(intake.rx_block, 1, BLOCK_SIZE, file) == BLOCK_SIZE;
+    recording.playback_offset = whole ? offset + static_cast<long>(BLOCK_SIZE) : -1;
+    return whole;
 }
 
 // One step in `direction` (+1 or -1) to the next block that passes the
@@ -81,6 +82,7 @@ bool open_playback_file(const std::string& path) {
     // Only a regular file holds blocks to step through: a directory, a FIFO
     // or a device is refused at once (a FIFO would block the one thread).
     recording.playback_file = open_regular_file(path, file_access::read);
+    recording.playback_offset = -1;
     if (recording.playback_file == nullptr) {
         bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
                          MB_ICONEXCLAMATION);
@@ -90,10 +92,10 @@ bool open_playback_file(const std::string& path) {
         windows.playback_window =
             bwcc_create_dialog(PLAYBACK_DIALOG, windows.control_panel, playback_window_proc);
     }
-    set_dlg_item_text(windows.playback_window, PLAY_NAME_FIELD, file_name_part(path));
+    set_dlg_item_text(windows.playback_window, PLAYBACK_NAME_FIELD, file_name_part(path));
     recording.playback_block_count = block_count_of(path);
-    set_number_field(windows.playback_window, PLAY_COUNT_FIELD, recording.playback_block_count);
-    set_dlg_item_text(windows.playback_window, PLAY_POSITION_FIELD, "1");
+    set_number_field(windows.playback_window, PLAYBACK_COUNT_FIELD, recording.playback_block_count);
+    set_dlg_item_text(windows.playback_window, PLAYBACK_POSITION_FIELD, "1");
     set_panel_check(PANEL_PLAYBACK_BOX, 1);
     recording.playback_position = 0;
     playback_next();
@@ -134,7 +136,7 @@ bool show_played_block() {
         return false;
     }
     show_block_type();
-    set_number_field(windows.playback_window, PLAY_POSITION_FIELD, recording.playback_position);
+    set_number_field(windows.playback_window, PLAYBACK_POSITION_FIELD, recording.playback_position);
     route_block();
     return true;
 }
@@ -144,4 +146,9 @@ void close_playback_file() {
         std::fclose(recording.playback_file);
         recording.playback_file = nullptr;
     }
+    recording.playback_offset = -1;
+}
+
+void forget_playback_offset() {
+    recording.playback_offset = -1;
 }

@@ -1,15 +1,16 @@
 // Playback of log files, block by block, through the same router as live
-// input. Every step seeks to its block's absolute offset before reading, so
-// the graph may read the same file in between. Positions, counts and offsets
-// are wide enough for files of more than 65,535 blocks.
+// input. A step reads its block at its absolute offset, seeking unless the
+// stream already stands there after playback's own last read; the graph,
+// which reads the same file in between, says so with forget_playback_offset.
+// Positions, counts and offsets are wide enough for files of more than 65,535
+// blocks.
 #pragma once
 
 #include <string>
 
 #include "common/callbacks/close_playback_file.h"
 #include "platform/types.h"
-
-constexpr int PLAYBACK_DIALOG = 4;
+#include "resources/playback_ids.h"
 
 bool open_playback_file(const std::string& path);
 void toggle_playback();
@@ -18,4 +19,7 @@ void playback_previous();
 // Filters, shows and routes the block just read into intake.rx_block; false
 // when the filters exclude it.
 bool show_played_block();
+// Called by whoever moves the playback file's stream besides playback (the
+// graph), so that the next step seeks to its block again.
+void forget_playback_offset();
 lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);

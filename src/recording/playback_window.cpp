@@ -16,12 +16,6 @@
 
 namespace {
 
-constexpr int NEXT_BUTTON = 800;
-constexpr int LAST_BUTTON = 801;
-constexpr int END_BUTTON = 802;
-constexpr int FILTERS_BUTTON = 809;
-constexpr int GRAPH_BUTTON = 811;
-
 void init_playback_window(hwnd window) {
     place_window(window, positions.play);
     escape_comm_function(intake.comm_id, CLRDTR);
@@ -51,20 +45,20 @@ void show_graph() {
 
 void on_command(hwnd window, int id) {
     switch (id) {
-        case NEXT_BUTTON:
+        case PLAYBACK_NEXT_BUTTON:
             playback_next();
             break;
-        case LAST_BUTTON:
+        case PLAYBACK_LAST_BUTTON:
             playback_previous();
             break;
-        case END_BUTTON:
+        case PLAYBACK_END_BUTTON:
             end_playback(window);
             break;
-        case FILTERS_BUTTON:
+        case PLAYBACK_FILTERS_BUTTON:
             // The block on show is not re-tested; the new filters apply from the next step.
             bwcc_dialog_box(FILTERS_DIALOG, window, filters_dialog_proc);
             break;
-        case GRAPH_BUTTON:
+        case PLAYBACK_GRAPH_BUTTON:
             show_graph();
             break;
         default:

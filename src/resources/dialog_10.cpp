@@ -1,6 +1,7 @@
 // Dialog 10: the Logging window. A caption but no system menu: it closes only
 // when logging stops.
 #include "platform/messages.h"
+#include "resources/logging_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr unsigned long button = WS_VISIBLE | WS_TABSTOP;
 }  // namespace
 
 const dialog_template dialog_10 = {
-    .number = 10,
+    .number = LOGGING_DIALOG,
     .caption = "Logging",
     .font_name = "MS Sans Serif",
     .font_size = 8,
@@ -20,11 +21,14 @@ const dialog_template dialog_10 = {
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
     .controls =
         {
-            // 800 resumes (a right triangle), disabled while writing; 802 pauses (two bars).
-            {800, control_kind::picture_button, "", 6, 29, 18, 20, button | WS_DISABLED},
-            {802, control_kind::picture_button, "", 34, 30, 18, 20, button},
-            {101, control_kind::static_text, "", 3, 6, 52, 8, shown | SS_LEFT},
-            {100, control_kind::static_text, "", 3, 15, 22, 8, shown | SS_LEFT},
+            // Resume is disabled while writing, pause while paused; the same
+            // pictures as the Playback window's step and end buttons.
+            {LOGGING_RESUME_BUTTON, control_kind::picture_button, "", 6, 29, 18, 20,
+             button | WS_DISABLED, button_bitmap::step_forward},
+            {LOGGING_PAUSE_BUTTON, control_kind::picture_button, "", 34, 30, 18, 20, button,
+             button_bitmap::pause},
+            {LOGGING_NAME_FIELD, control_kind::static_text, "", 3, 6, 52, 8, shown | SS_LEFT},
+            {LOGGING_COUNT_FIELD, control_kind::static_text, "", 3, 15, 22, 8, shown | SS_LEFT},
             {-1, control_kind::static_text, "Blocks", 32, 15, 23, 8, shown | SS_LEFT},
             {-1, control_kind::shade, "", 2, 3, 55, 24, shown | BSS_FRAME},
         },

@@ -1,5 +1,6 @@
 // Dialog 14: the file selection dialog.
 #include "platform/messages.h"
+#include "resources/file_selection_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr unsigned long list = WS_VISIBLE | WS_TABSTOP | LBS_SORT | LBS_NOTIFY |
 }  // namespace
 
 const dialog_template dialog_14 = {
-    .number = 14,
+    .number = FILE_SELECTION_DIALOG,
     .caption = "Select File",
     .font_name = "MS Sans Serif",
     .font_size = 8,
@@ -31,9 +32,11 @@ const dialog_template dialog_14 = {
             {-1, control_kind::shade, "", 4, 7, 162, 34, shown | BSS_FRAME},
             {-1, control_kind::static_text, "Directory", 7, 28, 30, 8, shown | SS_LEFT},
             // Scrolls sideways: paths here have no length limit.
-            {101, control_kind::edit, "", 42, 12, 120, 12, button | WS_BORDER | ES_AUTOHSCROLL},
-            {200, control_kind::static_text, "", 44, 28, 117, 8, shown | SS_LEFT},
-            {102, control_kind::list_box, "", 8, 58, 71, 83, list},
-            {103, control_kind::list_box, "", 92, 58, 70, 82, list},
+            {SELECT_FILE_NAME_FIELD, control_kind::edit, "", 42, 12, 120, 12,
+             button | WS_BORDER | ES_AUTOHSCROLL},
+            {SELECT_FILE_DIRECTORY_FIELD, control_kind::static_text, "", 44, 28, 117, 8,
+             shown | SS_LEFT},
+            {SELECT_FILE_FILE_LIST, control_kind::list_box, "", 8, 58, 71, 83, list},
+            {SELECT_FILE_DIRECTORY_LIST, control_kind::list_box, "", 92, 58, 70, 82, list},
         },
 };

@@ -2,6 +2,7 @@
 // first in table order and the WOD sets follow in file order.
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "resources/select_graph_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr unsigned long button = WS_VISIBLE | WS_TABSTOP;
 }  // namespace
 
 const dialog_template dialog_20 = {
-    .number = 20,
+    .number = SELECT_GRAPH_DIALOG,
     .class_name = "bordlg",
     .caption = "Select Graph",
     .font_name = "",  // the system font
@@ -23,12 +24,12 @@ const dialog_template dialog_20 = {
     .controls =
         {
             // The list notifies and nothing else: it is not sorted.
-            {101, control_kind::list_box, "", 6, 6, 106, 96,
+            {SELECT_GRAPH_LIST, control_kind::list_box, "", 6, 6, 106, 96,
              LBS_NOTIFY | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
             {102, control_kind::shade, "", 3, 3, 112, 102, shown},
             {103, control_kind::shade, "", 119, 0, 1, 108, shown | BSS_VLINE},
             // Faces drawn from the id: 1 OK, 2 Cancel.
-            {1, control_kind::picture_button, "OK", 123, 26, 32, 20, button | BS_DEFPUSHBUTTON},
-            {2, control_kind::picture_button, "Cancel", 123, 62, 32, 20, button},
+            {IDOK, control_kind::picture_button, "OK", 123, 26, 32, 20, button | BS_DEFPUSHBUTTON},
+            {IDCANCEL, control_kind::picture_button, "Cancel", 123, 62, 32, 20, button},
         },
 };

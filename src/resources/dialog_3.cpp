@@ -1,6 +1,7 @@
 // Dialog 3: the message window. Eight lines of 64 fixed-pitch characters in
 // one box; the control panel sets the caption to the type shown.
 #include "platform/messages.h"
+#include "resources/message_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -9,12 +10,13 @@ constexpr unsigned long line = WS_VISIBLE | SS_LEFT;
 // Courier's characters are all one width, 4 units, so 258 units hold 64 of
 // them with a little to spare.
 control_template text_line(int index) {
-    return {101 + index, control_kind::static_text, "", 5, 4 + 8 * index, 258, 8, line};
+    return {
+        MESSAGE_FIRST_LINE + index, control_kind::static_text, "", 5, 4 + 8 * index, 258, 8, line};
 }
 }  // namespace
 
 const dialog_template dialog_3 = {
-    .number = 3,
+    .number = MESSAGE_DIALOG,
     .caption = "",
     .font_name = "Courier",
     .font_size = 10,

@@ -3,6 +3,7 @@
 // spool, and why the last connection attempt failed. Like the Logging window
 // it has no system menu: it stays while publishing is on.
 #include "platform/messages.h"
+#include "resources/publish_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr unsigned long shown = WS_VISIBLE;
 }  // namespace
 
 const dialog_template dialog_30 = {
-    .number = 30,
+    .number = PUBLISH_DIALOG,
     .caption = "Publish",
     .font_name = "MS Sans Serif",
     .font_size = 8,
@@ -21,11 +22,12 @@ const dialog_template dialog_30 = {
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
     .controls =
         {
-            {101, control_kind::static_text, "", 4, 5, 162, 8, shown | SS_LEFT},
-            {102, control_kind::static_text, "", 4, 15, 100, 8, shown | SS_LEFT},
-            {103, control_kind::static_text, "0", 106, 15, 30, 8, shown | SS_RIGHT},
+            {PUBLISH_TARGET_FIELD, control_kind::static_text, "", 4, 5, 162, 8, shown | SS_LEFT},
+            {PUBLISH_STATE_FIELD, control_kind::static_text, "", 4, 15, 100, 8, shown | SS_LEFT},
+            {PUBLISH_SPOOLED_FIELD, control_kind::static_text, "0", 106, 15, 30, 8,
+             shown | SS_RIGHT},
             {-1, control_kind::static_text, "Spooled", 139, 15, 28, 8, shown | SS_LEFT},
-            {104, control_kind::static_text, "", 4, 25, 162, 22, shown | SS_LEFT},
+            {PUBLISH_ERROR_FIELD, control_kind::static_text, "", 4, 25, 162, 22, shown | SS_LEFT},
             {-1, control_kind::shade, "", 2, 2, 166, 46, shown | BSS_FRAME},
         },
 };

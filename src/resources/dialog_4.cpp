@@ -1,5 +1,6 @@
 // Dialog 4: the Playback window.
 #include "platform/messages.h"
+#include "resources/playback_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -8,7 +9,7 @@ constexpr unsigned long button = WS_VISIBLE | WS_TABSTOP;
 }  // namespace
 
 const dialog_template dialog_4 = {
-    .number = 4,
+    .number = PLAYBACK_DIALOG,
     .caption = "Playback",
     .font_name = "",  // the system font
     .font_size = 0,
@@ -19,20 +20,23 @@ const dialog_template dialog_4 = {
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
     .controls =
         {
-            // Faces drawn from the id: 801 a left triangle, 800 a right one, 802 two bars.
-            {801, control_kind::picture_button, "Last", 35, 32, 16, 16, button},
-            {800, control_kind::picture_button, "Next", 52, 32, 16, 16, button},
-            {802, control_kind::picture_button, "", 103, 32, 16, 16, button},
-            {803, control_kind::static_text, "", 6, 6, 82, 8, shown | SS_LEFT},
+            {PLAYBACK_LAST_BUTTON, control_kind::picture_button, "Last", 35, 32, 16, 16, button,
+             button_bitmap::step_back},
+            {PLAYBACK_NEXT_BUTTON, control_kind::picture_button, "Next", 52, 32, 16, 16, button,
+             button_bitmap::step_forward},
+            {PLAYBACK_END_BUTTON, control_kind::picture_button, "", 103, 32, 16, 16, button,
+             button_bitmap::pause},
+            {PLAYBACK_NAME_FIELD, control_kind::static_text, "", 6, 6, 82, 8, shown | SS_LEFT},
             {804, control_kind::static_text, "Block", 6, 16, 19, 8, shown | SS_LEFT},
             // Positions and counts are 32-bit, so the two number fields are
             // wider than 16 units: five digits and more must not be clipped.
-            {805, control_kind::static_text, "", 26, 16, 21, 8, shown | SS_LEFT},
+            {PLAYBACK_POSITION_FIELD, control_kind::static_text, "", 26, 16, 21, 8,
+             shown | SS_LEFT},
             {806, control_kind::static_text, "of", 48, 16, 8, 8, shown | SS_LEFT},
-            {807, control_kind::static_text, "", 57, 16, 31, 8, shown | SS_LEFT},
+            {PLAYBACK_COUNT_FIELD, control_kind::static_text, "", 57, 16, 31, 8, shown | SS_LEFT},
             {808, control_kind::shade, "", 3, 3, 88, 24, shown | BSS_FRAME},
-            {809, control_kind::push_button, "Filters", 94, 2, 24, 12, button},
+            {PLAYBACK_FILTERS_BUTTON, control_kind::push_button, "Filters", 94, 2, 24, 12, button},
             {810, control_kind::shade, "", 0, 29, 121, 2, shown | BSS_HLINE},
-            {811, control_kind::push_button, "Graph", 94, 15, 24, 12, button},
+            {PLAYBACK_GRAPH_BUTTON, control_kind::push_button, "Graph", 94, 15, 24, 12, button},
         },
 };

@@ -1,5 +1,6 @@
 // Dialog 9: the Options window.
 #include "platform/messages.h"
+#include "resources/options_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr int NO_ID = -1;
 }  // namespace
 
 const dialog_template dialog_9 = {
-    .number = 9,
+    .number = OPTIONS_DIALOG,
     .caption = "Options",
     .font_name = "",  // the system font
     .font_size = 0,
@@ -22,31 +23,38 @@ const dialog_template dialog_9 = {
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
     .controls =
         {
-            {1, control_kind::picture_button, "", 35, 98, 32, 20,
+            {IDOK, control_kind::picture_button, "", 35, 98, 32, 20,
              BS_DEFPUSHBUTTON | VISIBLE | WS_GROUP | WS_TABSTOP},
-            {2, control_kind::picture_button, "", 111, 98, 32, 20, VISIBLE | WS_TABSTOP},
-            {101, control_kind::auto_radio_button, "COM1", 9, 14, 30, 10, VISIBLE | WS_GROUP},
-            {102, control_kind::auto_radio_button, "COM2", 9, 24, 30, 10, VISIBLE},
-            {104, control_kind::auto_radio_button, "COM3", 9, 34, 30, 10, VISIBLE},
-            {105, control_kind::auto_radio_button, "COM4", 9, 44, 30, 10, VISIBLE},
-            {112, control_kind::auto_radio_button, "Mk I", 53, 14, 32, 10, VISIBLE | WS_GROUP},
-            {113, control_kind::auto_radio_button, "Mk II", 53, 24, 32, 10, VISIBLE},
-            {106, control_kind::auto_radio_button, "1200", 105, 15, 32, 10, VISIBLE | WS_GROUP},
-            {107, control_kind::auto_radio_button, "9600", 105, 25, 32, 10, VISIBLE},
-            {114, control_kind::auto_radio_button, "19200", 105, 35, 32, 10, VISIBLE},
-            {115, control_kind::auto_radio_button, "38400", 105, 45, 32, 10, VISIBLE},
+            {IDCANCEL, control_kind::picture_button, "", 111, 98, 32, 20, VISIBLE | WS_TABSTOP},
+            {OPTIONS_COM1_RADIO, control_kind::auto_radio_button, "COM1", 9, 14, 30, 10,
+             VISIBLE | WS_GROUP},
+            {OPTIONS_COM2_RADIO, control_kind::auto_radio_button, "COM2", 9, 24, 30, 10, VISIBLE},
+            {OPTIONS_COM3_RADIO, control_kind::auto_radio_button, "COM3", 9, 34, 30, 10, VISIBLE},
+            {OPTIONS_COM4_RADIO, control_kind::auto_radio_button, "COM4", 9, 44, 30, 10, VISIBLE},
+            {OPTIONS_MK_I_RADIO, control_kind::auto_radio_button, "Mk I", 53, 14, 32, 10,
+             VISIBLE | WS_GROUP},
+            {OPTIONS_MK_II_RADIO, control_kind::auto_radio_button, "Mk II", 53, 24, 32, 10,
+             VISIBLE},
+            {OPTIONS_1200_RADIO, control_kind::auto_radio_button, "1200", 105, 15, 32, 10,
+             VISIBLE | WS_GROUP},
+            {OPTIONS_9600_RADIO, control_kind::auto_radio_button, "9600", 105, 25, 32, 10, VISIBLE},
+            {OPTIONS_19200_RADIO, control_kind::auto_radio_button, "19200", 105, 35, 32, 10,
+             VISIBLE},
+            {OPTIONS_38400_RADIO, control_kind::auto_radio_button, "38400", 105, 45, 32, 10,
+             VISIBLE},
             // Paths keep their case here: upper-casing one names another directory.
-            {110, control_kind::edit, "", 8, 71, 163, 12,
+            {OPTIONS_DIRECTORY_FIELD, control_kind::edit, "", 8, 71, 163, 12,
              ES_AUTOHSCROLL | VISIBLE | WS_GROUP | WS_TABSTOP},
             {103, control_kind::shade, "COM Port", 6, 3, 39, 54, CAPTIONED_FRAME},
             {109, control_kind::shade, "", 0, 93, 179, 1, BSS_HLINE | VISIBLE},
             {111, control_kind::shade, "Zanvik Directory", 5, 59, 169, 27, CAPTIONED_FRAME},
             {108, control_kind::shade, "Modem Type", 49, 3, 49, 35, CAPTIONED_FRAME},
             {NO_ID, control_kind::shade, "Speed", 102, 3, 36, 54, CAPTIONED_FRAME},
-            {116, control_kind::auto_radio_button, "RI", 145, 15, 19, 10, VISIBLE | WS_GROUP},
-            {117, control_kind::auto_radio_button, "DSR", 145, 25, 26, 10, VISIBLE},
-            {118, control_kind::auto_radio_button, "DCD", 145, 35, 26, 10, VISIBLE},
-            {119, control_kind::auto_radio_button, "CTS", 145, 45, 25, 10, VISIBLE},
+            {OPTIONS_RI_RADIO, control_kind::auto_radio_button, "RI", 145, 15, 19, 10,
+             VISIBLE | WS_GROUP},
+            {OPTIONS_DSR_RADIO, control_kind::auto_radio_button, "DSR", 145, 25, 26, 10, VISIBLE},
+            {OPTIONS_DCD_RADIO, control_kind::auto_radio_button, "DCD", 145, 35, 26, 10, VISIBLE},
+            {OPTIONS_CTS_RADIO, control_kind::auto_radio_button, "CTS", 145, 45, 25, 10, VISIBLE},
             {NO_ID, control_kind::shade, "Block", 142, 3, 32, 54, CAPTIONED_FRAME},
         },
 };

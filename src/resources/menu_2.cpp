@@ -1,5 +1,6 @@
 // Menu 2: the graph window's menu bar. "Auto &Scale" starts checked, as
 // automatic scaling is on when the program starts.
+#include "resources/graph_menu_ids.h"
 #include "resources/templates.h"
 
 namespace {
@@ -28,27 +29,27 @@ menu_item popup(const char* text, std::vector<menu_item> items) {
 }  // namespace
 
 const menu_template menu_2 = {
-    2,
+    GRAPH_MENU,
     {
         popup("&File",
               {
-                  command(101, "&New"),
-                  command(102, "&Open..."),
-                  command(103, "&Save"),
-                  command(104, "Save &as..."),
+                  command(CMD_NEW, "&New"),
+                  command(CMD_OPEN, "&Open..."),
+                  command(CMD_SAVE, "&Save"),
+                  command(CMD_SAVE_AS, "Save &as..."),
                   separator(),
-                  command(105, "&Print..."),
-                  command(106, "Page se&tup..."),
-                  command(107, "P&rinter setup..."),
+                  command(CMD_PRINT, "&Print..."),
+                  command(CMD_PAGE_SETUP, "Page se&tup..."),
+                  command(CMD_PRINTER_SETUP, "P&rinter setup..."),
                   separator(),
-                  command(108, "E&xit"),
+                  command(CMD_EXIT, "E&xit"),
               }),
         popup("&Graph",
               {
-                  command(201, "&Load"),
-                  command(109, "&Append"),
+                  command(CMD_LOAD, "&Load"),
+                  command(CMD_APPEND, "&Append"),
                   separator(),
-                  command(111, "Auto &Scale", true),
+                  command(CMD_AUTO_SCALE, "Auto &Scale", true),
               }),
     },
 };

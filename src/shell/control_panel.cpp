@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int OFF_BUTTON = 119;
-
 void init_panel(hwnd panel) {
     windows.control_panel = panel;
     open_comm_port();  // a failure has shown its message; the panel works on without input
@@ -26,7 +24,7 @@ void init_panel(hwnd panel) {
     get_window_rect(panel, bounds);
     move_window(windows.main_window, left, top, bounds.width(), bounds.height(), true);
     move_window(panel, left, top, bounds.width(), bounds.height(), true);
-    send_dlg_item_message(panel, OFF_BUTTON, BM_SETCHECK, 1, 0);
+    send_dlg_item_message(panel, PANEL_OFF_RADIO, BM_SETCHECK, 1, 0);
     drag_accept_files(panel, true);
 }
 

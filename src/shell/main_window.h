@@ -4,11 +4,11 @@
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
+#include "resources/panel_ids.h"
 
 inline constexpr const char* MAIN_WINDOW_CLASS = "Zanvik";
 constexpr int MAIN_WINDOW_WIDTH = 375;
 constexpr int MAIN_WINDOW_HEIGHT = 200;
-constexpr int CONTROL_PANEL_DIALOG = 1;
 
 // Start-up state. Written by start_zanvik and the main window's close-down.
 struct shell_state {

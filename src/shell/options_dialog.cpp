@@ -14,16 +14,14 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "resources/options_ids.h"
 #include "shell/control_panel.h"
 #include "shell/settings.h"
 #include "shell/working_directory.h"
 
 namespace {
 
-constexpr int DIRECTORY_FIELD = 110;
 constexpr int DIRECTORY_BUFFER = 99;  // 98 characters and the terminator
-constexpr int MK_I_BUTTON = 112;
-constexpr int MK_II_BUTTON = 113;
 
 // A radio button and the value it stands for. Reading a group takes the
 // first marked row and, with none marked, the last row's value.
@@ -32,10 +30,18 @@ struct choice {
     int value;
 };
 
-constexpr std::array<choice, 4> speed_choices = {
-    {{106, 1200}, {107, 9600}, {114, 19200}, {115, 38400}}};
-constexpr std::array<choice, 4> block_choices = {{{119, 16}, {117, 32}, {116, 64}, {118, 128}}};
-constexpr std::array<choice, 4> port_choices = {{{101, 1}, {102, 2}, {104, 3}, {105, 4}}};
+constexpr std::array<choice, 4> speed_choices = {{{OPTIONS_1200_RADIO, 1200},
+                                                  {OPTIONS_9600_RADIO, 9600},
+                                                  {OPTIONS_19200_RADIO, 19200},
+                                                  {OPTIONS_38400_RADIO, 38400}}};
+constexpr std::array<choice, 4> block_choices = {{{OPTIONS_CTS_RADIO, 16},
+                                                  {OPTIONS_DSR_RADIO, 32},
+                                                  {OPTIONS_RI_RADIO, 64},
+                                                  {OPTIONS_DCD_RADIO, 128}}};
+constexpr std::array<choice, 4> port_choices = {{{OPTIONS_COM1_RADIO, 1},
+                                                 {OPTIONS_COM2_RADIO, 2},
+                                                 {OPTIONS_COM3_RADIO, 3},
+                                                 {OPTIONS_COM4_RADIO, 4}}};
 
 bool marked(hwnd dialog, int button) {
     return send_dlg_item_message(dialog, button, BM_GETCHECK, 0, 0) == 1;
@@ -81,16 +87,18 @@ void write_com_int(const char* key, int value) {
 void init_options(hwnd dialog) {
     place_window(dialog, positions.option);
     const int speed = read_com_int("Speed", 1200);
-    mark(dialog, speed == 9600 ? 107 : speed == 19200 ? 114 : speed == 38400 ? 115 : 106);
+    // A speed the group does not offer marks 1200.
+    mark_value(dialog, speed_choices,
+               speed == 9600 || speed == 19200 || speed == 38400 ? speed : 1200);
 
     char directory[DIRECTORY_BUFFER];
     get_private_profile_string("General", "Zanvik Dir", "", directory, sizeof directory,
                                SETTINGS_FILE);
-    set_dlg_item_text(dialog, DIRECTORY_FIELD, directory);
+    set_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD, directory);
 
     mark_value(dialog, port_choices, static_cast<std::int16_t>(read_com_int("Port", 1)));
     mark_value(dialog, block_choices, intake.block_mask);
-    mark(dialog, intake.block_length == BLOCK_SIZE ? MK_I_BUTTON : MK_II_BUTTON);
+    mark(dialog, intake.block_length == BLOCK_SIZE ? OPTIONS_MK_I_RADIO : OPTIONS_MK_II_RADIO);
     set_panel_check(PANEL_OPTIONS_BOX, 1);
 }
 
@@ -111,9 +119,9 @@ void apply_port(hwnd dialog) {
 }
 
 void apply_modem_type(hwnd dialog) {
-    if (marked(dialog, MK_I_BUTTON)) {
+    if (marked(dialog, OPTIONS_MK_I_RADIO)) {
         intake.block_length = BLOCK_SIZE;
-    } else if (marked(dialog, MK_II_BUTTON)) {
+    } else if (marked(dialog, OPTIONS_MK_II_RADIO)) {
         intake.block_length = WIRE_BLOCK_SIZE;
     }
     write_com_int("Modem", intake.block_length);
@@ -121,7 +129,7 @@ void apply_modem_type(hwnd dialog) {
 
 void apply_directory(hwnd dialog) {
     char directory[DIRECTORY_BUFFER];
-    get_dlg_item_text(dialog, DIRECTORY_FIELD, directory, sizeof directory);
+    get_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD, directory, sizeof directory);
     write_private_profile_string("General", "Zanvik Dir", directory, SETTINGS_FILE);
     set_zanvik_directory(directory);
 }

@@ -11,14 +11,12 @@
 #include "platform/window.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
+#include "resources/options_ids.h"
 #include "shell/control_panel.h"
 #include "shell/options_dialog.h"
 #include "shell/panel_handlers.h"
 
 namespace {
-
-constexpr int OPTIONS_DIALOG = 9;
-constexpr int OFF_BUTTON = 119;
 
 enum class owned_by { panel, main_window };
 
@@ -51,12 +49,12 @@ struct message_selection {
 };
 
 const std::array<message_selection, 6> message_selections = {{
-    {111, 1, "Raw Data"},
-    {114, 2, "M Frames"},
-    {118, 3, "N Frames"},
-    {117, 4, "L Frames"},
-    {113, 5, "K Frames"},
-    {116, 6, "Y Frames"},
+    {PANEL_RAW_RADIO, 1, "Raw Data"},
+    {PANEL_M_RADIO, 2, "M Frames"},
+    {PANEL_N_RADIO, 3, "N Frames"},
+    {PANEL_L_RADIO, 4, "L Frames"},
+    {PANEL_K_RADIO, 5, "K Frames"},
+    {PANEL_Y_RADIO, 6, "Y Frames"},
 }};
 
 bool exists(hwnd window) {
@@ -123,7 +121,7 @@ void on_panel_command(hwnd panel, int id) {
         }
     }
     switch (id) {
-        case OFF_BUTTON:
+        case PANEL_OFF_RADIO:
             messages_off();
             break;
         case PANEL_EVENTS_BOX:

@@ -1,7 +1,15 @@
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "display_fixture.h"
 #include "displays/decoders.h"
 #include "platform/messages.h"
 #include "platform/user_actions.h"
+#include "resources/navigation_ids.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
+#include "resources/temperature_ids.h"
 #include "shell/control_panel.h"
 
 namespace {
@@ -16,18 +24,18 @@ TEST_F(decode_pass, events_switch_redraws_every_open_window_from_the_events_fram
     set_frame({{46, 120}, {74, 1}, {23, 16}, {102, 7}});
     set_frame({{46, 255}, {74, 2}, {23, 255}, {102, 8}}, EVENTS_FRAME_BASE);
     decode_housekeeping();
-    EXPECT_EQ(text(temperature, 107), "  0.0");
-    EXPECT_EQ(text(navigation, 301), "1");
-    EXPECT_EQ(text(power, 110), "  24");
-    EXPECT_EQ(text(status, 148), "7");
+    EXPECT_EQ(text(temperature, TEMP_TOP), "  0.0");
+    EXPECT_EQ(text(navigation, NAV_SPIN_COUNT), "1");
+    EXPECT_EQ(text(power, POWER_BCR_OUT_CURRENT), "  24");
+    EXPECT_EQ(text(status, STATUS_ORBIT), "7");
 
     // What the control panel does when "Events" is ticked.
     displays.frame_base = EVENTS_FRAME_BASE;
     decode_housekeeping();
-    EXPECT_EQ(text(temperature, 107), " 78.9");
-    EXPECT_EQ(text(navigation, 301), "2");
-    EXPECT_EQ(text(power, 110), "5825");
-    EXPECT_EQ(text(status, 148), "8");
+    EXPECT_EQ(text(temperature, TEMP_TOP), " 78.9");
+    EXPECT_EQ(text(navigation, NAV_SPIN_COUNT), "2");
+    EXPECT_EQ(text(power, POWER_BCR_OUT_CURRENT), "5825");
+    EXPECT_EQ(text(status, STATUS_ORBIT), "8");
 }
 
 TEST_F(decode_pass, a_window_opened_after_the_switch_shows_the_events_frame) {
@@ -36,54 +44,69 @@ TEST_F(decode_pass, a_window_opened_after_the_switch_shows_the_events_frame) {
     decode_housekeeping();  // nothing open: nothing to write
     const hwnd temperature = open_temperature();
     decode_housekeeping();
-    EXPECT_EQ(text(temperature, 107), " 78.9");
+    EXPECT_EQ(text(temperature, TEMP_TOP), " 78.9");
 }
 
 TEST_F(decode_pass, closed_windows_leave_the_status_fields_they_feed_working) {
     const hwnd status = open_status();
     set_frame({{71, 0}, {72, 64}, {4, 200}, {23, 115}, {7, 50}, {15, 40}, {11, 30}});
     decode_housekeeping();
-    expect_fields(status, {{166, "50.8"}, {180, "15.1"}, {169, "1383.4"}});
+    expect_fields(status,
+                  {{STATUS_SUN_ANGLE, "50.8"}, {STATUS_VBAT, "15.1"}, {STATUS_BAT_NET, "1383.4"}});
     set_frame({{71, 64}, {72, 0}, {4, 10}, {23, 15}});
     decode_housekeeping();
-    expect_fields(status, {{166, "-50.8"}, {180, " 0.0"}, {169, "-1043.6"}});
+    expect_fields(
+        status, {{STATUS_SUN_ANGLE, "-50.8"}, {STATUS_VBAT, " 0.0"}, {STATUS_BAT_NET, "-1043.6"}});
 }
 
-// Each decoder writes its fields in the order of its steps, the cross-window
-// fields at their own step; a reordered decoder would show here.
-TEST_F(decode_pass, decoders_write_their_fields_in_step_order) {
-    const hwnd n = open_navigation();
-    const hwnd p = open_power();
-    const hwnd s = open_status();
-    using w = write_order_host::write;
+// A value that two windows show is the same text in both, whatever the frame.
+TEST_F(decode_pass, values_shown_in_two_windows_agree) {
+    const hwnd navigation = open_navigation();
+    const hwnd power = open_power();
+    const hwnd status = open_status();
     const struct {
         const char* name;
-        void (*decoder)();
-        std::vector<w> order;
-    } cases[] = {
-        {"navigation",
-         decode_navigation,
-         {{n, 200}, {s, 166}, {n, 203}, {n, 300}, {n, 209}, {n, 208}, {n, 303}, {n, 302},
-          {n, 400}, {n, 401}, {n, 201}, {n, 202}, {n, 301}, {n, 600}, {n, 603}, {n, 601},
-          {n, 604}, {n, 602}, {n, 605}, {n, 608}, {n, 607}, {n, 306}, {n, 204}}},
-        {"power",
-         decode_power,
-         {{p, 110}, {p, 210}, {p, 137}, {p, 209}, {p, 108}, {p, 136}, {p, 211}, {p, 111},
-          {p, 138}, {p, 112}, {p, 139}, {p, 213}, {p, 212}, {p, 120}, {s, 180}, {p, 109},
-          {p, 128}, {p, 127}, {p, 130}, {p, 116}, {p, 117}, {p, 131}, {p, 113}, {p, 129},
-          {s, 169}, {p, 308}, {p, 309}, {p, 310}, {p, 311}, {p, 312}, {p, 313}}},
-        {"status", decode_status, {{s, 115}, {s, 117}, {p, 114}, {s, 118}, {s, 128}, {s, 142},
-                                   {s, 143}, {s, 144}, {s, 116}, {s, 135}, {s, 136}, {s, 140},
-                                   {s, 141}, {s, 148}, {s, 150}, {s, 156}, {s, 151}, {s, 157},
-                                   {s, 158}, {s, 168}, {s, 167}, {s, 160}, {s, 126}, {s, 134},
-                                   {s, 119}, {s, 120}, {s, 121}, {s, 146}, {s, 124}, {s, 123}}},
+        hwnd source;
+        int source_id;
+        int status_id;
+    } shared[] = {
+        {"sun angle", navigation, NAV_SUN_ANGLE, STATUS_SUN_ANGLE},
+        {"battery voltage", power, POWER_BATTERY_VOLTAGE, STATUS_VBAT},
+        {"battery charge", power, POWER_BAT_CH_CURRENT, STATUS_BAT_NET},
     };
+    const std::vector<std::vector<std::pair<int, int>>> frames = {
+        {},
+        {{71, 0}, {72, 64}, {4, 200}, {23, 115}, {7, 50}, {15, 40}, {11, 30}},
+        {{71, 64}, {72, 0}, {4, 10}, {23, 15}, {15, 255}, {11, 255}},
+        {{71, 200}, {72, 17}, {4, 255}, {23, 255}, {7, 0}},
+    };
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        std::memset(intake.housekeeping_block, 0, sizeof intake.housekeeping_block);
+        for (const auto& [n, value] : frames[f]) {
+            intake.housekeeping_block[MAIN_FRAME_BASE + n] = static_cast<std::uint8_t>(value);
+        }
+        decode_housekeeping();
+        for (const auto& value : shared) {
+            EXPECT_FALSE(text(status, value.status_id).empty()) << value.name << ", frame " << f;
+            EXPECT_EQ(text(status, value.status_id), text(value.source, value.source_id))
+                << value.name << ", frame " << f;
+        }
+    }
+}
+
+// The Status window's transmit power is the active transponder's, which the
+// Power window shows in that transponder's row.
+TEST_F(decode_pass, transmit_power_shows_in_the_active_transponders_power_row) {
+    const hwnd power = open_power();
+    const hwnd status = open_status();
+    const struct {
+        int mode_byte;
+        int power_row;
+    } cases[] = {{0x00, POWER_B_TX_POWER}, {0x40, POWER_B_TX_POWER}, {0x80, POWER_L_TX_POWER}};
     for (const auto& c : cases) {
-        write_order_host recorder;
-        write_order_host::mark_unwritten(c.order);
-        recorder.writes.clear();
-        c.decoder();
-        EXPECT_EQ(recorder.writes, c.order) << c.name;
+        set_frame({{98, c.mode_byte}, {1, 40}, {32, 187}});
+        decode_housekeeping();
+        EXPECT_EQ(text(power, c.power_row), text(status, STATUS_TX_PWR)) << "mode " << c.mode_byte;
     }
 }
 
@@ -91,7 +114,7 @@ TEST_F(decode_pass, closed_status_window_leaves_b_tx_working) {
     const hwnd power = open_power();
     set_frame({{32, 187}});
     decode_housekeeping();
-    EXPECT_EQ(text(power, 114), " 5.6");
+    EXPECT_EQ(text(power, POWER_B_TX_POWER), " 5.6");
 }
 
 TEST_F(decode_pass, bytes_outside_the_frame_map_change_nothing) {

@@ -78,29 +78,3 @@ inline void expect_fields(hwnd window, std::initializer_list<field_text> fields)
         EXPECT_EQ(get_dlg_item_text(window, field.id), field.text) << "control " << field.id;
     }
 }
-
-// Installed over the fixture's host for its lifetime: records every control
-// text write of the display windows, in order, as (window, control id).
-// Writes show only as changes, so mark_unwritten first gives each control a
-// text that no decoder writes.
-class write_order_host : public headless_host {
-public:
-    struct write {
-        hwnd window;
-        int id;
-        bool operator==(const write&) const = default;
-    };
-    std::vector<write> writes;
-
-    static void mark_unwritten(const std::vector<write>& controls) {
-        for (const write& control : controls) {
-            set_dlg_item_text(control.window, control.id, "?");
-        }
-    }
-    void window_changed(hwnd window, window_change what) override {
-        const window_record* control = find_window(window);
-        if (what == window_change::text && control != nullptr && control->owner != 0) {
-            writes.push_back({control->owner, control->id});
-        }
-    }
-};

@@ -4,6 +4,11 @@
 
 #include "displays/display_windows.h"
 #include "intake/router.h"
+#include "resources/navigation_ids.h"
+#include "resources/panel_ids.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
+#include "resources/temperature_ids.h"
 #include "shell/control_panel.h"
 #include "shell/zanvik_fixture.h"
 
@@ -48,15 +53,15 @@ TEST_F(displays_in_the_program, windows_opened_from_the_panel_show_each_routed_b
     ASSERT_NE(windows.power_window, 0);
     ASSERT_NE(windows.temperature_window, 0);
     // Each window showed the stored block as it opened.
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 128), "QZANVIK");
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 180), "15.1");
-    EXPECT_EQ(get_dlg_item_text(windows.navigation_window, 200), "50.8");
-    EXPECT_EQ(get_dlg_item_text(windows.power_window, 110), "2427");
-    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, 107), " 17.5");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_TEXT), "QZANVIK");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_VBAT), "15.1");
+    EXPECT_EQ(get_dlg_item_text(windows.navigation_window, NAV_SUN_ANGLE), "50.8");
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, POWER_BCR_OUT_CURRENT), "2427");
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, TEMP_TOP), " 17.5");
 
     route(housekeeping(150));
-    EXPECT_EQ(get_dlg_item_text(windows.power_window, 120), "11.1");
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 180), "11.1");
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, POWER_BATTERY_VOLTAGE), "11.1");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_VBAT), "11.1");
 }
 
 TEST_F(displays_in_the_program, status_keeps_its_power_fields_after_power_is_closed) {
@@ -66,9 +71,9 @@ TEST_F(displays_in_the_program, status_keeps_its_power_fields_after_power_is_clo
     EXPECT_EQ(windows.power_window, 0);
     EXPECT_FALSE(checked(windows.control_panel, PANEL_POWER_BOX));
     route(housekeeping(200));
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 180), "15.1");
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 169), "2427.0");
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 166), "50.8");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_VBAT), "15.1");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_BAT_NET), "2427.0");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_SUN_ANGLE), "50.8");
 }
 
 TEST_F(displays_in_the_program, a_window_reopens_where_it_was_moved) {
@@ -83,7 +88,7 @@ TEST_F(displays_in_the_program, a_window_reopens_where_it_was_moved) {
 }
 
 TEST_F(displays_in_the_program, message_window_ok_closes_it_and_keeps_the_selection) {
-    click(113);  // "K"
+    click(PANEL_K_RADIO);
     ASSERT_NE(windows.message_window, 0);
     const hwnd window = windows.message_window;
     // The program's loop gives only the control panel the dialog keyboard

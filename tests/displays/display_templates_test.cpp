@@ -3,6 +3,7 @@
 // space (a shade is a frame around others, so it may enclose them).
 #include <gtest/gtest.h>
 
+#include "displays/display_windows.h"
 #include "platform/messages.h"
 #include "resources/templates.h"
 
@@ -17,9 +18,11 @@ struct expected_window {
 };
 
 constexpr expected_window display_windows[] = {
-    {6, "Status", "System", 10, 236, 90}, {2, "Navigation", "", 0, 185, 99},
-    {5, "Power", "", 0, 228, 83},         {8, "Temperature", "", 0, 196, 66},
-    {3, "", "Courier", 10, 268, 72},
+    {STATUS_DIALOG, "Status", "System", 10, 236, 90},
+    {NAVIGATION_DIALOG, "Navigation", "", 0, 185, 99},
+    {POWER_DIALOG, "Power", "", 0, 228, 83},
+    {TEMPERATURE_DIALOG, "Temperature", "", 0, 196, 66},
+    {MESSAGE_DIALOG, "", "Courier", 10, 268, 72},
 };
 
 bool overlap(const control_template& a, const control_template& b) {

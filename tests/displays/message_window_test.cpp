@@ -4,6 +4,7 @@
 #include "display_fixture.h"
 #include "platform/messages.h"
 #include "platform/user_actions.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         }
         show_message_block();
     }
-    std::string line(int i) const { return text(windows.message_window, 101 + i); }
+    std::string line(int i) const { return text(windows.message_window, MESSAGE_FIRST_LINE + i); }
 };
 
 TEST_F(message_window, each_type_shows_only_its_own_letter) {
@@ -138,7 +139,7 @@ TEST_F(message_window, template_is_eight_courier_lines_in_one_box) {
     EXPECT_EQ(record->font_name, "Courier");
     EXPECT_EQ(record->font_size, 10);
     EXPECT_EQ(record->style & WS_SYSMENU, 0UL);
-    for (int id = 101; id <= 108; ++id) {
+    for (int id = MESSAGE_FIRST_LINE; id < MESSAGE_FIRST_LINE + MESSAGE_LINE_COUNT; ++id) {
         const window_record* control = find_window(get_dlg_item(window, id));
         ASSERT_NE(control, nullptr) << id;
         EXPECT_TRUE(control->visible) << id;

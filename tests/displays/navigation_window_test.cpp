@@ -1,4 +1,6 @@
 #include "display_fixture.h"
+#include "resources/navigation_ids.h"
+#include "resources/status_ids.h"
 
 namespace {
 
@@ -8,15 +10,32 @@ TEST_F(navigation_window, all_zero_frame) {
     const hwnd navigation = open_navigation();
     const hwnd status = open_status();
     decode_housekeeping();
-    expect_fields(navigation,
-                  {
-                      {200, "0.0"}, {203, "100"}, {300, "141.5"}, {306, "Horizon-out"}, {208, ""},
-                      {209, ""},    {201, "0"},   {202, "0"},     {204, "0"},           {301, "0"},
-                      {302, "OFF"}, {303, "0"},   {400, "0"},     {401, "0"},           {600, "0"},
-                      {601, "0"},   {602, "0"},   {603, "0"},     {604, "0"},           {605, "0"},
-                      {607, "0"},   {608, "0"},   {205, ""},
-                  });
-    EXPECT_EQ(text(status, 166), "0.0");
+    expect_fields(navigation, {
+                                  {NAV_SUN_ANGLE, "0.0"},
+                                  {NAV_ILLUMINATION, "100"},
+                                  {NAV_SPIN_RPM, "141.5"},
+                                  {NAV_TRIGGER_EDGE, "Horizon-out"},
+                                  {NAV_ANTENNA_MARK, ""},
+                                  {NAV_MOTOR_MARK, ""},
+                                  {NAV_SS_1, "0"},
+                                  {NAV_SS_2, "0"},
+                                  {NAV_SUN_SENSITIVITY, "0"},
+                                  {NAV_SPIN_COUNT, "0"},
+                                  {NAV_TORQUE, "OFF"},
+                                  {NAV_M_VECTOR, "0"},
+                                  {NAV_LIGHT_ANTENNA, "0"},
+                                  {NAV_LIGHT_MOTOR, "0"},
+                                  {NAV_ANTENNA_ORBIT, "0"},
+                                  {NAV_ANTENNA_MA, "0"},
+                                  {NAV_ANTENNA_COUNT, "0"},
+                                  {NAV_MOTOR_ORBIT, "0"},
+                                  {NAV_MOTOR_MA, "0"},
+                                  {NAV_MOTOR_COUNT, "0"},
+                                  {NAV_EARTH_SENSITIVITY, "0"},
+                                  {NAV_TRIGGER_LOCKOUT, "0"},
+                                  {NAV_SUN_TEMPERATURE, ""},
+                              });
+    EXPECT_EQ(text(status, STATUS_SUN_ANGLE), "0.0");
 }
 
 TEST_F(navigation_window, sun_angle_from_the_difference_of_the_signed_sensors) {
@@ -35,11 +54,11 @@ TEST_F(navigation_window, sun_angle_from_the_difference_of_the_signed_sensors) {
     for (const auto& c : cases) {
         set_frame({{71, c.ss1}, {72, c.ss2}});
         decode_housekeeping();
-        EXPECT_EQ(text(navigation, 200), c.angle) << c.ss1 << "/" << c.ss2;
-        EXPECT_EQ(text(navigation, 203), c.illumination) << c.ss1 << "/" << c.ss2;
-        EXPECT_EQ(text(status, 166), c.angle) << c.ss1 << "/" << c.ss2;
-        EXPECT_EQ(text(navigation, 201), std::to_string(c.ss1)) << "SS 1 is shown unsigned";
-        EXPECT_EQ(text(navigation, 202), std::to_string(c.ss2));
+        EXPECT_EQ(text(navigation, NAV_SUN_ANGLE), c.angle) << c.ss1 << "/" << c.ss2;
+        EXPECT_EQ(text(navigation, NAV_ILLUMINATION), c.illumination) << c.ss1 << "/" << c.ss2;
+        EXPECT_EQ(text(status, STATUS_SUN_ANGLE), c.angle) << c.ss1 << "/" << c.ss2;
+        EXPECT_EQ(text(navigation, NAV_SS_1), std::to_string(c.ss1)) << "SS 1 is shown unsigned";
+        EXPECT_EQ(text(navigation, NAV_SS_2), std::to_string(c.ss2));
     }
 }
 
@@ -52,7 +71,7 @@ TEST_F(navigation_window, spin_rate_runs_negative_without_a_clamp) {
     for (const auto& c : cases) {
         set_frame({{28, c.raw}});
         decode_housekeeping();
-        EXPECT_EQ(text(navigation, 300), c.rpm) << "raw " << c.raw;
+        EXPECT_EQ(text(navigation, NAV_SPIN_RPM), c.rpm) << "raw " << c.raw;
     }
 }
 
@@ -77,23 +96,23 @@ TEST_F(navigation_window, every_field_reads_its_own_byte) {
                {103, 1}});
     decode_housekeeping();
     expect_fields(navigation, {
-                                  {400, "11"},
-                                  {401, "12"},
-                                  {607, "13"},
-                                  {301, "14"},
-                                  {306, "Horizon-in"},
-                                  {204, "10"},
-                                  {601, "15"},
-                                  {600, "261"},
-                                  {604, "16"},
-                                  {603, "262"},
-                                  {608, "17"},
-                                  {602, "18"},
-                                  {208, "*"},
-                                  {605, "19"},
-                                  {209, ""},
-                                  {302, "ON"},
-                                  {303, "21"},
+                                  {NAV_LIGHT_ANTENNA, "11"},
+                                  {NAV_LIGHT_MOTOR, "12"},
+                                  {NAV_EARTH_SENSITIVITY, "13"},
+                                  {NAV_SPIN_COUNT, "14"},
+                                  {NAV_TRIGGER_EDGE, "Horizon-in"},
+                                  {NAV_SUN_SENSITIVITY, "10"},
+                                  {NAV_ANTENNA_MA, "15"},
+                                  {NAV_ANTENNA_ORBIT, "261"},
+                                  {NAV_MOTOR_MA, "16"},
+                                  {NAV_MOTOR_ORBIT, "262"},
+                                  {NAV_TRIGGER_LOCKOUT, "17"},
+                                  {NAV_ANTENNA_COUNT, "18"},
+                                  {NAV_ANTENNA_MARK, "*"},
+                                  {NAV_MOTOR_COUNT, "19"},
+                                  {NAV_MOTOR_MARK, ""},
+                                  {NAV_TORQUE, "ON"},
+                                  {NAV_M_VECTOR, "21"},
                               });
 }
 
@@ -101,18 +120,18 @@ TEST_F(navigation_window, earth_sensor_orbit_is_a_signed_word) {
     const hwnd navigation = open_navigation();
     set_frame({{78, 0xFF}, {80, 0x00}, {103, 0xFF}});
     decode_housekeeping();
-    EXPECT_EQ(text(navigation, 600), "-1");
-    EXPECT_EQ(text(navigation, 603), "-256");
+    EXPECT_EQ(text(navigation, NAV_ANTENNA_ORBIT), "-1");
+    EXPECT_EQ(text(navigation, NAV_MOTOR_ORBIT), "-256");
 }
 
 TEST_F(navigation_window, template_layout) {
     const hwnd navigation = open_navigation();
     EXPECT_EQ(get_window_text(navigation), "Navigation");
-    const window_record* temperature = find_window(get_dlg_item(navigation, 205));
+    const window_record* temperature = find_window(get_dlg_item(navigation, NAV_SUN_TEMPERATURE));
     ASSERT_NE(temperature, nullptr);
     EXPECT_FALSE(temperature->visible) << "the sun sensor temperature row stays hidden";
-    const window_record* count = find_window(get_dlg_item(navigation, 301));
-    const window_record* rpm = find_window(get_dlg_item(navigation, 300));
+    const window_record* count = find_window(get_dlg_item(navigation, NAV_SPIN_COUNT));
+    const window_record* rpm = find_window(get_dlg_item(navigation, NAV_SPIN_RPM));
     ASSERT_NE(count, nullptr);
     ASSERT_NE(rpm, nullptr);
     EXPECT_EQ(count->style & 0x3UL, SS_LEFT);

@@ -1,6 +1,8 @@
-#include "common/text_buffer.h"
 #include "display_fixture.h"
 #include "displays/decoders.h"
+#include "displays/frame_fields.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
 
 namespace {
 
@@ -11,16 +13,16 @@ TEST_F(power_window, bcr_output_example) {
     const hwnd status = open_status();
     set_frame({{23, 115}, {4, 200}, {7, 50}, {15, 40}, {11, 30}});
     decode_housekeeping();
-    expect_fields(power, {{110, "2427"},
-                          {210, "15.1"},
-                          {137, "36.7"},
-                          {120, "15.1"},
-                          {111, " 849"},
-                          {113, " 121"},
-                          {112, "  73"},
-                          {129, "1383.4"}});
-    EXPECT_EQ(text(status, 180), "15.1");
-    EXPECT_EQ(text(status, 169), "1383.4");
+    expect_fields(power, {{POWER_BCR_OUT_CURRENT, "2427"},
+                          {POWER_BCR_OUT_VOLTAGE, "15.1"},
+                          {POWER_BCR_OUT_POWER, "36.7"},
+                          {POWER_BATTERY_VOLTAGE, "15.1"},
+                          {POWER_14V_ST_CURRENT, " 849"},
+                          {POWER_IHU_10V_CURRENT, " 121"},
+                          {POWER_S_LIU_CURRENT, "  73"},
+                          {POWER_BAT_CH_CURRENT, "1383.4"}});
+    EXPECT_EQ(text(status, STATUS_VBAT), "15.1");
+    EXPECT_EQ(text(status, STATUS_BAT_NET), "1383.4");
 }
 
 TEST(scaled_current_ma, clamps_below_the_zero_point) {
@@ -33,8 +35,9 @@ TEST(scaled_current_ma, clamps_below_the_zero_point) {
         {16, 4.854, "   5"}, {255, 24.27, "5825"}, {115, 12.135, "1214"},
     };
     for (const auto& c : cases) {
-        scaled_current_ma(static_cast<std::uint8_t>(c.raw), c.scale);
-        EXPECT_STREQ(text_buffer, c.text) << "raw " << c.raw << " scale " << c.scale;
+        const float milliamps = scaled_current_ma(static_cast<std::uint8_t>(c.raw), c.scale);
+        EXPECT_STREQ(format_float(CURRENT_FORMAT, milliamps), c.text)
+            << "raw " << c.raw << " scale " << c.scale;
     }
 }
 
@@ -43,25 +46,25 @@ TEST_F(power_window, battery_charge_goes_negative) {
     const hwnd status = open_status();
     set_frame({{23, 115}, {7, 50}, {15, 255}, {11, 255}});
     decode_housekeeping();
-    EXPECT_EQ(text(power, 129), "-752.4");
-    EXPECT_EQ(text(status, 169), "-752.4");
+    EXPECT_EQ(text(power, POWER_BAT_CH_CURRENT), "-752.4");
+    EXPECT_EQ(text(status, STATUS_BAT_NET), "-752.4");
 }
 
 TEST_F(power_window, voltages_below_the_zero_point_are_negative) {
     const hwnd power = open_power();
     decode_housekeeping();
-    expect_fields(power, {{209, "-1.7"},
-                          {210, "-0.8"},
-                          {211, "-0.7"},
-                          {213, "-0.5"},
-                          {109, "-0.5"},
-                          {128, "-0.5"},
-                          {212, "-0.8"},
-                          {120, "-0.8"},
-                          {108, "   0"},
-                          {308, "   0"},
-                          {136, "-0.0"},
-                          {137, "-0.0"}});
+    expect_fields(power, {{POWER_BCR_IN_VOLTAGE, "-1.7"},
+                          {POWER_BCR_OUT_VOLTAGE, "-0.8"},
+                          {POWER_14V_ST_VOLTAGE, "-0.7"},
+                          {POWER_IHU_10V_VOLTAGE, "-0.5"},
+                          {POWER_9V_B_VOLTAGE, "-0.5"},
+                          {POWER_9V_L_VOLTAGE, "-0.5"},
+                          {POWER_A_BAT_VOLTAGE, "-0.8"},
+                          {POWER_BATTERY_VOLTAGE, "-0.8"},
+                          {POWER_BCR_IN_CURRENT, "   0"},
+                          {POWER_ARRAY_1_CURRENT, "   0"},
+                          {POWER_PANELS_POWER, "-0.0"},
+                          {POWER_BCR_OUT_POWER, "-0.0"}});
 }
 
 TEST_F(power_window, voltages_powers_and_array_currents_read_their_bytes) {
@@ -83,22 +86,22 @@ TEST_F(power_window, voltages_powers_and_array_currents_read_their_bytes) {
                {31, 65}});
     decode_housekeeping();
     expect_fields(power, {
-                             {209, "16.7"},
-                             {108, "1214"},
-                             {136, "20.3"},  // panels
-                             {211, "10.0"},
-                             {138, " 8.5"},
-                             {139, " 0.7"},  // Tpdr, S+LIU
-                             {213, "10.1"},
-                             {109, " 4.9"},
-                             {128, " 5.0"},
-                             {212, "11.0"},
-                             {308, "   5"},
-                             {309, "  49"},
-                             {310, "  97"},
-                             {311, " 146"},
-                             {312, " 194"},
-                             {313, " 243"},
+                             {POWER_BCR_IN_VOLTAGE, "16.7"},
+                             {POWER_BCR_IN_CURRENT, "1214"},
+                             {POWER_PANELS_POWER, "20.3"},  // panels
+                             {POWER_14V_ST_VOLTAGE, "10.0"},
+                             {POWER_TPDR_POWER, " 8.5"},
+                             {POWER_S_LIU_POWER, " 0.7"},  // Tpdr, S+LIU
+                             {POWER_IHU_10V_VOLTAGE, "10.1"},
+                             {POWER_9V_B_VOLTAGE, " 4.9"},
+                             {POWER_9V_L_VOLTAGE, " 5.0"},
+                             {POWER_A_BAT_VOLTAGE, "11.0"},
+                             {POWER_ARRAY_1_CURRENT, "   5"},
+                             {POWER_ARRAY_2_CURRENT, "  49"},
+                             {POWER_ARRAY_3_CURRENT, "  97"},
+                             {POWER_ARRAY_4_CURRENT, " 146"},
+                             {POWER_ARRAY_5_CURRENT, " 194"},
+                             {POWER_ARRAY_6_CURRENT, " 243"},
                          });
 }
 
@@ -117,34 +120,36 @@ TEST_F(power_window, bcr_set_points_counts_and_active_bcr) {
     for (const auto& c : cases) {
         set_frame({{68, c.set_in}, {69, c.set_out}, {70, c.active}, {12, 3}, {16, 250}});
         decode_housekeeping();
-        EXPECT_EQ(text(power, 127), c.in_text) << c.set_in;
-        EXPECT_EQ(text(power, 130), c.out_text) << c.set_out;
-        EXPECT_EQ(text(power, 131), c.active_text) << c.active;
-        EXPECT_EQ(text(power, 116), "3");
-        EXPECT_EQ(text(power, 117), "250");
+        EXPECT_EQ(text(power, POWER_SET_V_IN), c.in_text) << c.set_in;
+        EXPECT_EQ(text(power, POWER_SET_V_OUT), c.out_text) << c.set_out;
+        EXPECT_EQ(text(power, POWER_BCR_ACTIVE), c.active_text) << c.active;
+        EXPECT_EQ(text(power, POWER_BCR_COUNT_1), "3");
+        EXPECT_EQ(text(power, POWER_BCR_COUNT_2), "250");
     }
 }
 
 TEST_F(power_window, b_tx_follows_only_the_b_transponder_and_l_tx_only_the_l) {
     const hwnd power = open_power();
-    EXPECT_EQ(text(power, 115), "0.0") << "the resource text until an L frame arrives";
+    EXPECT_EQ(text(power, POWER_L_TX_POWER), "0.0") << "the resource text until an L frame arrives";
     set_frame({{32, 187}});
     decode_housekeeping();
-    EXPECT_EQ(text(power, 114), " 5.6");
-    EXPECT_EQ(text(power, 115), "0.0");
+    EXPECT_EQ(text(power, POWER_B_TX_POWER), " 5.6");
+    EXPECT_EQ(text(power, POWER_L_TX_POWER), "0.0");
     set_frame({{98, 0x80}, {1, 161}, {32, 0}});
     decode_housekeeping();
-    EXPECT_EQ(text(power, 114), " 5.6") << "kept while the L transponder is on";
-    EXPECT_EQ(text(power, 115), " 13.8");
+    EXPECT_EQ(text(power, POWER_B_TX_POWER), " 5.6") << "kept while the L transponder is on";
+    EXPECT_EQ(text(power, POWER_L_TX_POWER), " 13.8");
 }
 
 TEST_F(power_window, template_keeps_bat_net_hidden) {
     const hwnd power = open_power();
     EXPECT_EQ(get_window_text(power), "Power");
-    const window_record* bat_net = find_window(get_dlg_item(power, 123));
+    const window_record* bat_net = find_window(get_dlg_item(power, POWER_BAT_NET_CURRENT));
     ASSERT_NE(bat_net, nullptr);
     EXPECT_FALSE(bat_net->visible);
-    expect_fields(power, {{124, "BCR"}, {125, "SetV In"}, {126, "SetV Out"}});
+    expect_fields(power, {{POWER_BCR_LABEL, "BCR"},
+                          {POWER_SET_V_IN_LABEL, "SetV In"},
+                          {POWER_SET_V_OUT_LABEL, "SetV Out"}});
 }
 
 }  // namespace

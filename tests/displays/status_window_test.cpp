@@ -2,6 +2,8 @@
 
 #include "display_fixture.h"
 #include "displays/decoders.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
 
 namespace {
 
@@ -11,19 +13,25 @@ TEST_F(status_window, all_zero_block_shows_the_resting_values) {
     const hwnd status = open_status();
     const hwnd power = open_power();
     decode_housekeeping();
-    expect_fields(status,
-                  {
-                      {115, "B"},   {117, "45.9"},  {118, " 2.0"},  {135, "Sun 01 Jan 1978"},
-                      {136, "00"},  {140, "00"},    {141, "00"},    {148, "0"},
-                      {150, "0"},   {123, "ON"},    {124, "HI"},    {126, "OFF"},
-                      {134, "---"}, {119, "LO TX"}, {120, "HI RX"}, {158, "0"},
-                      {121, "ON"},  {160, "OFF"},   {168, "No"},    {167, "No"},
-                      {146, "Gen"}, {151, "0"},     {156, "0"},     {157, "0"},
-                      {128, ""},    {142, ""},      {143, ""},      {144, ""},
-                      {116, ""},    {166, "0.0"},
-                  });
-    EXPECT_EQ(text(power, 114), "45.9");
-    EXPECT_EQ(text(power, 115), "0.0");
+    expect_fields(status, {
+                              {STATUS_MODE, "B"},         {STATUS_TX_PWR, "45.9"},
+                              {STATUS_RX_AGC, " 2.0"},    {STATUS_DATE, "Sun 01 Jan 1978"},
+                              {STATUS_HOURS, "00"},       {STATUS_MINUTES, "00"},
+                              {STATUS_SECONDS, "00"},     {STATUS_ORBIT, "0"},
+                              {STATUS_MA, "0"},           {STATUS_PASSBAND, "ON"},
+                              {STATUS_POWER, "HI"},       {STATUS_S_BEACON, "OFF"},
+                              {STATUS_S_SQUELCH, "---"},  {STATUS_ANT_2M, "LO TX"},
+                              {STATUS_ANT_70CM, "HI RX"}, {STATUS_SERI, "0"},
+                              {STATUS_RUDAK, "ON"},       {STATUS_LIU, "OFF"},
+                              {STATUS_AUX_CHG, "No"},     {STATUS_AUX_USE, "No"},
+                              {STATUS_BEACON, "Gen"},     {STATUS_EVENTS, "0"},
+                              {STATUS_EVENT_BLOCK, "0"},  {STATUS_MEM_ERRORS, "0"},
+                              {STATUS_TEXT, ""},          {STATUS_TEXT_1, ""},
+                              {STATUS_TEXT_2, ""},        {STATUS_TEXT_3, ""},
+                              {STATUS_NUMBER, ""},        {STATUS_SUN_ANGLE, "0.0"},
+                          });
+    EXPECT_EQ(text(power, POWER_B_TX_POWER), "45.9");
+    EXPECT_EQ(text(power, POWER_L_TX_POWER), "0.0");
 }
 
 TEST_F(status_window, l_transponder_uses_its_own_bytes_and_five_character_texts) {
@@ -32,25 +40,25 @@ TEST_F(status_window, l_transponder_uses_its_own_bytes_and_five_character_texts)
     decode_housekeeping();  // B Tx now shows the B figure
     set_frame({{98, 0x80}, {32, 100}, {36, 200}});
     decode_housekeeping();
-    expect_fields(status, {{115, "L"}, {117, " 94.1"}, {118, "  5.0"}});
-    EXPECT_EQ(text(power, 114), "45.9") << "B Tx is the B transponder's alone";
-    EXPECT_EQ(text(power, 115), " 94.1") << "L Tx follows the L transponder";
+    expect_fields(status, {{STATUS_MODE, "L"}, {STATUS_TX_PWR, " 94.1"}, {STATUS_RX_AGC, "  5.0"}});
+    EXPECT_EQ(text(power, POWER_B_TX_POWER), "45.9") << "B Tx is the B transponder's alone";
+    EXPECT_EQ(text(power, POWER_L_TX_POWER), " 94.1") << "L Tx follows the L transponder";
 }
 
 TEST_F(status_window, mode_outside_the_table_keeps_the_old_mode_text) {
     const hwnd status = open_status();
     set_frame({{98, 0x40}});
     decode_housekeeping();
-    EXPECT_EQ(text(status, 115), "BS");
+    EXPECT_EQ(text(status, STATUS_MODE), "BS");
     for (int mode : {0x10, 0x50, 0xD0}) {
         set_frame({{98, mode}});
         decode_housekeeping();
-        EXPECT_EQ(text(status, 115), "BS") << "mode byte " << mode;
+        EXPECT_EQ(text(status, STATUS_MODE), "BS") << "mode byte " << mode;
     }
     set_frame({{98, 0x10}});
     decode_housekeeping();
-    EXPECT_EQ(text(status, 117), "45.9") << "bit 7 clear: the B formulas";
-    EXPECT_EQ(text(status, 134), "---");
+    EXPECT_EQ(text(status, STATUS_TX_PWR), "45.9") << "bit 7 clear: the B formulas";
+    EXPECT_EQ(text(status, STATUS_S_SQUELCH), "---");
 }
 
 TEST_F(status_window, mode_table) {
@@ -63,7 +71,7 @@ TEST_F(status_window, mode_table) {
     for (const auto& m : modes) {
         set_frame({{98, m.byte}});
         decode_housekeeping();
-        EXPECT_EQ(text(status, 115), m.text) << "mode byte " << m.byte;
+        EXPECT_EQ(text(status, STATUS_MODE), m.text) << "mode byte " << m.byte;
     }
 }
 
@@ -81,8 +89,8 @@ TEST_F(status_window, antenna_texts) {
     for (const auto& c : cases) {
         set_frame({{98, c.mode}, {65, c.relays}});
         decode_housekeeping();
-        EXPECT_EQ(text(status, 119), c.two_metre) << c.mode << "/" << c.relays;
-        EXPECT_EQ(text(status, 120), c.seventy_cm) << c.mode << "/" << c.relays;
+        EXPECT_EQ(text(status, STATUS_ANT_2M), c.two_metre) << c.mode << "/" << c.relays;
+        EXPECT_EQ(text(status, STATUS_ANT_70CM), c.seventy_cm) << c.mode << "/" << c.relays;
     }
 }
 
@@ -90,20 +98,20 @@ TEST_F(status_window, discrete_states_follow_their_bits) {
     const hwnd status = open_status();
     set_frame({{94, 0xC1}, {67, 0x21}, {70, 0x06}, {86, 0xE9}, {98, 0x40}, {65, 0x0C}});
     decode_housekeeping();
-    expect_fields(status, {{123, "OFF"},
-                           {124, "LO"},
-                           {146, "Eng"},
-                           {126, "ON"},
-                           {121, "OFF"},
-                           {168, "Yes"},
-                           {167, "Yes"},
-                           {160, "ON"},
-                           {134, "OFF"},
-                           {157, "7"},
-                           {158, "3"}});
+    expect_fields(status, {{STATUS_PASSBAND, "OFF"},
+                           {STATUS_POWER, "LO"},
+                           {STATUS_BEACON, "Eng"},
+                           {STATUS_S_BEACON, "ON"},
+                           {STATUS_RUDAK, "OFF"},
+                           {STATUS_AUX_CHG, "Yes"},
+                           {STATUS_AUX_USE, "Yes"},
+                           {STATUS_LIU, "ON"},
+                           {STATUS_S_SQUELCH, "OFF"},
+                           {STATUS_MEM_ERRORS, "7"},
+                           {STATUS_SERI, "3"}});
     set_frame({{86, 0x00}});
     decode_housekeeping();
-    EXPECT_EQ(text(status, 134), "ON") << "S-band on and the squelch bit clear";
+    EXPECT_EQ(text(status, STATUS_S_SQUELCH), "ON") << "S-band on and the squelch bit clear";
 }
 
 TEST_F(status_window, counters_words_and_time) {
@@ -119,13 +127,13 @@ TEST_F(status_window, counters_words_and_time) {
     intake.housekeeping_block[382] = 0x00;
     intake.housekeeping_block[383] = 0x80;
     decode_housekeeping();
-    expect_fields(status, {{148, "-1"},
-                           {150, "200"},
-                           {151, "4660"},
-                           {156, "-32768"},
-                           {141, "07"},
-                           {140, "59"},
-                           {136, "123"}});
+    expect_fields(status, {{STATUS_ORBIT, "-1"},
+                           {STATUS_MA, "200"},
+                           {STATUS_EVENTS, "4660"},
+                           {STATUS_EVENT_BLOCK, "-32768"},
+                           {STATUS_SECONDS, "07"},
+                           {STATUS_MINUTES, "59"},
+                           {STATUS_HOURS, "123"}});
 }
 
 TEST_F(status_window, events_frame_shows_events_and_event_block_alike) {
@@ -133,12 +141,12 @@ TEST_F(status_window, events_frame_shows_events_and_event_block_alike) {
     set_frame({{126, 0x39}, {127, 0x05}}, EVENTS_FRAME_BASE);  // block bytes 382, 383
     set_frame({{126, 0x01}, {127, 0x00}});
     decode_housekeeping();
-    EXPECT_EQ(text(status, 151), "1");
-    EXPECT_EQ(text(status, 156), "1337");
+    EXPECT_EQ(text(status, STATUS_EVENTS), "1");
+    EXPECT_EQ(text(status, STATUS_EVENT_BLOCK), "1337");
     displays.frame_base = EVENTS_FRAME_BASE;
     decode_housekeeping();
-    EXPECT_EQ(text(status, 151), "1337");
-    EXPECT_EQ(text(status, 156), "1337");
+    EXPECT_EQ(text(status, STATUS_EVENTS), "1337");
+    EXPECT_EQ(text(status, STATUS_EVENT_BLOCK), "1337");
 }
 
 TEST_F(status_window, text_fields_stop_at_a_zero_byte_or_their_length) {
@@ -148,8 +156,11 @@ TEST_F(status_window, text_fields_stop_at_a_zero_byte_or_their_length) {
     std::memcpy(intake.housekeeping_block + 64, "AB\0CD", 5);
     std::memcpy(intake.housekeeping_block + 80, "12345", 5);
     decode_housekeeping();
-    EXPECT_EQ(text(status, 128), "Q" + std::string(28, 'x'));
-    expect_fields(status, {{142, "AB"}, {143, "xxxxx"}, {144, "12345"}, {116, "12345"}});
+    EXPECT_EQ(text(status, STATUS_TEXT), "Q" + std::string(28, 'x'));
+    expect_fields(status, {{STATUS_TEXT_1, "AB"},
+                           {STATUS_TEXT_2, "xxxxx"},
+                           {STATUS_TEXT_3, "12345"},
+                           {STATUS_NUMBER, "12345"}});
 }
 
 TEST(status_date, days_after_1_january_1978_in_english) {
@@ -172,10 +183,10 @@ TEST_F(status_window, date_comes_from_frame_bytes_108_and_109) {
     const hwnd status = open_status();
     set_frame({{108, 5000 & 0xFF}, {109, 5000 >> 8}});
     decode_housekeeping();
-    EXPECT_EQ(text(status, 135), "Tue 10 Sep 1991");
+    EXPECT_EQ(text(status, STATUS_DATE), "Tue 10 Sep 1991");
     set_frame({{108, 0xFF}, {109, 0xFF}});
     decode_housekeeping();
-    EXPECT_EQ(text(status, 135), "Mon 06 Jun 2157");
+    EXPECT_EQ(text(status, STATUS_DATE), "Mon 06 Jun 2157");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/text_buffer.h"
 #include "display_fixture.h"
 #include "displays/decoders.h"
+#include "resources/temperature_ids.h"
 
 namespace {
 
@@ -15,15 +16,15 @@ TEST(format_temperature, calibrates_and_pads_to_five_characters) {
         {121, "  0.6"}, {150, " 17.5"}, {255, " 78.9"},
     };
     for (const auto& c : cases) {
-        format_temperature(static_cast<std::uint8_t>(c.raw));
-        EXPECT_STREQ(text_buffer, c.text) << "raw " << c.raw;
+        EXPECT_STREQ(format_temperature(static_cast<std::uint8_t>(c.raw)), c.text)
+            << "raw " << c.raw;
     }
 }
 
 TEST_F(temperature_window, all_zero_frame_shows_the_lowest_value_in_all_24_fields) {
     const hwnd window = open_temperature();
     decode_housekeeping();
-    for (int first : {107, 119, 131, 143}) {
+    for (int first : {TEMP_TOP, TEMP_WALL_1, TEMP_B_TX, TEMP_L_TX}) {
         for (int id = first; id < first + 6; ++id) {
             EXPECT_EQ(text(window, id), "-70.2") << "control " << id;
         }
@@ -36,9 +37,12 @@ TEST_F(temperature_window, each_row_reads_its_own_frame_byte) {
         int id;
         int frame_byte;
     } rows[] = {
-        {107, 46}, {108, 58}, {109, 34}, {110, 38}, {111, 42}, {112, 50}, {119, 53}, {120, 49},
-        {121, 62}, {122, 33}, {123, 54}, {124, 61}, {131, 6},  {132, 2},  {133, 14}, {134, 30},
-        {135, 22}, {136, 26}, {143, 37}, {144, 41}, {145, 57}, {146, 45}, {147, 18}, {148, 10},
+        {TEMP_TOP, 46},     {TEMP_SERI, 58},   {TEMP_PANEL_1, 34}, {TEMP_PANEL_3, 38},
+        {TEMP_PANEL_5, 42}, {TEMP_BOTTOM, 50}, {TEMP_WALL_1, 53},  {TEMP_WALL_2, 49},
+        {TEMP_NUT_3, 62},   {TEMP_HELIUM, 33}, {TEMP_N2O4, 54},    {TEMP_UDMH, 61},
+        {TEMP_B_TX, 6},     {TEMP_B_RX, 2},    {TEMP_BCR, 14},     {TEMP_MBAT, 30},
+        {TEMP_ABAT_1, 22},  {TEMP_ABAT_2, 26}, {TEMP_L_TX, 37},    {TEMP_L_RX, 41},
+        {TEMP_S_TX, 57},    {TEMP_RUDAK, 45},  {TEMP_SEU, 18},     {TEMP_IHU, 10},
     };
     int raw = 100;
     for (const auto& row : rows) {
@@ -48,8 +52,8 @@ TEST_F(temperature_window, each_row_reads_its_own_frame_byte) {
     decode_housekeeping();
     raw = 100;
     for (const auto& row : rows) {
-        format_temperature(static_cast<std::uint8_t>(raw++));
-        EXPECT_EQ(text(window, row.id), text_buffer) << "control " << row.id;
+        EXPECT_EQ(text(window, row.id), format_temperature(static_cast<std::uint8_t>(raw++)))
+            << "control " << row.id;
     }
 }
 
@@ -63,14 +67,14 @@ TEST_F(temperature_window, closed_window_formats_nothing) {
 TEST_F(temperature_window, template_has_the_labels_and_right_aligned_values) {
     const hwnd window = open_temperature();
     EXPECT_EQ(get_window_text(window), "Temperature");
-    EXPECT_EQ(text(window, 149), "Temperature [Celcius]");
-    expect_fields(window, {{101, "Top"},
-                           {106, "Bottom"},
-                           {117, "N2O4"},
-                           {125, "B TX"},
-                           {130, "ABAT 2"},
-                           {142, "IHU"}});
-    const window_record* value = find_window(get_dlg_item(window, 148));
+    EXPECT_EQ(text(window, TEMP_FRAME), "Temperature [Celcius]");
+    expect_fields(window, {{TEMP_TOP - TEMP_LABEL_OFFSET, "Top"},
+                           {TEMP_BOTTOM - TEMP_LABEL_OFFSET, "Bottom"},
+                           {TEMP_N2O4 - TEMP_LABEL_OFFSET, "N2O4"},
+                           {TEMP_B_TX - TEMP_LABEL_OFFSET, "B TX"},
+                           {TEMP_ABAT_2 - TEMP_LABEL_OFFSET, "ABAT 2"},
+                           {TEMP_IHU - TEMP_LABEL_OFFSET, "IHU"}});
+    const window_record* value = find_window(get_dlg_item(window, TEMP_IHU));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->style & 0x3UL, SS_RIGHT);
 }

@@ -273,15 +273,18 @@ TEST_F(graph_window_test, resizing_repaints_with_the_new_layout) {
     EXPECT_TRUE(drew({{graph.layout.plot_left, 281}, {graph.layout.plot_left + 500, 281}}));
 }
 
-TEST_F(graph_window_test, file_items_and_append_do_nothing) {
+TEST_F(graph_window_test, new_open_and_append_are_greyed_and_do_nothing) {
     const hwnd window = open_graph();
     plot(temperature_set(130, 140));
-    for (int id = CMD_FILE_FIRST; id <= CMD_APPEND; ++id) {
+    for (int id : {CMD_NEW, CMD_OPEN, CMD_APPEND}) {
+        EXPECT_FALSE(menu_item_enabled(window, id)) << id;
         user::choose_menu_item(window, id);
+    }
+    for (int id = CMD_SAVE; id <= CMD_EXIT; ++id) {
+        EXPECT_TRUE(menu_item_enabled(window, id)) << id;
     }
     host.pump();
     EXPECT_TRUE(is_window(window));
-    EXPECT_EQ(windows.graph_window, window);
     EXPECT_EQ(graph.samples.size(), 100u);
     EXPECT_EQ(host.unanswered_modals, 0);
 }

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/headless_host.h"
@@ -44,15 +46,6 @@ constexpr int watchdog_rounds = 100;
 bool wait_readable(int fd) {
     pollfd entry{fd, POLLIN, 0};
     return poll(&entry, 1, 50) > 0;
-}
-
-bool wait_for_data(int fd) {
-    for (int round = 0; round < watchdog_rounds; ++round) {
-        if (wait_readable(fd)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 class comm_pty_test : public ::testing::Test {
@@ -192,22 +185,59 @@ TEST_F(comm_pty_test, a_closed_master_fails_the_port_and_its_descriptor_is_no_lo
     EXPECT_TRUE(descriptor_watches().empty());
 }
 
-TEST_F(comm_pty_test, a_full_queue_drains_the_device_so_the_descriptor_goes_quiet) {
+// Writes everything to the master as fast as the kernel takes it, giving up
+// at a deadline so that the thread ends whatever the reader does.
+void write_all(int master, const std::vector<std::uint8_t>& bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::size_t at = 0;
+    while (at < bytes.size() && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{master, POLLOUT, 0};
+        if (poll(&entry, 1, 100) <= 0) {
+            continue;
+        }
+        const ssize_t n =
+            write(master, bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at));
+        if (n > 0) {
+            at += static_cast<std::size_t>(n);
+        }
+    }
+}
+
+// With the queue full the descriptor is no longer watched, so the kernel holds
+// (and the writer waits with) what follows; reading makes room and takes it.
+TEST_F(comm_pty_test, a_full_queue_leaves_the_rest_to_the_kernel_and_loses_nothing) {
     const int id = open_comm(slave, 4, 512);
     ASSERT_GE(id, 0);
     ASSERT_TRUE(enable_comm_notification(id, window, 1, -1));
-    send({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-    const int fd = descriptor_watches().front();
-    ASSERT_TRUE(wait_for_data(fd));
-    host.pump();
-    // Left in the device, the bytes would keep the descriptor readable for ever.
-    pollfd entry{fd, POLLIN, 0};
-    EXPECT_EQ(poll(&entry, 1, 0), 0);
-    EXPECT_EQ(descriptor_watches().size(), 1u);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::vector<std::uint8_t> sent(MIN_RX_QUEUE + 100000);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        sent[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+    }
+    std::thread writer(write_all, master, std::cref(sent));
+    // The host pumps as a busy program would not read: until the queue is full.
     comm_status status;
-    EXPECT_EQ(get_comm_error(id, &status), static_cast<int>(CE_RXOVER));
-    EXPECT_EQ(status.in_queue, 4u);
-    EXPECT_EQ(receive(id, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    for (int round = 0; round < 20 * watchdog_rounds && !descriptor_watches().empty(); ++round) {
+        host.poll_devices(10);
+    }
+    EXPECT_TRUE(descriptor_watches().empty());
+    EXPECT_EQ(get_comm_error(id, &status), 0);
+    EXPECT_EQ(status.in_queue, MIN_RX_QUEUE);
+    std::vector<std::uint8_t> received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
+        std::uint8_t byte = 0;
+        while (read_comm(id, &byte, 1) == 1) {
+            received.push_back(byte);
+        }
+        host.poll_devices(10);
+    }
+    writer.join();
+    EXPECT_EQ(received.size(), sent.size());
+    EXPECT_TRUE(received == sent);
+    EXPECT_EQ(get_comm_error(id, &status), 0);
+    EXPECT_EQ(status.lost_bytes, 0u);
+    EXPECT_EQ(descriptor_watches().size(), 1u);
 }
 
 TEST_F(comm_pty_test, the_slave_is_held_exclusively) {

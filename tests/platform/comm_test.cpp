@@ -133,17 +133,76 @@ TEST_F(comm_test, read_takes_at_most_the_asked_count) {
     EXPECT_EQ(read_comm(id, buffer, 0), 0);
 }
 
-TEST_F(comm_test, a_full_queue_drops_bytes_and_reports_an_overflow) {
+// A byte pattern that tells every position apart, so a lost or repeated
+// stretch shows.
+std::vector<std::uint8_t> numbered_bytes(std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+    }
+    return bytes;
+}
+
+// Whatever size it is asked for, the queue holds over a minute of input; when
+// it is full the device keeps the rest, and nothing is lost or reordered.
+TEST_F(comm_test, a_full_queue_leaves_the_rest_in_the_device_and_loses_nothing) {
     const int id = open_port(4);
     ASSERT_TRUE(enable_comm_notification(id, window, 1, -1));
-    device->feed({1, 2, 3, 4, 5, 6});
+    const std::vector<std::uint8_t> sent = numbered_bytes(MIN_RX_QUEUE + 70000);
+    device->feed(sent);
+    device->feed(sent.data(), 1000);  // more while full: still kept
+    EXPECT_EQ(device->held(), 71000u);
+    comm_status status;
+    EXPECT_EQ(get_comm_error(id, &status), 0);
+    EXPECT_EQ(status.in_queue, MIN_RX_QUEUE);
+    std::vector<std::uint8_t> expected = sent;
+    expected.insert(expected.end(), sent.begin(), sent.begin() + 1000);
+    EXPECT_EQ(read_all(id), expected);
+    EXPECT_EQ(get_comm_error(id, &status), 0);
+    EXPECT_EQ(status.lost_bytes, 0u);
+}
+
+// A device that loses bytes (its buffer full past its bound) is reported as
+// an overrun with the count lost; what it kept still arrives in order.
+TEST_F(comm_test, bytes_the_device_lost_are_counted_and_what_follows_arrives) {
+    const int id = open_port();
+    device->set_buffer_bound(1000);
+    const std::vector<std::uint8_t> sent = numbered_bytes(MIN_RX_QUEUE + 1500);
+    device->feed(sent);
     std::uint8_t byte = 0;
     EXPECT_LT(read_comm(id, &byte, 1), 0);
     comm_status status;
     EXPECT_EQ(get_comm_error(id, &status), static_cast<int>(CE_RXOVER));
-    EXPECT_EQ(status.in_queue, 4u);
-    EXPECT_EQ(read_all(id), (std::vector<std::uint8_t>{1, 2, 3, 4}));
-    EXPECT_EQ(get_comm_error(id, nullptr), 0);
+    EXPECT_EQ(status.lost_bytes, 500u);
+    EXPECT_EQ(read_all(id), std::vector<std::uint8_t>(sent.begin(), sent.end() - 500));
+    device->feed({1, 2, 3});
+    EXPECT_EQ(read_all(id), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(get_comm_error(id, &status), 0);
+    EXPECT_EQ(status.lost_bytes, 0u);
+}
+
+// An error that ends a read never leaves the port without a notification:
+// bytes still queued are notified again, and so are bytes that come later.
+TEST_F(comm_test, an_error_that_ends_a_read_is_followed_by_a_notification) {
+    const int id = open_port();
+    ASSERT_TRUE(enable_comm_notification(id, window, 1, -1));
+    device->feed({1, 2, 3});
+    host.pump();
+    ASSERT_EQ(notifications.received.size(), 1u);
+    device->inject_error(CE_RXOVER);
+    std::uint8_t byte = 0;
+    EXPECT_LT(read_comm(id, &byte, 1), 0);  // the notification's read ends here
+    host.pump();
+    EXPECT_EQ(notifications.received.size(), 2u);  // the bytes still waiting
+    EXPECT_EQ(get_comm_error(id, nullptr), static_cast<int>(CE_RXOVER));
+    EXPECT_EQ(read_all(id), (std::vector<std::uint8_t>{1, 2, 3}));
+    device->inject_error(CE_OVERRUN);
+    EXPECT_LT(read_comm(id, &byte, 1), 0);  // an error with nothing queued
+    get_comm_error(id, nullptr);
+    device->feed({4});
+    host.pump();
+    EXPECT_EQ(notifications.received.size(), 3u);
+    EXPECT_EQ(read_all(id), (std::vector<std::uint8_t>{4}));
 }
 
 TEST_F(comm_test, injected_errors_fail_reads_until_get_comm_error_takes_them) {

@@ -20,6 +20,7 @@
 #include "publish/publish_window.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "resources/publish_ids.h"
 #include "resources/templates.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
@@ -87,7 +88,7 @@ protected:
         return wait_until(
             [&] {
                 host.pump();
-                return field(102) == state;
+                return field(PUBLISH_STATE_FIELD) == state;
             },
             30000);
     }
@@ -103,9 +104,10 @@ TEST_F(viewer_publishing_test, played_blocks_go_out_as_the_tool_records_them) {
     ASSERT_TRUE(start_zanvik());
     ASSERT_TRUE(start_viewer_publishing());
     ASSERT_NE(publish_window(), 0u);
-    EXPECT_EQ(field(101), "north to " + broker.url());
-    ASSERT_TRUE(pump_until_state("Connected")) << field(102) << " " << field(104);
-    EXPECT_EQ(field(103), "0");
+    EXPECT_EQ(field(PUBLISH_TARGET_FIELD), "north to " + broker.url());
+    ASSERT_TRUE(pump_until_state("Connected"))
+        << field(PUBLISH_STATE_FIELD) << " " << field(PUBLISH_ERROR_FIELD);
+    EXPECT_EQ(field(PUBLISH_SPOOLED_FIELD), "0");
 
     const std::string log = modem_log(directory, 24, {"--flip-every", "5"});
     test_subscriber records(broker, {"zanvik/north/block"}, "%p", directory + "/block.txt",
@@ -150,17 +152,18 @@ TEST_F(viewer_publishing_test, the_window_shows_a_lost_broker_and_the_spool) {
     ASSERT_TRUE(wait_until(
         [&] {
             host.pump();
-            return field(102).rfind("Reconnecting", 0) == 0 && std::stoi(field(103)) >= 6;
+            return field(PUBLISH_STATE_FIELD).rfind("Reconnecting", 0) == 0 &&
+                   std::stoi(field(PUBLISH_SPOOLED_FIELD)) >= 6;
         },
         30000))
-        << field(102) << " / " << field(103);
-    EXPECT_FALSE(field(104).empty());  // why: the broker cannot be reached
+        << field(PUBLISH_STATE_FIELD) << " / " << field(PUBLISH_SPOOLED_FIELD);
+    EXPECT_FALSE(field(PUBLISH_ERROR_FIELD).empty());  // why: the broker cannot be reached
     ASSERT_TRUE(broker.start());
     ASSERT_TRUE(pump_until_state("Connected"));
     ASSERT_TRUE(wait_until(
         [&] {
             host.pump();
-            return field(103) == "0";
+            return field(PUBLISH_SPOOLED_FIELD) == "0";
         },
         30000));
 }

@@ -12,6 +12,7 @@
 #include "platform/comm.h"
 #include "platform/profile.h"
 #include "qt_support.h"
+#include "resources/panel_ids.h"
 #include "resources/templates.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
@@ -61,6 +62,11 @@ protected:
     hwnd panel = 0;
 };
 
+// The "Input" fields that the program fills; every other label shows its template text.
+bool is_input_field(int id) {
+    return id == PANEL_BLOCK_FIELD || id == PANEL_BYTES_FIELD || id == PANEL_CRC_FIELD;
+}
+
 }  // namespace
 
 TEST_F(qt_panel, the_panels_widgets_carry_the_templates_texts) {
@@ -72,11 +78,11 @@ TEST_F(qt_panel, the_panels_widgets_carry_the_templates_texts) {
         EXPECT_TRUE(w->isVisible()) << c.id;
         if (auto* b = dynamic_cast<QAbstractButton*>(w)) {
             EXPECT_EQ(b->text().toStdString(), c.text) << c.id;
-        } else if (auto* l = dynamic_cast<QLabel*>(w); l && c.id < 300) {
+        } else if (auto* l = dynamic_cast<QLabel*>(w); l && !is_input_field(c.id)) {
             EXPECT_EQ(l->text().toStdString(), c.text) << c.id;
         }
     }
-    EXPECT_TRUE(box(119)->isChecked());  // "Off" at start
+    EXPECT_TRUE(box(PANEL_OFF_RADIO)->isChecked());  // "Off" at start
 }
 
 TEST_F(qt_panel, the_panel_stands_for_the_main_window_which_is_not_drawn) {

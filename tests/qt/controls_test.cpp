@@ -220,7 +220,8 @@ TEST_F(qt_controls, picture_buttons_draw_their_faces) {
         5);  // Help: a blue question mark
 
     // The step glyphs: the right triangle is wide on its left, the left one on its right.
-    const QImage next = face(800), last = face(801), pause = face(802);
+    const QImage next = face(KINDS_NEXT_BUTTON), last = face(KINDS_LAST_BUTTON),
+                 pause = face(KINDS_PAUSE_BUTTON);
     const int w = next.width(), h = next.height();
     auto dark_at = [](const QImage& img, double fx, double fy) {
         return is_dark(img.pixelColor(static_cast<int>(img.width() * fx),

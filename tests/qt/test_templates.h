@@ -7,6 +7,10 @@ constexpr int KINDS_DIALOG = 900;  // every control kind, system font
 constexpr int FIXED_DIALOG = 901;  // a fixed-pitch ("Courier") dialog
 constexpr int MODAL_DIALOG = 902;  // OK and Cancel only
 constexpr int TEST_MENU = 950;
+// The picture buttons of KINDS_DIALOG that show a bitmap.
+constexpr int KINDS_NEXT_BUTTON = 800;
+constexpr int KINDS_LAST_BUTTON = 801;
+constexpr int KINDS_PAUSE_BUTTON = 802;
 
 const dialog_template* test_dialog(int number);
 const menu_template* test_menu(int number);

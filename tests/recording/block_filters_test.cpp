@@ -4,6 +4,7 @@
 #include "common/bwcc.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
+#include "resources/filters_ids.h"
 
 namespace recording_test {
 namespace {
@@ -59,8 +60,13 @@ struct box {
     int id;
     std::uint16_t bit;
 };
-constexpr box boxes[] = {{101, FILTER_ANY_CRC}, {102, FILTER_Q}, {103, FILTER_L}, {104, FILTER_M},
-                         {105, FILTER_N},       {108, FILTER_Y}, {107, FILTER_K}};
+constexpr box boxes[] = {{FILTERS_ANY_CRC_BOX, FILTER_ANY_CRC},
+                         {FILTERS_Q_BOX, FILTER_Q},
+                         {FILTERS_L_BOX, FILTER_L},
+                         {FILTERS_M_BOX, FILTER_M},
+                         {FILTERS_N_BOX, FILTER_N},
+                         {FILTERS_Y_BOX, FILTER_Y},
+                         {FILTERS_K_BOX, FILTER_K}};
 
 class filters_dialog : public recording_fixture {
 protected:
@@ -94,8 +100,8 @@ TEST_F(filters_dialog, marks_follow_the_word_and_ok_takes_the_boxes) {
     recording.filter_flags = FILTER_Q | FILTER_K;
     run([&](hwnd dialog) {
         EXPECT_EQ(marks_of(dialog), FILTER_Q | FILTER_K);
-        user::click(dialog, 107);  // K off
-        user::click(dialog, 101);  // any CRC on
+        user::click(dialog, FILTERS_K_BOX);        // K off
+        user::click(dialog, FILTERS_ANY_CRC_BOX);  // any CRC on
         user::click(dialog, IDOK);
     });
     EXPECT_EQ(recording.filter_flags, FILTER_Q | FILTER_ANY_CRC);
@@ -104,8 +110,8 @@ TEST_F(filters_dialog, marks_follow_the_word_and_ok_takes_the_boxes) {
 TEST_F(filters_dialog, cancel_keeps_the_word_and_the_next_opening_shows_the_old_marks) {
     recording.filter_flags = FILTER_M | FILTER_Y;
     run([&](hwnd dialog) {
-        user::click(dialog, 104);
-        user::click(dialog, 102);
+        user::click(dialog, FILTERS_M_BOX);
+        user::click(dialog, FILTERS_Q_BOX);
         user::click(dialog, IDCANCEL);
     });
     EXPECT_EQ(recording.filter_flags, FILTER_M | FILTER_Y);

@@ -8,14 +8,10 @@
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
+#include "resources/file_selection_ids.h"
 
 namespace recording_test {
 namespace {
-
-constexpr int NAME = 101;
-constexpr int FILES = 102;
-constexpr int DIRECTORIES = 103;
-constexpr int DIRECTORY = 200;
 
 std::vector<std::string> sorted(std::vector<std::string> items) {
     std::sort(items.begin(), items.end());
@@ -56,17 +52,17 @@ protected:
 
 TEST_F(file_selection, starts_in_the_working_directory_with_the_pattern) {
     const std::string result = run("*.DAT", [&](hwnd dialog) {
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());  // case kept, one "/"
-        EXPECT_EQ(dlg_text(dialog, NAME), "*.DAT");
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir());  // case kept, one "/"
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "*.DAT");
         // The pattern matches ignoring case; names are shown as they are.
-        EXPECT_EQ(sorted(list_items(dialog, FILES)),
+        EXPECT_EQ(sorted(list_items(dialog, SELECT_FILE_FILE_LIST)),
                   (std::vector<std::string>{"A.DAT", "MiXed.Dat", "b.dat"}));
-        EXPECT_EQ(sorted(list_items(dialog, DIRECTORIES)),
+        EXPECT_EQ(sorted(list_items(dialog, SELECT_FILE_DIRECTORY_LIST)),
                   (std::vector<std::string>{"[..]", "[sub]"}));
         // OK with the name field unchanged only refreshes.
         user::click(dialog, IDOK);
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
-        EXPECT_EQ(dlg_text(dialog, NAME), "*.DAT");
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir());
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "*.DAT");
     });
     EXPECT_EQ(result, "");
     EXPECT_EQ(host.unanswered_modals, 1);          // still open after OK: the host cancelled it
@@ -76,8 +72,8 @@ TEST_F(file_selection, starts_in_the_working_directory_with_the_pattern) {
 TEST_F(file_selection, starts_at_the_root_with_a_single_separator) {
     ASSERT_TRUE(change_directory("/"));
     run("*.DAT", [&](hwnd dialog) {
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), "/");
-        EXPECT_EQ(index_of(list_items(dialog, DIRECTORIES), "[..]"), -1);
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), "/");
+        EXPECT_EQ(index_of(list_items(dialog, SELECT_FILE_DIRECTORY_LIST), "[..]"), -1);
         user::click(dialog, IDCANCEL);
     });
 }
@@ -98,10 +94,10 @@ TEST_P(typed_names, resolve_as_the_dialog_should) {
     // The script leaves a dialog that stays open to the host, which cancels
     // it and counts it as unanswered.
     const std::string result = run("*.DAT", [&](hwnd dialog) {
-        user::type_text(dialog, NAME, c.typed);
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, c.typed);
         user::click(dialog, IDOK);
-        shown_directory = dlg_text(dialog, DIRECTORY);
-        shown_name = dlg_text(dialog, NAME);
+        shown_directory = dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD);
+        shown_name = dlg_text(dialog, SELECT_FILE_NAME_FIELD);
     });
     if (c.result) {
         EXPECT_EQ(host.unanswered_modals, 0);
@@ -157,42 +153,45 @@ INSTANTIATE_TEST_SUITE_P(
 // is a file of that directory, never the directory itself.
 TEST_F(file_selection, a_typed_nul_never_ends_on_a_directory) {
     const std::string result = run("*.DAT", [&](hwnd dialog) {
-        user::type_text(dialog, NAME, std::string("\0", 1));
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, std::string("\0", 1));
         user::click(dialog, IDOK);
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
-        const std::vector<std::string> files = list_items(dialog, FILES);
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir());
+        const std::vector<std::string> files = list_items(dialog, SELECT_FILE_FILE_LIST);
         const int at = index_of(files, "A.DAT");
         ASSERT_GE(at, 0);
-        user::double_click_entry(dialog, FILES, at);
+        user::double_click_entry(dialog, SELECT_FILE_FILE_LIST, at);
     });
     EXPECT_EQ(result, data_dir() + "A.DAT");
 }
 
 TEST_F(file_selection, an_absolute_pattern_moves_to_its_directory) {
     run("*.DAT", [&](hwnd dialog) {
-        user::type_text(dialog, NAME, in_temp("archive/*.LOG"));
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, in_temp("archive/*.LOG"));
         user::click(dialog, IDOK);
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), in_temp("archive/"));
-        EXPECT_EQ(dlg_text(dialog, NAME), "*.LOG");
-        EXPECT_EQ(sorted(list_items(dialog, FILES)), (std::vector<std::string>{"x.LOG", "y.log"}));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), in_temp("archive/"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "*.LOG");
+        EXPECT_EQ(sorted(list_items(dialog, SELECT_FILE_FILE_LIST)),
+                  (std::vector<std::string>{"x.LOG", "y.log"}));
         user::click(dialog, IDCANCEL);
     });
 }
 
 TEST_F(file_selection, a_click_narrows_the_next_listing_and_a_double_click_ends) {
     const std::string result = run("*.DAT", [&](hwnd dialog) {
-        user::select_entry(dialog, FILES, index_of(list_items(dialog, FILES), "A.DAT"));
-        EXPECT_EQ(dlg_text(dialog, NAME), "A.DAT");
+        user::select_entry(dialog, SELECT_FILE_FILE_LIST,
+                           index_of(list_items(dialog, SELECT_FILE_FILE_LIST), "A.DAT"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "A.DAT");
         EXPECT_STREQ(text_buffer, "*.DAT");  // a single click only copies the name
-        user::double_click_entry(dialog, DIRECTORIES,
-                                 index_of(list_items(dialog, DIRECTORIES), "[..]"));
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), temp.string() + "/");
-        user::double_click_entry(dialog, DIRECTORIES,
-                                 index_of(list_items(dialog, DIRECTORIES), "[archive]"));
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), in_temp("archive/"));
-        EXPECT_EQ(dlg_text(dialog, NAME), "A.DAT");
-        EXPECT_EQ(list_items(dialog, FILES), (std::vector<std::string>{"A.DAT"}));
-        user::double_click_entry(dialog, FILES, 0);
+        user::double_click_entry(dialog, SELECT_FILE_DIRECTORY_LIST,
+                                 index_of(list_items(dialog, SELECT_FILE_DIRECTORY_LIST), "[..]"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), temp.string() + "/");
+        user::double_click_entry(
+            dialog, SELECT_FILE_DIRECTORY_LIST,
+            index_of(list_items(dialog, SELECT_FILE_DIRECTORY_LIST), "[archive]"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), in_temp("archive/"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "A.DAT");
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_FILE_LIST), (std::vector<std::string>{"A.DAT"}));
+        user::double_click_entry(dialog, SELECT_FILE_FILE_LIST, 0);
     });
     EXPECT_EQ(result, in_temp("archive/A.DAT"));
 }
@@ -201,10 +200,11 @@ TEST_F(file_selection, a_double_click_enters_a_directory_whose_name_holds_a_brac
     fs::create_directories(temp / "Data" / "pass]2");
     write_blocks(temp / "Data" / "pass]2" / "P.DAT", {'Q'});
     run("*.DAT", [&](hwnd dialog) {
-        user::double_click_entry(dialog, DIRECTORIES,
-                                 index_of(list_items(dialog, DIRECTORIES), "[pass]2]"));
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir() + "pass]2/");
-        EXPECT_EQ(list_items(dialog, FILES), (std::vector<std::string>{"P.DAT"}));
+        user::double_click_entry(
+            dialog, SELECT_FILE_DIRECTORY_LIST,
+            index_of(list_items(dialog, SELECT_FILE_DIRECTORY_LIST), "[pass]2]"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir() + "pass]2/");
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_FILE_LIST), (std::vector<std::string>{"P.DAT"}));
         user::click(dialog, IDCANCEL);
     });
 }
@@ -212,14 +212,14 @@ TEST_F(file_selection, a_double_click_enters_a_directory_whose_name_holds_a_brac
 TEST_F(file_selection, cancel_and_escape_return_an_empty_text) {
     EXPECT_EQ(run("*.DAT",
                   [&](hwnd dialog) {
-                      user::select_entry(dialog, FILES, 0);
-                      user::type_text(dialog, NAME, "A.DAT");
+                      user::select_entry(dialog, SELECT_FILE_FILE_LIST, 0);
+                      user::type_text(dialog, SELECT_FILE_NAME_FIELD, "A.DAT");
                       user::click(dialog, IDCANCEL);
                   }),
               "");
     EXPECT_EQ(run("*.DAT",
                   [&](hwnd dialog) {
-                      user::type_text(dialog, NAME, "A.DAT");
+                      user::type_text(dialog, SELECT_FILE_NAME_FIELD, "A.DAT");
                       user::press_escape(dialog);
                   }),
               "");
@@ -228,7 +228,7 @@ TEST_F(file_selection, cancel_and_escape_return_an_empty_text) {
 
 TEST_F(file_selection, enter_accepts_the_name_field) {
     const std::string result = run("*.DAT", [&](hwnd dialog) {
-        user::type_text(dialog, NAME, "b.dat");
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, "b.dat");
         user::press_enter(dialog);
     });
     EXPECT_EQ(result, in_temp("Data/b.dat"));
@@ -237,9 +237,9 @@ TEST_F(file_selection, enter_accepts_the_name_field) {
 TEST_F(file_selection, help_and_an_empty_name_do_nothing) {
     run("*.DAT", [&](hwnd dialog) {
         user::click(dialog, IDHELP_BWCC);
-        user::type_text(dialog, NAME, "");
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, "");
         user::click(dialog, IDOK);
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir());
     });
     EXPECT_EQ(host.unanswered_modals, 1);
 }
@@ -252,10 +252,10 @@ TEST_F(file_selection, a_path_too_long_for_the_text_buffer_is_refused) {
     write_blocks(deep / "LONG.DAT", {'Q'});
     ASSERT_TRUE(change_directory(deep.string()));
     const std::string result = run("*.DAT", [&](hwnd dialog) {
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), deep.string() + "/");
-        user::type_text(dialog, NAME, "LONG.DAT");
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), deep.string() + "/");
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, "LONG.DAT");
         user::click(dialog, IDOK);
-        user::double_click_entry(dialog, FILES, 0);
+        user::double_click_entry(dialog, SELECT_FILE_FILE_LIST, 0);
         EXPECT_STREQ(text_buffer, "*.DAT");  // nothing cut short was put there
     });
     EXPECT_EQ(result, "");
@@ -267,14 +267,14 @@ TEST_F(file_selection, a_path_too_long_for_the_text_buffer_is_refused) {
 
 TEST_F(file_selection, each_run_starts_afresh) {
     run("*.DAT", [&](hwnd dialog) {
-        user::type_text(dialog, NAME, "../archive/*.log");
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, "../archive/*.log");
         user::click(dialog, IDOK);
         user::click(dialog, IDCANCEL);
     });
     run("T261222.DAT", [&](hwnd dialog) {
-        EXPECT_EQ(dlg_text(dialog, DIRECTORY), data_dir());
-        EXPECT_EQ(dlg_text(dialog, NAME), "T261222.DAT");
-        EXPECT_TRUE(list_items(dialog, FILES).empty());
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir());
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "T261222.DAT");
+        EXPECT_TRUE(list_items(dialog, SELECT_FILE_FILE_LIST).empty());
         user::click(dialog, IDCANCEL);
     });
 }

@@ -14,6 +14,9 @@
 #include "common/block.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
+#include "resources/file_selection_ids.h"
+#include "resources/logging_ids.h"
+#include "resources/playback_ids.h"
 #include "shell/control_panel.h"
 
 namespace recording_test {
@@ -78,9 +81,43 @@ protected:
     }
     void start_logging_into(const std::string& typed) {
         click_log_input([typed](hwnd dialog) {
-            user::type_text(dialog, 101, typed);
+            user::type_text(dialog, SELECT_FILE_NAME_FIELD, typed);
             user::click(dialog, IDOK);
         });
+    }
+    void log_under_size_limit(rlim_t limit) {
+        start();
+        start_logging_proposed();
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* previous_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        receive_block(make_block('Q', 1));
+        receive_block(make_block('M', 2));
+        receive_block(make_block('K', 3));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous_handler);
+
+        ASSERT_EQ(host.message_boxes.size(), 1u);
+        EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+        EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
+        EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+        EXPECT_EQ(recording.log_file, nullptr);
+        EXPECT_EQ(recording.logged_block_count, 2u);
+        EXPECT_EQ(size_of("T261222.DAT"), 1024u);
+        EXPECT_EQ(log_box(), 0);
+        EXPECT_EQ(windows.logging_window, 0);
+
+        start_logging_proposed();
+        receive_block(make_block('N', 4));
+        stop_logging();
+        const std::vector<std::uint8_t> logged = read_file(temp / "T261222.DAT");
+        ASSERT_EQ(logged.size(), 3u * 512);
+        EXPECT_EQ(std::vector<std::uint8_t>(logged.begin() + 1024, logged.end()),
+                  make_block('N', 4));
+        EXPECT_EQ(host.message_boxes.size(), 1u);  // the file was whole: nothing to say
     }
     int log_box() const { return check_of(windows.control_panel, PANEL_LOG_INPUT_BOX); }
     std::uintmax_t size_of(const std::string& name) const { return fs::file_size(temp / name); }
@@ -91,24 +128,25 @@ TEST_F(logging, appends_to_the_file_of_the_day_and_flushes_every_block) {
     write_blocks(temp / "T261222.DAT", std::vector<std::uint8_t>(40, 'Q'));
     const std::vector<std::uint8_t> before = read_file(temp / "T261222.DAT");
     click_log_input([&](hwnd dialog) {
-        EXPECT_EQ(dlg_text(dialog, 101), "T261222.DAT");
-        EXPECT_EQ(list_items(dialog, 102), (std::vector<std::string>{"T261222.DAT"}));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "T261222.DAT");
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_FILE_LIST),
+                  (std::vector<std::string>{"T261222.DAT"}));
         user::click(dialog, IDOK);
     });
     ASSERT_NE(windows.logging_window, 0);
     EXPECT_EQ(log_box(), 1);
     EXPECT_EQ(get_window_text(windows.logging_window), "Logging");
-    EXPECT_EQ(dlg_text(windows.logging_window, 101), "T261222.DAT");
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "0");
-    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
-    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_NAME_FIELD), "T261222.DAT");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "0");
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_RESUME_BUTTON)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_PAUSE_BUTTON)));
 
     for (std::uint8_t type : {'K', 'M', 'Q'}) {
         receive_block(make_block(type, type));
     }
     // Still open: what is on disk is every block so far.
     EXPECT_EQ(size_of("T261222.DAT"), 43u * 512);
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "3");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "3");
     EXPECT_EQ(recording.logged_block_count, 3u);
     const std::vector<std::uint8_t> after = read_file(temp / "T261222.DAT");
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
@@ -134,24 +172,24 @@ TEST_F(logging, pause_keeps_the_file_and_the_count_and_resume_goes_on_at_the_end
     start();
     start_logging_proposed();
     receive_block(make_block('Q'));
-    user::click(windows.logging_window, 802);
+    user::click(windows.logging_window, LOGGING_PAUSE_BUTTON);
     EXPECT_EQ(recording.logging_active, 0);
-    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
-    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_RESUME_BUTTON)));
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_PAUSE_BUTTON)));
     receive_block(make_block('K', 9));
     EXPECT_EQ(intake.message_block[1], 9);  // the displays still get it
     EXPECT_EQ(size_of("T261222.DAT"), 512u);
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "1");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "1");
     EXPECT_EQ(log_box(), 1);
 
-    user::click(windows.logging_window, 800);
+    user::click(windows.logging_window, LOGGING_RESUME_BUTTON);
     EXPECT_EQ(recording.logging_active, 1);
-    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, 800)));
-    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, 802)));
+    EXPECT_FALSE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_RESUME_BUTTON)));
+    EXPECT_TRUE(is_window_enabled(get_dlg_item(windows.logging_window, LOGGING_PAUSE_BUTTON)));
     receive_block(make_block('L'));
     EXPECT_EQ(size_of("T261222.DAT"), 1024u);
     EXPECT_EQ(read_file(temp / "T261222.DAT")[512], 'L');
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "2");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "2");
 }
 
 TEST_F(logging, stop_closes_everything_and_a_new_start_continues_the_file) {
@@ -167,7 +205,7 @@ TEST_F(logging, stop_closes_everything_and_a_new_start_continues_the_file) {
     EXPECT_EQ(size_of("T261222.DAT"), 512u);
 
     start_logging_proposed();
-    EXPECT_EQ(dlg_text(windows.logging_window, 100), "0");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "0");
     receive_block(make_block('M'));
     EXPECT_EQ(size_of("T261222.DAT"), 1024u);
     EXPECT_EQ(recording.logged_block_count, 1u);
@@ -189,7 +227,7 @@ TEST_F(logging, proposes_the_name_of_the_utc_date) {
         fixed_now = m.when;
         std::string proposed;
         click_log_input([&](hwnd dialog) {
-            proposed = dlg_text(dialog, 101);
+            proposed = dlg_text(dialog, SELECT_FILE_NAME_FIELD);
             user::click(dialog, IDCANCEL);
         });
         EXPECT_EQ(proposed, m.name);
@@ -199,7 +237,7 @@ TEST_F(logging, proposes_the_name_of_the_utc_date) {
     start_logging_proposed();
     fixed_now += 1;
     receive_block(make_block('Q'));
-    EXPECT_EQ(dlg_text(windows.logging_window, 101), "T261231.DAT");
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_NAME_FIELD), "T261231.DAT");
     EXPECT_EQ(size_of("T261231.DAT"), 512u);
     EXPECT_FALSE(fs::exists(temp / "T270101.DAT"));
 }
@@ -256,36 +294,41 @@ TEST_F(logging, a_fifo_or_a_device_is_refused_without_blocking) {
     EXPECT_EQ(dlg_text(windows.control_panel, PANEL_BLOCK_FIELD), "K");
 }
 
-// A file-size limit makes the third write fail: the two blocks before it stay
-// in the file and in the count.
-TEST_F(logging, blocks_written_before_a_failed_write_stay) {
-    start();
-    start_logging_proposed();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previous_handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 2 * 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    receive_block(make_block('Q'));
-    receive_block(make_block('M'));
-    receive_block(make_block('K'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous_handler);
+// A file-size limit makes the third write fail, at a block boundary or part
+// way into the block: the file is cut back to the two whole blocks, which stay
+// in the file and in the count, and a later run appends at a block boundary.
+TEST_F(logging, a_write_failing_at_a_size_limit_leaves_whole_blocks_only) {
+    log_under_size_limit(2 * 512);
+}
 
+TEST_F(logging, a_write_cut_short_by_a_size_limit_is_cut_back_to_whole_blocks) {
+    log_under_size_limit(2 * 512 + 272);
+}
+
+// A partial block at the end of a file (from a program that died mid-write)
+// is cut off before the first block is appended, and the user is told.
+TEST_F(logging, appending_to_a_file_with_a_partial_block_cuts_it_off_first) {
+    start();
+    write_blocks(temp / "T261222.DAT", {'Q', 'M', 'K'});
+    {
+        std::FILE* file = std::fopen((temp / "T261222.DAT").c_str(), "ab");
+        ASSERT_NE(file, nullptr);
+        std::fwrite("partial", 1, 7, file);
+        std::fclose(file);
+    }
+    const std::vector<std::uint8_t> before = read_file(temp / "T261222.DAT");
+    start_logging_proposed();
+    ASSERT_NE(windows.logging_window, 0);
     ASSERT_EQ(host.message_boxes.size(), 1u);
-    EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+    EXPECT_EQ(host.message_boxes[0].text,
+              "The file ended in a partial block of 7 bytes, which was cut off.");
     EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
-    EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
-    EXPECT_EQ(recording.log_file, nullptr);
-    EXPECT_EQ(recording.logged_block_count, 2u);
-    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
-    EXPECT_EQ(log_box(), 0);
-    EXPECT_EQ(windows.logging_window, 0);
-    // Reception goes on; nothing more is tried.
-    receive_block(make_block('K'));
-    EXPECT_EQ(host.message_boxes.size(), 1u);
-    EXPECT_EQ(size_of("T261222.DAT"), 1024u);
+    EXPECT_EQ(size_of("T261222.DAT"), 3u * 512);
+    receive_block(make_block('N', 9));
+    const std::vector<std::uint8_t> after = read_file(temp / "T261222.DAT");
+    ASSERT_EQ(after.size(), 4u * 512);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 3 * 512, before.begin()));
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 3 * 512, after.end()), make_block('N', 9));
 }
 
 TEST_F(logging, nothing_is_written_during_a_playback) {
@@ -300,7 +343,7 @@ TEST_F(logging, nothing_is_written_during_a_playback) {
     EXPECT_NE(windows.logging_window, 0);
     EXPECT_NE(recording.log_file, nullptr);
 
-    user::click(windows.playback_window, 802);
+    user::click(windows.playback_window, PLAYBACK_END_BUTTON);
     receive_block(make_block('L'));
     // Whether the bytes sent while the port was closed come through after it
     // reopens is the driver's affair; the block sent now is logged.

@@ -11,21 +11,20 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "graph/extraction.h"
+#include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "recording/block_filters.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
+#include "resources/file_selection_ids.h"
+#include "resources/filters_ids.h"
+#include "resources/playback_ids.h"
 #include "shell/control_panel.h"
 #include "shell/settings.h"
 
 namespace recording_test {
 namespace {
-
-constexpr int NEXT = 800;
-constexpr int LAST = 801;
-constexpr int END = 802;
-constexpr int FILTERS = 809;
-constexpr int GRAPH = 811;
 
 class playback : public recording_fixture {
 protected:
@@ -49,7 +48,8 @@ protected:
     // Keeps only the boxes in `keep` marked, through the Playback window's "Filters".
     void choose_filters(std::initializer_list<int> keep) {
         host.answer_next_modal([keep](hwnd dialog) {
-            for (int id : {101, 102, 103, 104, 105, 107, 108}) {
+            for (int id : {FILTERS_ANY_CRC_BOX, FILTERS_Q_BOX, FILTERS_L_BOX, FILTERS_M_BOX,
+                           FILTERS_N_BOX, FILTERS_K_BOX, FILTERS_Y_BOX}) {
                 const bool wanted = std::find(keep.begin(), keep.end(), id) != keep.end();
                 if ((send_dlg_item_message(dialog, id, BM_GETCHECK, 0, 0) == 1) != wanted) {
                     user::click(dialog, id);
@@ -57,7 +57,7 @@ protected:
             }
             user::click(dialog, IDOK);
         });
-        click(FILTERS);
+        click(PLAYBACK_FILTERS_BUTTON);
     }
 };
 
@@ -65,30 +65,31 @@ TEST_F(playback, the_box_chooses_a_file_and_the_window_shows_its_first_block) {
     write_blocks(temp / "T930101.DAT", {'Q', 'K', 'M'});
     write_blocks(temp / "notes.txt", {'Q'});
     host.answer_next_modal([&](hwnd dialog) {
-        EXPECT_EQ(dlg_text(dialog, 101), "*.DAT");
-        ASSERT_EQ(list_items(dialog, 102), (std::vector<std::string>{"T930101.DAT"}));
-        user::double_click_entry(dialog, 102, 0);
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "*.DAT");
+        ASSERT_EQ(list_items(dialog, SELECT_FILE_FILE_LIST),
+                  (std::vector<std::string>{"T930101.DAT"}));
+        user::double_click_entry(dialog, SELECT_FILE_FILE_LIST, 0);
     });
     user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
     ASSERT_NE(windows.playback_window, 0);
     EXPECT_EQ(get_window_text(windows.playback_window), "Playback");
     EXPECT_EQ(playback_box(), 1);
-    EXPECT_EQ(field(803), "T930101.DAT");
-    EXPECT_EQ(field(805), "1");
-    EXPECT_EQ(field(807), "3");
+    EXPECT_EQ(field(PLAYBACK_NAME_FIELD), "T930101.DAT");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "3");
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
     EXPECT_EQ(panel_field(PANEL_CRC_FIELD), "OK");
     EXPECT_EQ(intake.housekeeping_block[1], 1);
 
-    click(NEXT);
-    EXPECT_EQ(field(805), "2");
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "2");
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "K");
-    click(NEXT);
-    click(NEXT);  // at the last block: nothing changes
-    EXPECT_EQ(field(805), "3");
+    click(PLAYBACK_NEXT_BUTTON);
+    click(PLAYBACK_NEXT_BUTTON);  // at the last block: nothing changes
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "3");
     EXPECT_EQ(routed_number(), 3u);
-    click(LAST);
-    EXPECT_EQ(field(805), "2");
+    click(PLAYBACK_LAST_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "2");
     EXPECT_EQ(routed_number(), 2u);
 
     // The box again ends it; the file closes.
@@ -111,13 +112,13 @@ TEST_F(playback, an_empty_file_shows_nothing_and_the_steps_do_nothing) {
     write_blocks(temp / "EMPTY.DAT", {});
     drop("EMPTY.DAT");
     ASSERT_NE(windows.playback_window, 0);
-    EXPECT_EQ(field(805), "1");
-    EXPECT_EQ(field(807), "0");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "0");
     EXPECT_EQ(panel_field(PANEL_CRC_FIELD), "");
-    click(NEXT);
-    click(LAST);
+    click(PLAYBACK_NEXT_BUTTON);
+    click(PLAYBACK_LAST_BUTTON);
     EXPECT_EQ(recording.playback_position, 0u);
-    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
 }
 
 TEST_F(playback, a_short_final_block_counts_but_is_never_shown) {
@@ -127,10 +128,10 @@ TEST_F(playback, a_short_final_block_counts_but_is_never_shown) {
         out << std::string(488, 'M');
     }
     drop("SHORT.DAT");
-    EXPECT_EQ(field(807), "2");
-    EXPECT_EQ(field(805), "1");
-    click(NEXT);
-    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "2");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
     EXPECT_EQ(recording.playback_position, 1u);
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
 }
@@ -144,13 +145,13 @@ TEST_F(playback, a_failed_read_in_a_step_returns_to_the_block_on_show) {
         out << std::string(100, 'Q');
     }
     drop("TAIL.DAT");
-    choose_filters({101, 102});  // Q blocks only
-    click(NEXT);
-    EXPECT_EQ(field(805), "2");
-    click(NEXT);  // skips the M block, then the short block fails to read
+    choose_filters({FILTERS_ANY_CRC_BOX, FILTERS_Q_BOX});  // Q blocks only
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "2");
+    click(PLAYBACK_NEXT_BUTTON);  // skips the M block, then the short block fails to read
     EXPECT_EQ(recording.playback_position, 2u);
-    click(LAST);
-    EXPECT_EQ(field(805), "1");
+    click(PLAYBACK_LAST_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
     EXPECT_EQ(routed_number(), 1u);
 }
 
@@ -158,13 +159,13 @@ TEST_F(playback, exactly_65536_bytes_are_128_blocks) {
     write_blocks(temp / "FULL.DAT", std::vector<std::uint8_t>(128, 'K'));
     ASSERT_EQ(fs::file_size(temp / "FULL.DAT"), 65536u);
     drop("FULL.DAT");
-    EXPECT_EQ(field(807), "128");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "128");
     for (int i = 0; i < 130; ++i) {
-        click(NEXT);
+        click(PLAYBACK_NEXT_BUTTON);
     }
-    EXPECT_EQ(field(805), "128");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "128");
     EXPECT_EQ(routed_number(), 128u);  // read from offset 65,024
-    click(LAST);
+    click(PLAYBACK_LAST_BUTTON);
     EXPECT_EQ(routed_number(), 127u);
 }
 
@@ -190,45 +191,45 @@ TEST_F(playback, a_file_of_more_than_65535_blocks_plays_at_both_ends) {
     };
 
     drop("BIG.DAT");
-    EXPECT_EQ(field(807), "70000");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "70000");
     EXPECT_EQ(number_routed(), 1u);
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(number_routed(), 2u);
-    click(NEXT);  // a zero block of the sparse middle: type 0, shown as "Cmd"
-    EXPECT_EQ(field(805), "3");
+    click(PLAYBACK_NEXT_BUTTON);  // a zero block of the sparse middle: type 0, shown as "Cmd"
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "3");
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Cmd");
 
     // Stand where 69,995 more "Next" clicks would have brought the user.
     recording.playback_position = count - 2;
-    click(NEXT);
-    EXPECT_EQ(field(805), "69999");
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "69999");
     EXPECT_EQ(number_routed(), count - 1);
-    click(NEXT);
-    EXPECT_EQ(field(805), "70000");
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "70000");
     EXPECT_EQ(number_routed(), count);
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(recording.playback_position, count);
-    click(LAST);
-    EXPECT_EQ(field(805), "69999");
+    click(PLAYBACK_LAST_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "69999");
     EXPECT_EQ(number_routed(), count - 1);
 }
 
 TEST_F(playback, filters_skip_excluded_blocks_both_ways) {
     write_blocks(temp / "MIX.DAT", {'Q', 'M', 'Q', 'M', 'M', 'Q', 'K'});
     drop("MIX.DAT");
-    choose_filters({101, 102});
+    choose_filters({FILTERS_ANY_CRC_BOX, FILTERS_Q_BOX});
     EXPECT_EQ(recording.filter_flags, FILTER_ANY_CRC | FILTER_Q);
-    EXPECT_EQ(field(805), "1");  // the block on show is not re-tested
-    click(NEXT);
-    EXPECT_EQ(field(805), "3");
-    click(NEXT);
-    EXPECT_EQ(field(805), "6");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");  // the block on show is not re-tested
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "3");
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "6");
     EXPECT_EQ(routed_number(), 6u);
-    click(NEXT);  // nothing passes after 6
-    EXPECT_EQ(field(805), "6");
+    click(PLAYBACK_NEXT_BUTTON);  // nothing passes after 6
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "6");
     EXPECT_EQ(recording.playback_position, 6u);
-    click(LAST);
-    EXPECT_EQ(field(805), "3");
+    click(PLAYBACK_LAST_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "3");
     EXPECT_EQ(routed_number(), 3u);
 }
 
@@ -236,14 +237,43 @@ TEST_F(playback, filters_that_exclude_everything_route_nothing) {
     write_blocks(temp / "ONE.DAT", {'Q'});
     write_blocks(temp / "MS.DAT", {'M', 'M', 'M'});
     drop("ONE.DAT");
-    choose_filters({101, 102});
+    choose_filters({FILTERS_ANY_CRC_BOX, FILTERS_Q_BOX});
     drop("MS.DAT");
-    EXPECT_EQ(field(805), "1");
-    EXPECT_EQ(field(807), "3");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "3");
     EXPECT_EQ(recording.playback_position, 0u);
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(recording.playback_position, 0u);
     EXPECT_EQ(routed_number(), 1u);  // still the block of the first file
+}
+
+// The graph reads the same file from its start between two steps (as its
+// extraction does when a channel is loaded); each step still goes on from
+// the block on show, forward and back.
+TEST_F(playback, steps_go_on_from_the_block_on_show_after_the_graph_read_the_file) {
+    write_blocks(temp / "MIX.DAT", {'Q', 'M', 'Q', 'M', 'Q'});
+    drop("MIX.DAT");
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(routed_number(), 2u);
+    const auto extract = [] {
+        graph.selected_row = 1;
+        graph.wod_mode = 0;
+        extract_samples();
+        EXPECT_FALSE(graph.samples.empty());
+    };
+    extract();
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(routed_number(), 3u);
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(routed_number(), 4u);
+    extract();
+    click(PLAYBACK_LAST_BUTTON);
+    EXPECT_EQ(routed_number(), 3u);
+    extract();
+    click(PLAYBACK_NEXT_BUTTON);
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(routed_number(), 5u);
+    EXPECT_EQ(field(805), "5");
 }
 
 struct shown_case {
@@ -286,7 +316,7 @@ TEST_F(playback, the_serial_port_is_released_on_start_and_reopened_at_the_end) {
     EXPECT_FALSE(modem->dtr());
     EXPECT_FALSE(modem->rts());
     EXPECT_NE(get_comm_error(intake.comm_id, nullptr) & CE_MODE, 0);  // closed
-    click(END);
+    click(PLAYBACK_END_BUTTON);
     EXPECT_EQ(windows.playback_window, 0);
     EXPECT_EQ(playback_box(), 0);
     EXPECT_EQ(recording.playback_file, nullptr);
@@ -299,7 +329,7 @@ TEST_F(playback, the_serial_port_is_released_on_start_and_reopened_at_the_end) {
 TEST_F(playback, the_end_button_closes_the_graph_and_the_box_leaves_it_open) {
     write_blocks(temp / "ONE.DAT", {'Q', 'Q'});
     drop("ONE.DAT");
-    click(GRAPH);
+    click(PLAYBACK_GRAPH_BUTTON);
     host.pump();
     ASSERT_NE(windows.graph_window, 0);
     const hwnd graph = windows.graph_window;
@@ -307,9 +337,9 @@ TEST_F(playback, the_end_button_closes_the_graph_and_the_box_leaves_it_open) {
     EXPECT_TRUE(is_window(graph));
 
     drop("ONE.DAT");
-    click(GRAPH);  // shows the open graph, makes no second one
+    click(PLAYBACK_GRAPH_BUTTON);  // shows the open graph, makes no second one
     EXPECT_EQ(windows.graph_window, graph);
-    click(END);
+    click(PLAYBACK_END_BUTTON);
     host.pump();
     EXPECT_FALSE(is_window(graph));
     EXPECT_EQ(windows.playback_window, 0);
@@ -319,13 +349,13 @@ TEST_F(playback, a_second_drop_replaces_the_file_in_the_same_window) {
     write_blocks(temp / "FIRST.DAT", {'Q', 'Q', 'Q'});
     write_blocks(temp / "SECOND.DAT", {'K', 'M'});
     drop("FIRST.DAT");
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     const hwnd window = windows.playback_window;
     drop("SECOND.DAT");
     EXPECT_EQ(windows.playback_window, window);
-    EXPECT_EQ(field(803), "SECOND.DAT");
-    EXPECT_EQ(field(807), "2");
-    EXPECT_EQ(field(805), "1");
+    EXPECT_EQ(field(PLAYBACK_NAME_FIELD), "SECOND.DAT");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "2");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "K");
     int playback_windows = 0;
     for (hwnd w : top_level_windows()) {
@@ -355,7 +385,7 @@ TEST_F(playback, a_file_that_cannot_be_opened_is_reported) {
     ASSERT_EQ(host.message_boxes.size(), 3u);
     ASSERT_NE(windows.playback_window, 0);
     EXPECT_EQ(recording.playback_file, nullptr);
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
 }
 
@@ -381,7 +411,7 @@ TEST_F(playback, a_fifo_or_a_device_is_refused_without_blocking) {
     }
     host.message_boxes.clear();
     host.answer_next_modal([](hwnd dialog) {
-        user::type_text(dialog, 101, "nobody.DAT");
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, "nobody.DAT");
         user::click(dialog, IDOK);
     });
     user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
@@ -402,8 +432,8 @@ TEST_F(playback, the_window_position_is_kept_and_the_filters_outlive_a_playback)
     ASSERT_TRUE(get_window_rect(windows.playback_window, r));
     EXPECT_EQ(positions.play.left, r.left);
     EXPECT_EQ(positions.play.top, r.top);
-    choose_filters({101, 103});
-    click(END);
+    choose_filters({FILTERS_ANY_CRC_BOX, FILTERS_L_BOX});
+    click(PLAYBACK_END_BUTTON);
     drop("ONE.DAT");
     ASSERT_TRUE(get_window_rect(windows.playback_window, r));
     EXPECT_EQ(r.left, 200);
@@ -415,7 +445,7 @@ TEST_F(playback, the_window_position_is_kept_and_the_filters_outlive_a_playback)
 // The whole road: a pass logged from the modem, stopped, and played back.
 TEST_F(playback, a_logged_pass_plays_back_block_by_block) {
     host.answer_next_modal([](hwnd dialog) {
-        user::type_text(dialog, 101, "PASS.DAT");
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, "PASS.DAT");
         user::click(dialog, IDOK);
     });
     user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
@@ -427,19 +457,19 @@ TEST_F(playback, a_logged_pass_plays_back_block_by_block) {
     ASSERT_EQ(windows.logging_window, 0);
 
     host.answer_next_modal([](hwnd dialog) {
-        user::type_text(dialog, 101, "PASS.DAT");
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, "PASS.DAT");
         user::click(dialog, IDOK);
     });
     user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
     ASSERT_NE(windows.playback_window, 0);
-    EXPECT_EQ(field(807), "3");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "3");
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "Q");
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "K");
     EXPECT_EQ(intake.message_block[100], 'K');
-    click(NEXT);
+    click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "M");
-    EXPECT_EQ(field(805), "3");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "3");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "displays/display_windows.h"
+#include "resources/message_ids.h"
+#include "resources/panel_ids.h"
 #include "shell/control_panel.h"
 #include "shell/zanvik_fixture.h"
 
@@ -99,8 +101,9 @@ TEST_F(control_panel, the_radio_group_chooses_the_message_window_and_its_caption
         std::uint16_t type;
         const char* caption;
     };
-    const row rows[] = {{113, 5, "K Frames"}, {111, 1, "Raw Data"}, {114, 2, "M Frames"},
-                        {118, 3, "N Frames"}, {117, 4, "L Frames"}, {116, 6, "Y Frames"}};
+    const row rows[] = {{PANEL_K_RADIO, 5, "K Frames"}, {PANEL_RAW_RADIO, 1, "Raw Data"},
+                        {PANEL_M_RADIO, 2, "M Frames"}, {PANEL_N_RADIO, 3, "N Frames"},
+                        {PANEL_L_RADIO, 4, "L Frames"}, {PANEL_Y_RADIO, 6, "Y Frames"}};
     hwnd first = 0;
     for (const row& r : rows) {
         click(r.button);
@@ -113,9 +116,9 @@ TEST_F(control_panel, the_radio_group_chooses_the_message_window_and_its_caption
         EXPECT_EQ(get_window_text(first), r.caption);
         EXPECT_EQ(displays.message_type, r.type);
         EXPECT_TRUE(checked(panel(), r.button));
-        EXPECT_FALSE(checked(panel(), 119));
+        EXPECT_FALSE(checked(panel(), PANEL_OFF_RADIO));
     }
-    click(119);
+    click(PANEL_OFF_RADIO);
     EXPECT_FALSE(is_window(first));
     EXPECT_EQ(windows.message_window, 0);
     EXPECT_EQ(displays.message_type, 0);
@@ -126,9 +129,9 @@ TEST_F(control_panel, choosing_a_type_shows_the_stored_block_at_once) {
     block[1] = 'H';
     block[2] = 'I';
     std::memcpy(intake.message_block, block.data(), BLOCK_SIZE);
-    click(113);
+    click(PANEL_K_RADIO);
     ASSERT_NE(windows.message_window, 0);
-    EXPECT_EQ(get_dlg_item_text(windows.message_window, 101).substr(0, 3), "KHI");
+    EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE).substr(0, 3), "KHI");
 }
 
 TEST_F(control_panel, events_switches_the_frame_and_redraws_the_open_windows) {

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "resources/options_ids.h"
 #include "shell/control_panel.h"
 #include "shell/zanvik_fixture.h"
 
@@ -29,7 +30,11 @@ protected:
     // The marked buttons among the option's radio buttons, in id order.
     static std::vector<int> marks(hwnd dialog) {
         std::vector<int> marked;
-        for (int id : {101, 102, 104, 105, 106, 107, 112, 113, 114, 115, 116, 117, 118, 119}) {
+        for (int id :
+             {OPTIONS_COM1_RADIO, OPTIONS_COM2_RADIO, OPTIONS_COM3_RADIO, OPTIONS_COM4_RADIO,
+              OPTIONS_1200_RADIO, OPTIONS_9600_RADIO, OPTIONS_MK_I_RADIO, OPTIONS_MK_II_RADIO,
+              OPTIONS_19200_RADIO, OPTIONS_38400_RADIO, OPTIONS_RI_RADIO, OPTIONS_DSR_RADIO,
+              OPTIONS_DCD_RADIO, OPTIONS_CTS_RADIO}) {
             if (send_dlg_item_message(dialog, id, BM_GETCHECK, 0, 0) == 1) {
                 marked.push_back(id);
             }
@@ -54,8 +59,9 @@ protected:
 TEST_F(options, without_a_com_section_it_marks_com1_1200_cts_and_mk_i) {
     start();
     const hwnd dialog = open_options();
-    EXPECT_EQ(marks(dialog), (std::vector<int>{101, 106, 112, 119}));
-    EXPECT_EQ(get_dlg_item_text(dialog, 110), "");
+    EXPECT_EQ(marks(dialog), (std::vector<int>{OPTIONS_COM1_RADIO, OPTIONS_1200_RADIO,
+                                               OPTIONS_MK_I_RADIO, OPTIONS_CTS_RADIO}));
+    EXPECT_EQ(get_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD), "");
     EXPECT_TRUE(checked(windows.control_panel, PANEL_OPTIONS_BOX));
     EXPECT_EQ(get_owner(dialog), windows.control_panel);
     EXPECT_EQ(get_window_text(dialog), "Options");
@@ -72,8 +78,9 @@ TEST_F(options, it_marks_port_speed_and_directory_from_the_file_and_the_rest_fro
     intake.block_mask = 32;  // memory, not the file, decides the block line
     set_setting("COM", "Block", "128");
     const hwnd dialog = open_options();
-    EXPECT_EQ(marks(dialog), (std::vector<int>{105, 113, 115, 117}));
-    EXPECT_EQ(get_dlg_item_text(dialog, 110), "/Data/Zanvik");
+    EXPECT_EQ(marks(dialog), (std::vector<int>{OPTIONS_COM4_RADIO, OPTIONS_MK_II_RADIO,
+                                               OPTIONS_38400_RADIO, OPTIONS_DSR_RADIO}));
+    EXPECT_EQ(get_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD), "/Data/Zanvik");
 }
 
 TEST_F(options, values_it_does_not_offer_mark_nothing_or_1200) {
@@ -83,7 +90,7 @@ TEST_F(options, values_it_does_not_offer_mark_nothing_or_1200) {
     attach_memory_device("COM7", modem);
     start();
     const hwnd dialog = open_options();
-    EXPECT_EQ(marks(dialog), (std::vector<int>{106, 112}));
+    EXPECT_EQ(marks(dialog), (std::vector<int>{OPTIONS_1200_RADIO, OPTIONS_MK_I_RADIO}));
     press(dialog, IDOK);
     EXPECT_EQ(setting("COM", "Speed", 0), 1200);
     EXPECT_EQ(setting("COM", "Block", 0), 128);  // none marked: the last choice
@@ -93,9 +100,9 @@ TEST_F(options, values_it_does_not_offer_mark_nothing_or_1200) {
 TEST_F(options, ok_writes_all_five_keys_in_order_and_closes) {
     start();
     const hwnd dialog = open_options();
-    press(dialog, 115);  // 38400
-    press(dialog, 118);  // DCD
-    press(dialog, 113);  // Mk II
+    press(dialog, OPTIONS_38400_RADIO);  // 38400
+    press(dialog, OPTIONS_DCD_RADIO);    // DCD
+    press(dialog, OPTIONS_MK_II_RADIO);  // Mk II
     press(dialog, IDOK);
 
     EXPECT_EQ(keys_of("COM"), (std::vector<std::string>{"Speed", "Block", "Port", "Modem"}));
@@ -110,7 +117,8 @@ TEST_F(options, ok_writes_all_five_keys_in_order_and_closes) {
     EXPECT_FALSE(checked(windows.control_panel, PANEL_OPTIONS_BOX));
 
     const hwnd again = open_options();
-    EXPECT_EQ(marks(again), (std::vector<int>{101, 113, 115, 118}));
+    EXPECT_EQ(marks(again), (std::vector<int>{OPTIONS_COM1_RADIO, OPTIONS_MK_II_RADIO,
+                                              OPTIONS_38400_RADIO, OPTIONS_DCD_RADIO}));
 }
 
 TEST_F(options, a_new_port_reopens_the_port_and_a_new_speed_waits_for_the_next_open) {
@@ -126,7 +134,7 @@ TEST_F(options, a_new_port_reopens_the_port_and_a_new_speed_waits_for_the_next_o
     close_comm(com2);
 
     dialog = open_options();
-    press(dialog, 107);  // 9600 alone
+    press(dialog, OPTIONS_9600_RADIO);  // 9600 alone
     press(dialog, IDOK);
     EXPECT_EQ(com1->settings().baud_rate, 1200u);
 }
@@ -134,7 +142,7 @@ TEST_F(options, a_new_port_reopens_the_port_and_a_new_speed_waits_for_the_next_o
 TEST_F(options, a_port_that_fails_to_reopen_shows_the_message_and_the_window_still_closes) {
     start();
     hwnd dialog = open_options();
-    press(dialog, 105);  // COM4: nothing there
+    press(dialog, OPTIONS_COM4_RADIO);  // COM4: nothing there
     set_setting("Ports", "COM4", (config_dir / "no-such-device").string());
     press(dialog, IDOK);
     ASSERT_EQ(host.message_boxes.size(), 1u);
@@ -166,10 +174,11 @@ TEST_F(options, cancel_changes_nothing) {
     start();
     const auto before = settings_lines();
     const hwnd dialog = open_options();
-    for (int id : {105, 115, 116, 113}) {
+    for (int id :
+         {OPTIONS_COM4_RADIO, OPTIONS_38400_RADIO, OPTIONS_RI_RADIO, OPTIONS_MK_II_RADIO}) {
         press(dialog, id);
     }
-    user::type_text(dialog, 110, config_dir.string());
+    user::type_text(dialog, OPTIONS_DIRECTORY_FIELD, config_dir.string());
     const auto directory = std::filesystem::current_path();
     press(dialog, IDCANCEL);
     EXPECT_EQ(settings_lines(), before);
@@ -186,8 +195,8 @@ TEST_F(options, the_directory_keeps_its_case_and_becomes_the_working_directory) 
     std::filesystem::create_directories(telemetry);
     start();
     const hwnd dialog = open_options();
-    user::type_text(dialog, 110, telemetry.string());
-    EXPECT_EQ(get_dlg_item_text(dialog, 110), telemetry.string());
+    user::type_text(dialog, OPTIONS_DIRECTORY_FIELD, telemetry.string());
+    EXPECT_EQ(get_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD), telemetry.string());
     press(dialog, IDOK);
     EXPECT_EQ(get_private_profile_string("General", "Zanvik Dir", "", SETTINGS_FILE),
               telemetry.string());
@@ -199,7 +208,7 @@ TEST_F(options, a_drive_prefix_is_stored_but_selects_nothing) {
     std::filesystem::create_directories(config_dir / "D:\\TELEMETRY");
     start();
     const hwnd dialog = open_options();
-    user::type_text(dialog, 110, "D:\\TELEMETRY");
+    user::type_text(dialog, OPTIONS_DIRECTORY_FIELD, "D:\\TELEMETRY");
     press(dialog, IDOK);
     EXPECT_EQ(get_private_profile_string("General", "Zanvik Dir", "", SETTINGS_FILE),
               "D:\\TELEMETRY");

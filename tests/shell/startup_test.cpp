@@ -1,6 +1,8 @@
 // Start-up, the main window, the loop and close-down.
 #include <gtest/gtest.h>
 
+#include "intake/reception.h"
+#include "resources/panel_ids.h"
 #include "shell/control_panel.h"
 #include "shell/zanvik_fixture.h"
 
@@ -22,7 +24,7 @@ TEST_F(startup, without_a_settings_file_panel_and_main_window_lie_at_10_10) {
     EXPECT_EQ(panel.left, 10);
     EXPECT_EQ(panel.top, 10);
     EXPECT_EQ(bounds_of(windows.main_window), panel);  // the panel's size, not 375 x 200
-    EXPECT_TRUE(checked(windows.control_panel, 119));  // "Off"
+    EXPECT_TRUE(checked(windows.control_panel, PANEL_OFF_RADIO));  // "Off"
     EXPECT_TRUE(find_window(windows.control_panel)->accepts_files);
 }
 
@@ -120,7 +122,7 @@ TEST_F(startup, the_main_window_passes_notifications_and_the_timer_to_reception)
     set_timer(windows.main_window, 101, 500);
     host.advance(500);
     EXPECT_EQ(intake.rx_count, 0);
-    EXPECT_FALSE(timer_running(windows.main_window, 101));
+    EXPECT_FALSE(timer_running(windows.main_window, RECEPTION_TIMER));
 }
 
 TEST_F(startup, enter_and_escape_reach_the_panel_through_the_loop) {

@@ -15,6 +15,11 @@
 #include "intake/router.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "resources/message_ids.h"
+#include "resources/navigation_ids.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
+#include "resources/temperature_ids.h"
 #include "resources/templates.h"
 #include "shell/settings.h"
 #include "sim/housekeeping.h"
@@ -60,24 +65,25 @@ TEST_F(sim_decoded, housekeeping_reads_as_a_healthy_spacecraft) {
     now.command_number = 42;
     route(make_housekeeping_block(now));
     const hwnd status = windows.status_window;
-    EXPECT_EQ(get_dlg_item_text(status, 135), "Sat 07 Mar 1992");
-    EXPECT_EQ(get_dlg_item_text(status, 136), "20");
-    EXPECT_EQ(get_dlg_item_text(status, 140), "26");
-    EXPECT_EQ(get_dlg_item_text(status, 141), "40");
-    EXPECT_EQ(get_dlg_item_text(status, 148), "1234");
-    EXPECT_EQ(get_dlg_item_text(status, 150), "60");
-    EXPECT_EQ(get_dlg_item_text(status, 115), "B");
-    EXPECT_EQ(get_dlg_item_text(status, 116), "C0042");
-    EXPECT_EQ(get_dlg_item_text(status, 128).substr(0, 1), "Q");
-    EXPECT_NEAR(number(status, 180), 14.4, 0.3);                     // VBat
-    EXPECT_GT(number(status, 169), 0);                               // charging in sunlight
-    EXPECT_NEAR(number(windows.navigation_window, 300), 19.8, 1.0);  // RPM
-    const double sun = number(windows.navigation_window, 200);
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_DATE), "Sat 07 Mar 1992");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_HOURS), "20");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_MINUTES), "26");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_SECONDS), "40");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_ORBIT), "1234");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_MA), "60");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_MODE), "B");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_NUMBER), "C0042");
+    EXPECT_EQ(get_dlg_item_text(status, STATUS_TEXT).substr(0, 1), "Q");
+    EXPECT_NEAR(number(status, STATUS_VBAT), 14.4, 0.3);  // VBat
+    EXPECT_GT(number(status, STATUS_BAT_NET), 0);         // charging in sunlight
+    EXPECT_NEAR(number(windows.navigation_window, NAV_SPIN_RPM), 19.8, 1.0);  // RPM
+    const double sun = number(windows.navigation_window, NAV_SUN_ANGLE);
     EXPECT_GT(sun, 5);
     EXPECT_LT(sun, 40);
-    EXPECT_EQ(get_dlg_item_text(windows.navigation_window, 600), "1234");  // earth sensor orbit
+    EXPECT_EQ(get_dlg_item_text(windows.navigation_window, NAV_ANTENNA_ORBIT),
+              "1234");  // earth sensor orbit
     // The 24 value fields of the Temperature window, four columns of six.
-    for (int first : {107, 119, 131, 143}) {
+    for (int first : {TEMP_TOP, TEMP_WALL_1, TEMP_B_TX, TEMP_L_TX}) {
         for (int id = first; id < first + 6; ++id) {
             const std::string t = get_dlg_item_text(windows.temperature_window, id);
             ASSERT_FALSE(t.empty()) << id;
@@ -85,9 +91,12 @@ TEST_F(sim_decoded, housekeeping_reads_as_a_healthy_spacecraft) {
             EXPECT_LT(std::atof(t.c_str()), 45) << id;
         }
     }
-    EXPECT_GT(number(windows.power_window, 308) + number(windows.power_window, 309) +
-                  number(windows.power_window, 310) + number(windows.power_window, 311) +
-                  number(windows.power_window, 312) + number(windows.power_window, 313),
+    EXPECT_GT(number(windows.power_window, POWER_ARRAY_1_CURRENT) +
+                  number(windows.power_window, POWER_ARRAY_2_CURRENT) +
+                  number(windows.power_window, POWER_ARRAY_3_CURRENT) +
+                  number(windows.power_window, POWER_ARRAY_4_CURRENT) +
+                  number(windows.power_window, POWER_ARRAY_5_CURRENT) +
+                  number(windows.power_window, POWER_ARRAY_6_CURRENT),
               300);
 }
 
@@ -100,9 +109,9 @@ TEST_F(sim_decoded, events_frame_shows_the_last_event) {
     route(make_housekeeping_block(now, event));
     displays.frame_base = EVENTS_FRAME_BASE;
     decode_housekeeping();
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 150), "80");
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 151), "17");
-    EXPECT_EQ(get_dlg_item_text(windows.status_window, 156), "17");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_MA), "80");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_EVENTS), "17");
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_EVENT_BLOCK), "17");
 }
 
 TEST_F(sim_decoded, text_block_fills_the_message_window_line_by_line) {
@@ -111,9 +120,10 @@ TEST_F(sim_decoded, text_block_fills_the_message_window_line_by_line) {
         lines[i] = "bulletin line " + std::to_string(i);
     }
     route(make_text_block('Y', lines));
-    EXPECT_EQ(get_dlg_item_text(windows.message_window, 101).substr(0, 16), "Ybulletin line 0");
+    EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE).substr(0, 16),
+              "Ybulletin line 0");
     for (int i = 1; i < 8; ++i) {
-        const std::string shown = get_dlg_item_text(windows.message_window, 101 + i);
+        const std::string shown = get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE + i);
         EXPECT_EQ(shown.size(), 64u);
         EXPECT_EQ(shown.substr(0, lines[i].size()), lines[i]);
     }

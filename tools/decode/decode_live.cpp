@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/block.h"
 #include "decode_live_settings.h"
 #include "decode_publish.h"
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
+#include "intake/routed_block_hook.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
@@ -80,99 +82,98 @@ void stop_stop_signals() {
     signals = {};
 }
 
-// What one live run has seen so far. Written by the loop and the capture hook.
+// What one live run has seen so far. Written by the loop and the listeners.
 struct live_run {
     const decode_options* options = nullptr;
+    std::string port_name;  // the port as the options name it, and its device
     decode_session session;
     record_writer* writer = nullptr;
     block_record record;
     std::uint64_t count = 0;
-    bool pending = false;  // a block was routed and is not yet recorded
+    std::uint64_t reported_loss = 0;  // lost bytes already reported
     bool stop = false;
     bool write_failed = false;
     bool port_lost = false;
-    std::vector<int> port_descriptors;
+    int log_errno = 0;  // why the log could not be written, when a box says it
 };
 
-// The record of the block routed last. Once the run is to stop nothing more
-// is recorded, and the log takes no further block either.
-void record_pending(live_run& run) {
-    if (!run.pending || run.stop) {
-        return;
+void stop_run(live_run& run) {
+    run.stop = true;
+    post_quit_message(0);
+}
+
+// The record of a block the router has just routed: the windows show this
+// block and no other, and its own type and check result name it.
+void record_block(live_run& run, const routed_block& block) {
+    if (run.stop) {
+        return;  // once the run is to stop nothing more is recorded
     }
-    run.pending = false;
     capture_record(run.session, run.record);
+    const auto type = static_cast<std::uint8_t>(block.bytes[0] & ~BAD_CRC_FLAG);
+    run.record.type = is_type_letter(type) ? std::string(1, static_cast<char>(type)) : "---";
+    run.record.crc = block.crc_failed ? "Fail" : "OK";
     run.record.number = ++run.count;
     if (!run.writer->write(run.record)) {
         run.write_failed = true;
-        run.stop = true;
     }
-    if (run.options->blocks && run.count >= *run.options->blocks) {
-        run.stop = true;
-    }
-    if (run.stop) {
-        recording.logging_active = 0;
-        post_quit_message(0);
+    if (run.write_failed || (run.options->blocks && run.count >= *run.options->blocks)) {
+        // This block is logged already; the log takes no further block.
+        if (recording.log_file != nullptr) {
+            stop_logging();
+        }
+        stop_run(run);
     }
 }
 
-// The router sets "OK" or "Fail" before the displays are filled; reception
-// sets "---" at the first byte of the next block, before anything of it is
-// shown. So a block is complete on the windows when the next one starts, or
-// at the latest when the message that routed it has been handled.
-void on_model_change(live_run& run, hwnd window, window_change what) {
-    if (what != window_change::text || window != run.session.crc_field) {
-        return;
-    }
-    const window_record* field = find_window(window);
-    if (field == nullptr) {
-        return;
-    }
-    if (field->text == "---") {
-        record_pending(run);
-    } else {
-        run.pending = true;
-    }
+// The application shows a message box only for a failure the run cannot go
+// on from unattended (the log cannot be written): it ends the run.
+void on_message_box(live_run& run) {
+    run.log_errno = errno;
+    stop_run(run);
 }
 
 void on_stop_readable(live_run& run) {
     char bytes[16];
     while (::read(signals.pipe_read, bytes, sizeof bytes) > 0) {
     }
-    run.stop = true;
-    post_quit_message(0);
+    stop_run(run);
 }
 
-// The port's descriptor stops being watched when its device vanishes.
-bool port_still_watched(const live_run& run) {
-    const std::vector<int> watched = descriptor_watches();
-    return std::any_of(run.port_descriptors.begin(), run.port_descriptors.end(), [&](int fd) {
-        return std::find(watched.begin(), watched.end(), fd) != watched.end();
-    });
-}
-
-// Logging as "Log Input" starts it once the file is chosen: the file opened
-// for appending, the Logging window, its fields, and the panel's box.
-bool start_log(const std::string& path, std::string& error) {
-    recording.logged_block_count = 0;
-    if (!open_log_file(path)) {
-        error = "cannot open the log file " + path + ": " + std::strerror(errno);
-        return false;
+void report_loss(live_run& run) {
+    if (intake.lost_byte_count == run.reported_loss) {
+        return;
     }
-    return true;
+    const std::uint64_t now_lost = intake.lost_byte_count - run.reported_loss;
+    run.reported_loss = intake.lost_byte_count;
+    report(stderr, "port " + run.port_name + ": " + std::to_string(now_lost) + " bytes lost (" +
+                       std::to_string(intake.lost_byte_count) + " in all)");
 }
 
 void run_loop(live_run& run) {
     message msg;
     while (!run.stop && get_message(msg)) {
         handle_loop_message(msg);
-        record_pending(run);
-        if (!run.stop && !port_still_watched(run)) {
+        report_loss(run);
+        // Everything the device delivered has been read when it counts as lost.
+        if (!run.stop && comm_device_lost(intake.comm_id)) {
             run.port_lost = true;
             run.stop = true;
         }
     }
-    record_pending(run);
+}
+
+// Logging as "Log Input" starts it once the file is chosen.
+bool start_log(const std::string& path, std::FILE* err, std::string& error) {
+    std::uint64_t cut_bytes = 0;
+    if (!open_log_file(path, cut_bytes)) {
+        error = "cannot open the log file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (cut_bytes > 0) {
+        report(err, "the log file " + path + " ended in a partial block of " +
+                        std::to_string(cut_bytes) + " bytes, which was cut off");
+    }
+    return true;
 }
 
 }  // namespace
@@ -194,16 +195,16 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, error);
         return 1;
     }
+    run.port_name = options.live_port + " (" + device + ")";
     if (!start_session(run.session, setup, error)) {
-        report(err, "cannot open port " + options.live_port + " (" + device + "): " + error);
+        report(err, "cannot open port " + run.port_name + ": " + error);
         return 1;
     }
-    if (!options.log_file.empty() && !start_log(options.log_file, error)) {
+    if (!options.log_file.empty() && !start_log(options.log_file, err, error)) {
         end_session(run.session);
         report(err, error);
         return 1;
     }
-    run.port_descriptors = descriptor_watches();
     if (!start_stop_signals(error)) {
         end_session(run.session);
         report(err, error);
@@ -213,14 +214,15 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     publishing.attach(run.session, true);
     record_writer writer(out, options.format, true);
     run.writer = &writer;
-    run.session.host->on_change = [&run](hwnd window, window_change what) {
-        on_model_change(run, window, what);
-    };
+    const int listener =
+        add_routed_block_listener([&run](const routed_block& block) { record_block(run, block); });
+    run.session.host->on_message_box = [&run] { on_message_box(run); };
     run.write_failed = !writer.begin();
     if (!run.write_failed) {
         run_loop(run);
     }
-    run.session.host->on_change = nullptr;
+    remove_routed_block_listener(listener);
+    run.session.host->on_message_box = nullptr;
     // A failed log write has stopped logging with the application's message.
     const std::vector<recorded_message_box> boxes = run.session.host->message_boxes;
     const bool published = publishing.finish(false);
@@ -228,7 +230,8 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     stop_stop_signals();
     int status = 0;
     for (const recorded_message_box& box : boxes) {
-        report(err, box.caption + ": " + box.text);
+        const std::string reason = run.log_errno != 0 ? std::strerror(run.log_errno) : "";
+        report(err, box.caption + ": " + box.text + (reason.empty() ? "" : " (" + reason + ")"));
         status = 1;
     }
     if (!writer.finish() || run.write_failed) {
@@ -239,7 +242,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         status = 1;
     }
     if (run.port_lost) {
-        report(err, "port " + options.live_port + " (" + device + ") was lost");
+        report(err, "port " + run.port_name + " was lost");
         status = 1;
     }
     return status;

@@ -180,6 +180,52 @@ bool set_rate(decode_options& o, std::string_view v, std::string& error) {
     return true;
 }
 
+bool set_list_graphs(decode_options& o, std::string_view, std::string&) {
+    o.list_graphs = true;
+    return true;
+}
+
+bool set_graph(decode_options& o, std::string_view v, std::string& error) {
+    if (v.empty()) {
+        error = "--graph needs an entry (--list-graphs lists them)";
+        return false;
+    }
+    o.graph_entry = v;
+    return true;
+}
+
+bool set_png(decode_options& o, std::string_view v, std::string& error) {
+    if (v.empty()) {
+        error = "--png needs a file name";
+        return false;
+    }
+    o.png_file = v;
+    return true;
+}
+
+bool set_size(decode_options& o, std::string_view v, std::string& error) {
+    const std::size_t x = v.find('x');
+    decode_options::size size{};
+    if (x == std::string_view::npos || !parse_number(v.substr(0, x), 1, 16384, size.width) ||
+        !parse_number(v.substr(x + 1), 1, 16384, size.height)) {
+        error = "--size must be WIDTHxHEIGHT in pixels, not \"" + std::string(v) + "\"";
+        return false;
+    }
+    o.graph_size = size;
+    o.picture_options = true;
+    return true;
+}
+
+bool set_auto_scale(decode_options& o, std::string_view v, std::string& error) {
+    if (v != "on" && v != "off") {
+        error = "--auto-scale must be on or off, not \"" + std::string(v) + "\"";
+        return false;
+    }
+    o.auto_scale = v == "on";
+    o.picture_options = true;
+    return true;
+}
+
 bool set_help(decode_options& o, std::string_view, std::string&) {
     o.help = true;
     return true;
@@ -191,15 +237,29 @@ bool set_version(decode_options& o, std::string_view, std::string&) {
 }
 
 constexpr option_row option_table[] = {
-    {"--format", true, set_format},   {"--events", false, set_events},
-    {"--types", true, set_types},     {"--good-only", false, set_good_only},
-    {"-o", true, set_output},         {"--live", true, set_live},
-    {"--speed", true, set_speed},     {"--modem", true, set_modem},
-    {"--log", true, set_log},         {"--blocks", true, set_blocks},
-    {"--help", false, set_help},      {"--version", false, set_version},
-    {"--publish", true, set_publish}, {"--collect", true, set_collect},
-    {"--station", true, set_station}, {"--credentials", true, set_credentials},
-    {"--ca-file", true, set_ca_file}, {"--rate", true, set_rate},
+    {"--format", true, set_format},
+    {"--events", false, set_events},
+    {"--types", true, set_types},
+    {"--good-only", false, set_good_only},
+    {"-o", true, set_output},
+    {"--live", true, set_live},
+    {"--speed", true, set_speed},
+    {"--modem", true, set_modem},
+    {"--log", true, set_log},
+    {"--blocks", true, set_blocks},
+    {"--help", false, set_help},
+    {"--version", false, set_version},
+    {"--list-graphs", false, set_list_graphs},
+    {"--graph", true, set_graph},
+    {"--png", true, set_png},
+    {"--size", true, set_size},
+    {"--auto-scale", true, set_auto_scale},
+    {"--publish", true, set_publish},
+    {"--collect", true, set_collect},
+    {"--station", true, set_station},
+    {"--credentials", true, set_credentials},
+    {"--ca-file", true, set_ca_file},
+    {"--rate", true, set_rate},
 };
 
 const option_row* find_option(std::string_view name) {
@@ -242,12 +302,35 @@ bool check_publish(const decode_options& o, std::string& error) {
     return true;
 }
 
+// The graph options go together, with a FILE and nothing that decodes.
+bool check_graph_options(const decode_options& o, std::string& error) {
+    if (!o.graphs()) {
+        if (!o.png_file.empty() || o.picture_options) {
+            error = "--png, --size and --auto-scale go with --graph ENTRY";
+            return false;
+        }
+        return true;
+    }
+    if (o.list_graphs && !o.graph_entry.empty()) {
+        error = "give either --list-graphs or --graph ENTRY, not both";
+    } else if (o.list_graphs && (!o.png_file.empty() || o.picture_options)) {
+        error = "--png, --size and --auto-scale go with --graph ENTRY";
+    } else if (o.live() || o.filters_given || o.events) {
+        error = "graphs are drawn from a FILE, without --live, --types, --good-only or --events";
+    } else if (!o.png_file.empty() && !o.output_file.empty()) {
+        error = "--png writes the picture; -o goes with the samples";
+    } else {
+        return true;
+    }
+    return false;
+}
+
 // The options that belong to one mode only.
 bool check_mode(const decode_options& o, std::string& error) {
     if (o.collect()) {
         return check_collect(o, error);
     }
-    if (!check_publish(o, error)) {
+    if (!check_publish(o, error) || !check_graph_options(o, error)) {
         return false;
     }
     if (o.live() && !o.input_file.empty()) {
@@ -325,6 +408,8 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
 const char* decode_help_text() {
     return R"(Usage: zanvik-decode [options] FILE
        zanvik-decode [options] --live PORT
+       zanvik-decode FILE --list-graphs
+       zanvik-decode FILE --graph ENTRY [--format csv|jsonl | --png OUT]
        zanvik-decode --collect URL --log MERGED.DAT [--format jsonl]
 
 Decodes telemetry blocks with the viewer's own decoders and writes one record
@@ -351,6 +436,21 @@ File playback:
   --types LETTERS     admit only blocks of these types (of KLMNQY; blocks
                       of other types always pass), as the Filters dialog.
   --good-only         skip blocks whose CRC failed.
+
+Graphs (of FILE, as the graph window draws them):
+  --list-graphs       list the entries that "Select Graph" offers, one a
+                      line: the 42 channels, then the file's WOD sets.
+  --graph ENTRY       the samples that the window plots for ENTRY, as CSV
+                      (the file "Save as..." writes: a heading, then one row
+                      per sample with its time in UTC for housekeeping,
+                      orbit, MA, raw byte and engineering value) or, with
+                      --format jsonl, the graph's limits and ends, then one
+                      object per sample.
+  --png OUT           with --graph: write the window's picture to OUT.
+  --size WxH          the picture's size in pixels (default: the window's).
+  --auto-scale on|off automatic (default) or fixed vertical limits.
+  For example: for f in T*.DAT; do zanvik-decode "$f" --graph "Temp - Pan 1"
+  --png "${f%.DAT}.png"; done
 
 Live input (speed, modem type and port mapping from ZANVIK.INI, which is
 only read):
@@ -386,7 +486,7 @@ Collecting a network of stations:
   --help              show this text and exit.
   --version           show the version and exit.
 
-Exit status: 0 on success, 1 when a file or port cannot be used, 2 on a
-usage error.
+Exit status: 0 on success, 1 when a file or port cannot be used (or a graph
+has no such entry or no samples), 2 on a usage error.
 )";
 }

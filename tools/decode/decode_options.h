@@ -25,12 +25,23 @@ struct decode_options {
     std::string credentials;              // broker credentials file (user:password)
     std::string ca_file;                  // TLS certificate authority for mqtts://
     std::optional<unsigned> rate;         // file publishing: blocks a second
+    // Graphs (decode_graph.h): the entries, one entry's samples or its picture.
+    bool list_graphs = false;
+    std::string graph_entry;
+    std::string png_file;
+    struct size {
+        int width, height;
+    };
+    std::optional<size> graph_size;  // the picture's client size; the window's own by default
+    bool auto_scale = true;
+    bool picture_options = false;  // --size or --auto-scale was given
     bool help = false;
     bool version = false;
 
     bool live() const { return !live_port.empty(); }
     bool collect() const { return !collect_url.empty(); }
     bool publish() const { return !publish_url.empty(); }
+    bool graphs() const { return list_graphs || !graph_entry.empty(); }
 };
 
 // Parses argv. On a usage error returns false with a one-line message.

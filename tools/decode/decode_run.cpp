@@ -10,9 +10,11 @@
 
 #include "decode_collect.h"
 #include "decode_file.h"
+#include "decode_graph.h"
 #include "decode_live.h"
 #include "decode_options.h"
 #include "decode_report.h"
+#include "platform/open_file.h"
 
 namespace {
 
@@ -47,12 +49,18 @@ int run(const decode_options& options, std::FILE* out) {
     if (options.collect()) {
         return decode_collect(options, out, stderr);
     }
+    if (options.graphs()) {
+        return decode_graph(options, out, stderr);
+    }
     return options.live() ? decode_live(options, out, stderr) : decode_file(options, out, stderr);
 }
 
 }  // namespace
 
 int run_decode(int argc, const char* const* argv) {
+    // Over a file size limit the log write fails and is handled; the signal
+    // would end the run with the log cut mid-block and nothing said.
+    ignore_file_size_signal();
     decode_options options;
     std::string error;
     if (!parse_decode_options(argc, argv, options, error)) {

@@ -12,6 +12,7 @@
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "records/record_fields.h"
+#include "resources/message_ids.h"
 #include "resources/templates.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int RAW_RADIO = 111;
-constexpr int FIRST_LINE_ID = 101;
-constexpr int LINE_COUNT = 8;
 // The port the panel opens at start-up in file mode: an in-memory device, so
 // that a file run never touches a serial device of the machine.
 constexpr const char* FILE_MODE_PORT = "COM2";
@@ -66,7 +64,7 @@ void open_windows(const session_setup& setup) {
     for (const housekeeping_window& window : housekeeping_windows()) {
         user::click(windows.control_panel, window.panel_box);
     }
-    user::click(windows.control_panel, RAW_RADIO);
+    user::click(windows.control_panel, PANEL_RAW_RADIO);
     if (setup.events) {
         user::click(windows.control_panel, PANEL_EVENTS_BOX);
     }
@@ -95,8 +93,9 @@ bool find_controls(decode_session& session, std::string& error) {
         return false;
     }
     session.line_controls.clear();
-    for (int line = 0; line < LINE_COUNT; ++line) {
-        session.line_controls.push_back(get_dlg_item(windows.message_window, FIRST_LINE_ID + line));
+    for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
+        session.line_controls.push_back(
+            get_dlg_item(windows.message_window, MESSAGE_FIRST_LINE + line));
     }
     session.block_field = get_dlg_item(windows.control_panel, PANEL_BLOCK_FIELD);
     session.crc_field = get_dlg_item(windows.control_panel, PANEL_CRC_FIELD);

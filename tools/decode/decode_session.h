@@ -13,15 +13,18 @@
 #include "decode_record.h"
 #include "headless/headless_host.h"
 
-// The headless host, telling the run of every change of the model, so that a
-// live run can see a block being routed.
+// The headless host, telling a live run of every message box the
+// application shows (recorded and answered as the headless host does).
 class decode_host : public headless_host {
 public:
-    std::function<void(hwnd, window_change)> on_change;
-    void window_changed(hwnd window, window_change what) override {
-        if (on_change) {
-            on_change(window, what);
+    std::function<void()> on_message_box;
+    int message_box(hwnd owner, const std::string& text, const std::string& caption,
+                    unsigned style) override {
+        const int answer = headless_host::message_box(owner, text, caption, style);
+        if (on_message_box) {
+            on_message_box();
         }
+        return answer;
     }
 };
 

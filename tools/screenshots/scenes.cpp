@@ -10,22 +10,17 @@
 #include "intake/router.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
+#include "resources/file_selection_ids.h"
+#include "resources/filters_ids.h"
+#include "resources/panel_ids.h"
+#include "resources/playback_ids.h"
+#include "resources/select_graph_ids.h"
 #include "scene_data.h"
 #include "shell/control_panel.h"
 #include "sim/housekeeping.h"
 
 namespace {
 
-constexpr int PANEL_RAW_RADIO = 111;
-constexpr int PANEL_K_RADIO = 113;
-constexpr int PLAYBACK_NEXT = 800;
-constexpr int PLAYBACK_FILTERS = 809;
-constexpr int PLAYBACK_GRAPH = 811;
-constexpr int FILTERS_DIALOG_NUMBER = 13;
-constexpr int SELECT_FILE_DIALOG_NUMBER = 14;
-constexpr int SELECT_FILE_LIST = 102;
-constexpr int SELECT_GRAPH_DIALOG_NUMBER = 20;
-constexpr int SELECT_GRAPH_LIST_ID = 101;
 constexpr double mid_pass = 1800;  // seconds into the pass of the display scenes
 
 // The graph window at a size where the axis labels and a pass read well.
@@ -58,7 +53,7 @@ void play_pass(int steps) {
     user::drop_files(windows.control_panel, {pass_log_path()});
     settle();
     for (int i = 0; i < steps; ++i) {
-        user::click(windows.playback_window, PLAYBACK_NEXT);
+        user::click(windows.playback_window, PLAYBACK_NEXT_BUTTON);
         settle();
     }
 }
@@ -68,14 +63,14 @@ void play_pass(int steps) {
 // and the dialog is cancelled.
 void load_graph(const char* entry, bool pictures) {
     play_pass(3);
-    user::click(windows.playback_window, PLAYBACK_GRAPH);
+    user::click(windows.playback_window, PLAYBACK_GRAPH_BUTTON);
     settle();
     user::resize(windows.graph_window, graph_width, graph_height);
     settle();
     tidy_windows();
-    answer_modal(SELECT_GRAPH_DIALOG_NUMBER, [entry, pictures](hwnd dialog) {
-        const int index = list_index(dialog, SELECT_GRAPH_LIST_ID, entry);
-        user::select_entry(dialog, SELECT_GRAPH_LIST_ID, index);
+    answer_modal(SELECT_GRAPH_DIALOG, [entry, pictures](hwnd dialog) {
+        const int index = list_index(dialog, SELECT_GRAPH_LIST, entry);
+        user::select_entry(dialog, SELECT_GRAPH_LIST, index);
         if (pictures) {
             tidy_windows();
             take_pictures();
@@ -160,7 +155,7 @@ void stage_playback() {
 // arrive and are logged as reception logs them.
 void stage_logging() {
     change_directory(scene_directory());
-    answer_modal(SELECT_FILE_DIALOG_NUMBER, [](hwnd dialog) { user::click(dialog, IDOK); });
+    answer_modal(FILE_SELECTION_DIALOG, [](hwnd dialog) { user::click(dialog, IDOK); });
     click_panel(PANEL_LOG_INPUT_BOX);
     for (int i = 0; i < 12; ++i) {
         const sim_block block = pass_housekeeping(60.0 * i);
@@ -175,21 +170,21 @@ void stage_logging() {
 void stage_filters() {
     play_pass(2);
     tidy_windows();
-    answer_modal(FILTERS_DIALOG_NUMBER, [](hwnd dialog) {
+    answer_modal(FILTERS_DIALOG, [](hwnd dialog) {
         tidy_windows();
         take_pictures();
         user::click(dialog, IDCANCEL);
     });
-    user::click(windows.playback_window, PLAYBACK_FILTERS);
+    user::click(windows.playback_window, PLAYBACK_FILTERS_BUTTON);
     settle();
 }
 
 // "Playback" in a directory of log files: one file chosen by a click.
 void stage_select_file() {
     change_directory(make_log_directory());
-    answer_modal(SELECT_FILE_DIALOG_NUMBER, [](hwnd dialog) {
-        user::select_entry(dialog, SELECT_FILE_LIST,
-                           list_index(dialog, SELECT_FILE_LIST, "T261221"));
+    answer_modal(FILE_SELECTION_DIALOG, [](hwnd dialog) {
+        user::select_entry(dialog, SELECT_FILE_FILE_LIST,
+                           list_index(dialog, SELECT_FILE_FILE_LIST, "T261221"));
         tidy_windows();
         take_pictures();
         user::click(dialog, IDCANCEL);

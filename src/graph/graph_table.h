@@ -1,0 +1,31 @@
+// The plotted samples as a table: each sample with its place on the axis
+// (time in UTC for housekeeping, orbit and mean anomaly for both modes), its
+// raw byte and its engineering value, read from the graph state exactly as
+// the window plots it. Saving as CSV and the decode tool's graph output use it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct graph_point {
+    std::int32_t time = 0;    // housekeeping: seconds since 1970 in UTC (as unsigned 32-bit)
+    std::uint32_t orbit = 0;  // the full orbit number
+    std::uint16_t ma = 0;     // mean anomaly, 0 to 255
+    std::uint16_t raw = 0;    // the raw channel byte
+    float value = 0.0f;       // the engineering value, as plotted
+};
+
+struct graph_table {
+    std::string name;  // the channel's name and unit, as the window shows them
+    std::string unit;
+    bool has_time = false;  // housekeeping mode
+    std::vector<graph_point> points;
+};
+
+// The table of what is plotted now; empty (no name) when nothing is.
+graph_table plotted_table();
+// "2026-12-22 10:30:00" for a housekeeping time stamp.
+std::string utc_text(std::int32_t time);
+// The engineering value in the shortest text that reads back as the same value.
+std::string value_text(float value);

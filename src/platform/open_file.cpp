@@ -1,0 +1,26 @@
+#include "platform/open_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+std::optional<std::uint64_t> open_file_length(std::FILE* file) {
+    struct stat info {};
+    if (file == nullptr || ::fstat(::fileno(file), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool cut_open_file(std::FILE* file, std::uint64_t length) {
+    return file != nullptr && ::ftruncate(::fileno(file), static_cast<off_t>(length)) == 0;
+}
+
+void write_unbuffered(std::FILE* file) {
+    std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+void ignore_file_size_signal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}

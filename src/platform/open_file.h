@@ -1,0 +1,19 @@
+// Lengths of open files, and writing them without stdio buffering, for files
+// that must only ever hold whole records (the log file): a record that could
+// not be written in full is cut off again at once, and nothing is left in a
+// buffer to be written behind it later.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+// The stream's file length, or nothing when it cannot be told.
+std::optional<std::uint64_t> open_file_length(std::FILE* file);
+// Cuts the file back to `length` bytes; false (errno set) when that failed.
+bool cut_open_file(std::FILE* file, std::uint64_t length);
+// Makes every write go straight to the file.
+void write_unbuffered(std::FILE* file);
+// A write past the process's file size limit fails with EFBIG instead of
+// ending the process, so that it can be handled like a full disk.
+void ignore_file_size_signal();

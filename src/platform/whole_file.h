@@ -1,0 +1,15 @@
+// Writing a file whole or not at all.
+//
+// `fill` writes the content into a temporary file beside `path` (by name: a
+// picture writer opens it itself). Only when it succeeds and the data has
+// reached the disk does the temporary file replace `path`; otherwise it is
+// removed, and an existing file at `path` stays as it was. The reason for a
+// failure is a short text ("Permission denied").
+#pragma once
+
+#include <functional>
+#include <string>
+
+using whole_file_filler = std::function<bool(const std::string& temporary, std::string& error)>;
+
+bool write_whole_file(const std::string& path, const whole_file_filler& fill, std::string& error);

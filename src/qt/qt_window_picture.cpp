@@ -1,0 +1,80 @@
+#include "qt/qt_window_picture.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QScreen>
+
+#include "platform/paint.h"
+#include "platform/window.h"
+#include "qt/qt_fonts.h"
+#include "qt/qt_paint_surface.h"
+
+namespace {
+
+QSize client_size(hwnd window) {
+    rect client;
+    get_client_rect(window, client);
+    return QSize(std::max(1, client.width()), std::max(1, client.height()));
+}
+
+// A PDF page whose units are the screen's pixels, so that the fonts measure
+// and draw exactly as on the screen.
+bool write_pdf(hwnd window, const QString& path, std::string& error) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
+    const QSize size = client_size(window);
+    QPdfWriter writer(path);
+    writer.setResolution(dpi);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setPageSize(QPageSize(QSizeF(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi),
+                                 QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setCreator(QStringLiteral("ZANVIK"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        error = "the PDF cannot be written";
+        return false;
+    }
+    paint_window_picture(window, painter);
+    return painter.end();
+}
+
+}  // namespace
+
+void paint_window_picture(hwnd window, QPainter& painter) {
+    const window_record* record = find_window(window);
+    if (record == nullptr) {
+        return;
+    }
+    const QSize size = client_size(window);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);  // the class background
+    qt_paint_surface surface(painter, dialog_font(record->font_name, record->font_size));
+    paint_window(window, surface);
+}
+
+QImage window_image(hwnd window) {
+    QImage image(client_size(window), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paint_window_picture(window, painter);
+    painter.end();
+    return image;
+}
+
+bool write_window_picture_file(hwnd window, picture_format format, const std::string& path,
+                               std::string& error) {
+    if (find_window(window) == nullptr) {
+        error = "the window is gone";
+        return false;
+    }
+    const QString name = QFile::decodeName(path.c_str());
+    if (format == picture_format::pdf) {
+        return write_pdf(window, name, error);
+    }
+    if (!window_image(window).save(name, "PNG")) {
+        error = "the PNG image cannot be written";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+// A window's picture off the screen: its client area painted by its own
+// procedure through the same paint surface and font as the window on screen,
+// into an image, a PDF page (vector) or a printer page. Needs a
+// QGuiApplication, on any platform plugin (offscreen too), but no widget.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "platform/window_output.h"
+
+// The client area at its size, as the window's widget shows it.
+QImage window_image(hwnd window);
+// Paints the client area with its top-left corner at the painter's origin.
+void paint_window_picture(hwnd window, QPainter& painter);
+// PNG or PDF into `path`; false with a reason in `error`.
+bool write_window_picture_file(hwnd window, picture_format format, const std::string& path,
+                               std::string& error);

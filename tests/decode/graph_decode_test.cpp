@@ -1,0 +1,191 @@
+// zanvik-decode's graph options on small crafted files: the entries of
+// "Select Graph", the samples of one entry as the window holds them, and the
+// errors, each one line on standard error.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
+#include "decode_support.h"
+#include "graph/extraction.h"
+#include "graph/graph_csv.h"
+#include "graph/graph_state.h"
+#include "graph/graph_table.h"
+#include "graph/graph_window.h"
+#include "headless/headless_host.h"
+#include "platform/window.h"
+#include "recording/recording_state.h"
+#include "resources/templates.h"
+
+namespace {
+
+using namespace decode_test;
+using block = std::array<unsigned char, 512>;
+
+block housekeeping(int minute, std::uint8_t raw) {
+    block b{};
+    b[0] = 'Q';
+    b[384 + 34] = raw;  // "Temp - Pan 1"
+    b[485] = static_cast<unsigned char>(minute);
+    b[486] = 0x10;
+    b[487] = 0x02;  // orbit 528
+    b[490] = static_cast<unsigned char>(minute);
+    b[491] = 10;
+    b[492] = 0x7C;  // day 17532: 2026-01-01
+    b[493] = 0x44;
+    return b;
+}
+
+block wod(const char* channel, const char* label, int samples) {
+    block b{};
+    b[0] = 'O';
+    auto put = [&b](std::size_t at, const char* text) {
+        std::memcpy(b.data() + at, text, std::strlen(text));
+    };
+    put(2, "Whole Orbit TLM");
+    put(37, "  2");
+    put(59, channel);
+    for (int i = 0; i < samples; ++i) {
+        b[64 + i] = static_cast<unsigned char>(120 + i % 17);
+    }
+    put(455, label);
+    put(471, "10F0");
+    put(502, "1170");
+    return b;
+}
+
+class graph_decode_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = make_temp_directory();
+        file = directory + "/T260101.DAT";
+        std::string bytes;
+        for (const block& b : {housekeeping(0, 130), housekeeping(1, 133), wod(" 034", "PASS", 64),
+                               housekeeping(2, 131), wod(" 004", "26/01/01 1000", 64)}) {
+            bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+        }
+        write_file(file, bytes);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    program_result decode(std::vector<std::string> args) {
+        args.insert(args.begin(), file);
+        return run_program("zanvik-decode", args);
+    }
+
+    // The CSV that the graph window holds for `entry` after "&Load", as its
+    // "Save as..." would write it, from the viewer run in this process.
+    std::string window_csv(const std::string& entry, bool wod_entry, int row) {
+        headless_host host;
+        reset_windows();
+        graph = {};
+        install_zanvik_resources();
+        recording.playback_file = std::fopen(file.c_str(), "rb");
+        open_graph_window();
+        discard_samples();
+        graph.wod_mode = wod_entry ? 1 : 0;
+        graph.selected_row = static_cast<std::uint16_t>(row);
+        std::snprintf(text_buffer, sizeof text_buffer, "%s", entry.c_str());
+        extract_samples();
+        const std::string csv = graph_csv(plotted_table());
+        reset_windows();
+        std::fclose(recording.playback_file);
+        recording = {};
+        graph = {};
+        windows = {};
+        return csv;
+    }
+
+    std::string directory;
+    std::string file;
+};
+
+TEST_F(graph_decode_test, list_graphs_gives_the_select_graph_entries_in_order) {
+    const program_result r = decode({"--list-graphs"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 44u);
+    EXPECT_EQ(lines[0], "Battery Volt");
+    EXPECT_EQ(lines[41], "Temp - IHU");
+    EXPECT_EQ(lines[42], "WOD Ch 034 [PASS]");
+    EXPECT_EQ(lines[43], "WOD Ch 004 [26/01/01 1000]");
+}
+
+TEST_F(graph_decode_test, graph_csv_is_what_the_window_holds) {
+    const program_result wod_run = decode({"--graph", "WOD Ch 034 [PASS]"});
+    ASSERT_EQ(wod_run.status, 0) << wod_run.err;
+    EXPECT_EQ(wod_run.out, window_csv("WOD Ch 034 [PASS]", true, NO_ROW));
+    EXPECT_EQ(split_lines(wod_run.out).size(), 1u + 64u);
+
+    const program_result channel_run = decode({"--graph", "Temp - Pan 1"});
+    ASSERT_EQ(channel_run.status, 0) << channel_run.err;
+    EXPECT_EQ(channel_run.out, window_csv("", false, 19));
+    const std::vector<std::string> lines = split_lines(channel_run.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].substr(0, 33), "2026-01-01 10:00:00,528,0,130,5.8");
+}
+
+TEST_F(graph_decode_test, graph_jsonl_gives_the_limits_then_each_sample) {
+    const program_result r =
+        decode({"--graph", "Temp - Pan 1", "--format", "jsonl", "--auto-scale", "off"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    json_value head;
+    std::string error;
+    ASSERT_TRUE(parse_json(lines[0], head, error)) << error;
+    EXPECT_EQ(head.at("graph").text, "Temp - Pan 1");
+    EXPECT_EQ(head.at("unit").text, "deg C");
+    EXPECT_EQ(head.at("mode").text, "housekeeping");
+    EXPECT_FALSE(head.at("auto_scale").boolean);
+    EXPECT_EQ(head.at("y_low").number, 0.0);  // the fixed limits of the row
+    EXPECT_EQ(head.at("y_high").number, 25.0);
+    EXPECT_EQ(head.at("samples").number, 3.0);
+    json_value sample;
+    ASSERT_TRUE(parse_json(lines[2], sample, error)) << error;
+    EXPECT_EQ(sample.at("time").text, "2026-01-01 10:01:00");
+    EXPECT_EQ(sample.at("orbit").number, 528.0);
+    EXPECT_EQ(sample.at("raw").number, 133.0);
+    EXPECT_NEAR(sample.at("value").number, 7.6, 0.01);
+}
+
+TEST_F(graph_decode_test, errors_are_one_line_on_standard_error) {
+    struct error_case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const error_case cases[] = {
+        {{"--graph", "WOD Ch 099 [NONE]"}, 1, "no graph \"WOD Ch 099 [NONE]\""},
+        {{"--graph", "Spin", "--types", "Q"}, 2, "graphs are drawn from a FILE"},
+        {{"--png", "x.png"}, 2, "go with --graph ENTRY"},
+        {{"--list-graphs", "--graph", "Spin"}, 2, "not both"},
+        {{"--graph", "Spin", "--size", "20"}, 2, "WIDTHxHEIGHT"},
+        {{"--graph", "Spin", "--auto-scale", "maybe"}, 2, "on or off"},
+    };
+    for (const error_case& c : cases) {
+        const program_result r = decode(c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.out, "") << c.message;
+    }
+    // A channel that no housekeeping block of a WOD-only file carries.
+    write_file(file, std::string(reinterpret_cast<const char*>(wod(" 034", "X", 8).data()), 512));
+    program_result r = decode({"--graph", "Spin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zanvik-decode: no samples for \"Spin\" in " + file + "\n");
+    r = run_program("zanvik-decode", {directory + "/missing.DAT", "--list-graphs"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("No such file"), std::string::npos) << r.err;
+    EXPECT_EQ(split_lines(r.err).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The graph's picture saved as PNG and PDF: through the File menu on the
+// headless host with the Qt picture writer (offscreen), and on the Qt host,
+// where the saved picture is exactly what the window shows.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/app_windows.h"
+#include "common/text_buffer.h"
+#include "graph/extraction.h"
+#include "graph/graph_state.h"
+#include "graph/graph_window.h"
+#include "headless/headless_host.h"
+#include "platform/platform.h"
+#include "qt/qt_top_window.h"
+#include "qt/qt_window_picture.h"
+#include "qt_support.h"
+#include "recording/recording_state.h"
+#include "resources/templates.h"
+
+namespace {
+
+constexpr int PNG = 0, PDF = 1;
+constexpr char ENTRY[] = "WOD Ch 034 [26/12/22 1030]";
+
+// A log file with one WOD set of "Temp - Pan 1" spanning two orbits, opened
+// as the playback file.
+std::string play_wod_file(const std::string& directory) {
+    unsigned char b[512] = {};
+    b[0] = 'O';
+    auto put = [&b](std::size_t at, const char* text) {
+        std::memcpy(b + at, text, std::strlen(text));
+    };
+    put(2, "Whole Orbit TLM");
+    put(37, "  2");
+    put(59, " 034");
+    for (int i = 0; i < 120; ++i) {
+        b[64 + i] = static_cast<unsigned char>(125 + (i * 5) % 20);
+    }
+    put(455, "26/12/22 1030");
+    put(471, "10C0");
+    put(502, "11B0");
+    const std::string path = directory + "/T261222.DAT";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b), sizeof b);
+    recording.playback_file = std::fopen(path.c_str(), "rb");
+    return path;
+}
+
+void extract_entry() {
+    discard_samples();
+    std::snprintf(text_buffer, sizeof text_buffer, "%s", ENTRY);
+    graph.wod_mode = 1;
+    extract_samples();
+}
+
+std::string make_directory() {
+    char pattern[] = "/tmp/zanvik-picture-XXXXXX";
+    return mkdtemp(pattern) != nullptr ? pattern : "";
+}
+
+std::string first_bytes(const std::string& path, std::size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+class graph_picture_headless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensure_qt_application();
+        reset_windows();
+        graph = {};
+        recording = {};
+        windows = {};
+        install_zanvik_resources();
+        host.pictures = write_window_picture_file;
+        directory = make_directory();
+        ASSERT_FALSE(directory.empty());
+        play_wod_file(directory);
+        open_graph_window();
+        window = windows.graph_window;
+        move_window(window, 0, 0, 520, 400, true);
+        extract_entry();
+        host.pump();
+    }
+    void TearDown() override {
+        reset_windows();
+        std::fclose(recording.playback_file);
+        recording = {};
+        graph = {};
+        windows = {};
+        std::filesystem::remove_all(directory);
+    }
+    void save_as(const std::string& path, int type) {
+        host.save_answers.push_back(save_file_choice{path, type});
+        user::choose_menu_item(window, CMD_SAVE_AS);
+        host.pump();
+    }
+
+    headless_host host;
+    std::string directory;
+    hwnd window = 0;
+};
+
+TEST_F(graph_picture_headless, save_as_png_writes_the_window_at_its_size) {
+    save_as(directory + "/pan", PNG);
+    EXPECT_TRUE(host.message_boxes.empty());
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(directory + "/pan.png"), "PNG"));
+    rect client;
+    get_client_rect(window, client);
+    EXPECT_EQ(saved.width(), client.width());
+    EXPECT_EQ(saved.height(), client.height());
+    // Black lines and text on white, not a blank page.
+    const int dark = count_pixels(saved, [](const QColor& c) { return c.lightness() < 100; });
+    EXPECT_GT(dark, 500);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window_image(window));
+}
+
+TEST_F(graph_picture_headless, save_as_pdf_writes_a_vector_page) {
+    save_as(directory + "/pan.pdf", PNG);  // the name's extension decides
+    EXPECT_TRUE(host.message_boxes.empty());
+    EXPECT_EQ(first_bytes(directory + "/pan.pdf", 5), "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists(directory + "/pan.pdf.png"));
+}
+
+TEST_F(graph_picture_headless, a_picture_into_a_missing_directory_is_refused_with_its_reason) {
+    save_as(directory + "/gone/pan.png", PNG);
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].caption, "File Error");
+    EXPECT_EQ(host.message_boxes[0].text,
+              "Cannot save " + directory + "/gone/pan.png: No such file or directory");
+}
+
+using qt_graph_picture = qt_test;
+
+TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
+    install_zanvik_resources();
+    graph = {};
+    windows = {};
+    const std::string directory = make_directory();
+    play_wod_file(directory);
+    open_graph_window();
+    const hwnd window = windows.graph_window;
+    move_window(window, 40, 40, 560, 420, true);
+    extract_entry();
+    settle();
+    auto* top = dynamic_cast<top_window*>(widget(window));
+    ASSERT_NE(top, nullptr);
+    const QImage shown = top->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, window_image(window));
+
+    // Qt's own dialogs, cancelled: nothing is saved or printed.
+    host().cancel_dialogs(true);
+    user::choose_menu_item(window, CMD_SAVE_AS);
+    user::choose_menu_item(window, CMD_PRINT);
+    user::choose_menu_item(window, CMD_PAGE_SETUP);
+    settle();
+    EXPECT_TRUE(host().message_boxes.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                            std::filesystem::directory_iterator()),
+              1);
+    reset_windows();
+    std::fclose(recording.playback_file);
+    recording = {};
+    graph = {};
+    windows = {};
+    std::filesystem::remove_all(directory);
+}
+
+TEST_F(qt_graph_picture, decode_png_equals_the_windows_own_grab_at_that_size) {
+    install_zanvik_resources();
+    graph = {};
+    windows = {};
+    const std::string directory = make_directory();
+    const std::string log = play_wod_file(directory);
+    const std::string png = directory + "/pan.png";
+    const std::string command = std::string(ZANVIK_BIN_DIR) + "/zanvik-decode '" + log +
+                                "' --graph '" + ENTRY + "' --png '" + png + "' --size 500x320";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    open_graph_window();
+    const hwnd window = windows.graph_window;
+    move_window(window, 40, 40, 500, 320, true);
+    rect outer, client;
+    get_window_rect(window, outer);
+    get_client_rect(window, client);
+    move_window(window, 40, 40, 1000 - client.width(), 640 - client.height(), true);
+    extract_entry();
+    settle();
+    get_client_rect(window, client);
+    ASSERT_EQ(client.width(), 500);
+    ASSERT_EQ(client.height(), 320);
+    auto* top = dynamic_cast<top_window*>(widget(window));
+    ASSERT_NE(top, nullptr);
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(png), "PNG"));
+    EXPECT_GT(count_pixels(saved, [](const QColor& c) { return c.lightness() < 100; }), 500);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              top->client()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    reset_windows();
+    std::fclose(recording.playback_file);
+    recording = {};
+    graph = {};
+    windows = {};
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
