@@ -40,10 +40,31 @@ void append_utf8_from_1252(std::string& out, std::string_view text) {
     }
 }
 
+namespace {
+
+// Printable ASCII other than the quote and the backslash stands in JSON as it is.
+bool plain_json_byte(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
+}  // namespace
+
 void append_json_string(std::string& out, std::string_view text) {
     out += '"';
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        // Runs of plain bytes, most of every record, go in one piece.
+        std::size_t end = at;
+        while (end < text.size() && plain_json_byte(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        if (end > at) {
+            out.append(text.substr(at, end - at));
+            at = end;
+            if (at == text.size()) {
+                break;
+            }
+        }
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
         switch (byte) {
             case '"':
                 out += "\\\"";

@@ -66,28 +66,33 @@ void decode_publishing::after_file_block() {
     report_changes(link_.link->status());
 }
 
-// One line whenever the state, the error or the spool's story changes.
+// One line whenever the state or the error changes, and one when the spool
+// begins to fill or has been sent, so that an error repeated by every retry
+// is told once.
 void decode_publishing::report_changes(const link_status& status) {
-    const bool changed = !reported_once_ || status.state != reported_.state ||
-                         status.error != reported_.error || status.dropped != reported_.dropped ||
-                         (status.spooled == 0) != (reported_.spooled == 0);
-    if (!changed) {
-        return;
-    }
+    const bool first = !reported_once_;
+    const bool link_changed = first || status.state != reported_.state ||
+                              status.error != reported_.error ||
+                              status.dropped != reported_.dropped;
+    const bool spool_changed = !first && (status.spooled == 0) != (reported_.spooled == 0);
     reported_once_ = true;
     reported_ = status;
-    std::string line = "publish: " + link_state_line(status);
-    if (status.state == link_state::connected || status.state == link_state::connecting) {
-        line += " to " + link_.url.text() + " as " + link_.station;
+    if (link_changed) {
+        std::string line = "publish: " + link_state_line(status);
+        if (status.state == link_state::connected || status.state == link_state::connecting) {
+            line += " to " + link_.url.text() + " as " + link_.station;
+        }
+        const std::string error = link_error_line(status);
+        if (!error.empty()) {
+            line += ": " + error;
+        }
+        report(err_, line);
     }
-    const std::string error = link_error_line(status);
-    if (!error.empty()) {
-        line += ": " + error;
+    if (spool_changed) {
+        report(err_, status.spooled > 0
+                         ? "publish: messages wait in the spool until the broker takes them"
+                         : "publish: the spool has been sent");
     }
-    if (status.spooled > 0) {
-        line += " (" + std::to_string(status.spooled) + " spooled)";
-    }
-    report(err_, line);
 }
 
 bool decode_publishing::finish(bool file_mode) {
