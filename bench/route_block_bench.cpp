@@ -36,7 +36,7 @@ bool same_texts(const decode_session& session, const bare_housekeeping& texts) {
     for (int slot = 0; slot < BARE_FIELD_COUNT; ++slot) {
         if (record.fields.at(static_cast<std::size_t>(slot)) != texts.field(slot).text) {
             std::fprintf(stderr, "field %d: the windows show \"%s\", the floor made \"%s\"\n", slot,
-                         record.fields[static_cast<std::size_t>(slot)].c_str(),
+                         std::string(record.fields[static_cast<std::size_t>(slot)]).c_str(),
                          texts.field(slot).text);
             return false;
         }

@@ -3,6 +3,7 @@
 
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "platform/work_area.h"
 
 // Written by load_settings, the windows' placement and their move handling.
 window_positions positions;
@@ -26,11 +27,19 @@ bool apply_placement_rule(window_position& position) {
     return false;
 }
 
-void place_window(hwnd window, window_position& position) {
+rect placed_bounds(window_position& position, const rect& bounds) {
     apply_placement_rule(position);
+    // The rule only catches corners off the screen; a window whose corner is
+    // on it may still stick out past its right or bottom edge.
+    return fit_on_work_area({position.left, position.top, position.left + bounds.width(),
+                             position.top + bounds.height()});
+}
+
+void place_window(hwnd window, window_position& position) {
     rect bounds;
     get_window_rect(window, bounds);
-    move_window(window, position.left, position.top, bounds.width(), bounds.height(), true);
+    const rect at = placed_bounds(position, bounds);
+    move_window(window, at.left, at.top, at.width(), at.height(), true);
 }
 
 void track_window_position(hwnd window, window_position& position) {

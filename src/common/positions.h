@@ -33,7 +33,10 @@ extern window_positions positions;
 // The placement rule alone: a pair off the screen (negative, or more than the
 // screen size less 10 pixels) becomes (10, 10). True when it changed the pair.
 bool apply_placement_rule(window_position& position);
-// Applies the placement rule to the pair and moves the window there, keeping its size.
+// Where a window of `bounds`' size goes for the pair: the placement rule, then
+// wholly onto the screen's work area.
+rect placed_bounds(window_position& position, const rect& bounds);
+// Places the window there (placed_bounds), keeping its size.
 void place_window(hwnd window, window_position& position);
 // Keeps the pair at the window's top-left corner (the WM_MOVE handling).
 void track_window_position(hwnd window, window_position& position);

@@ -95,7 +95,14 @@ std::string suggested_name() {
         return graph.saved_path;
     }
     const bool plotted = graph.selected_row < WOD_CHANNEL_COUNT;
-    return std::string(plotted ? wod_channels[graph.selected_row].name : "Graph") + ".png";
+    std::string name = plotted ? wod_channels[graph.selected_row].name : "Graph";
+    // "BCR O/P V" names a file, not a directory "BCR O".
+    for (char& c : name) {
+        if (c == '/') {
+            c = '-';
+        }
+    }
+    return name + ".png";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "graph/select_graph_dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "platform/work_area.h"
 
 namespace {
 
@@ -67,6 +68,15 @@ void grey_idle_items(hwnd window) {
     }
 }
 
+// Beside the Playback window it plots from, so that the step buttons stay in
+// sight, and clear of the control panel too where the screen has room.
+void place_graph_window(hwnd window) {
+    const hwnd playback = windows.playback_window;
+    if (!place_clear_of(window, {playback, windows.control_panel})) {
+        place_clear_of(window, {playback});
+    }
+}
+
 bool is_graph_command(int id) {
     return (id >= CMD_FILE_FIRST && id <= CMD_APPEND) || id == CMD_AUTO_SCALE || id == CMD_LOAD;
 }
@@ -76,7 +86,7 @@ bool is_graph_command(int id) {
 void open_graph_window() {
     // One graph window at most: a second would orphan the first's handle.
     if (windows.graph_window != 0 && is_window(windows.graph_window)) {
-        show_window(windows.graph_window, SW_SHOW);
+        show_window(windows.graph_window, is_iconic(windows.graph_window) ? SW_RESTORE : SW_SHOW);
         return;
     }
     window_class cls;
@@ -95,6 +105,7 @@ void open_graph_window() {
     // The flag outlives the window, so a reopened window shows its state.
     show_auto_scale_mark(window);
     grey_idle_items(window);
+    place_graph_window(window);
     show_window(window, SW_SHOWNORMAL);
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/dialog_keys.h"
 #include "platform/host.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window_table.h"
+#include "platform/work_area.h"
 
 namespace {
 
@@ -29,8 +31,9 @@ rect dialog_position(const dialog_template& tpl, hwnd owner) {
     }
     const int left = origin.x + client.left;
     const int top = origin.y + client.top;
-    return {left, top, left + insets.left + client.width() + insets.right,
-            top + insets.top + client.height() + insets.bottom};
+    // An owner near the screen's edge must not push its dialog off it.
+    return fit_on_work_area({left, top, left + insets.left + client.width() + insets.right,
+                             top + insets.top + client.height() + insets.bottom});
 }
 
 void add_control(window_entry& dialog, const dialog_template& tpl, const control_template& ctl) {
@@ -43,6 +46,7 @@ void add_control(window_entry& dialog, const dialog_template& tpl, const control
     record.bitmap = ctl.bitmap;
     record.text = ctl.text;
     record.style = ctl.style;
+    record.file_name_text = ctl.file_name_text;
     record.visible = (ctl.style & WS_VISIBLE) != 0;
     record.enabled = (ctl.style & WS_DISABLED) == 0;
     record.bounds =
@@ -158,9 +162,15 @@ hwnd create_dialog(int template_number, hwnd owner, window_proc proc, lparam ini
     const hwnd dialog = build_dialog(*tpl, owner, proc);
     const window_record* record = find_window(dialog);
     const hwnd first = record->children.empty() ? 0 : record->children.front();
-    send_message(dialog, WM_INITDIALOG, first, init_param);
+    const bool set_own_focus = send_message(dialog, WM_INITDIALOG, first, init_param) == 0;
     if (!is_window(dialog)) {
         return 0;  // it closed itself while it initialised
+    }
+    // A procedure that returns 0 has put the focus where it wants it.
+    if (!set_own_focus) {
+        if (const hwnd stop = first_tab_stop(dialog)) {
+            set_focus(stop);
+        }
     }
     if ((tpl->style & WS_VISIBLE) != 0) {
         show_window(dialog, SW_SHOW);

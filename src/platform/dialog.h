@@ -25,6 +25,7 @@ struct control_template {
     int x = 0, y = 0, width = 0, height = 0;     // dialog units
     unsigned long style = 0;                     // kind bits | WS_GROUP | WS_VISIBLE | ...
     button_bitmap bitmap = button_bitmap::none;  // a picture button's face
+    bool file_name_text = false;                 // see window_record::file_name_text
 };
 
 struct dialog_template {

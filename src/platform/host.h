@@ -59,6 +59,8 @@ public:
 
     virtual int screen_width() { return 1024; }
     virtual int screen_height() { return 768; }
+    // The part of the screen that windows may use: desktop panels left out.
+    virtual rect work_area() { return {0, 0, screen_width(), screen_height()}; }
     virtual base_units dialog_base_units(const std::string& font_name, int font_size);
     virtual frame_insets insets_for(unsigned long style, bool has_menu);
 

@@ -76,6 +76,11 @@ constexpr unsigned SIZE_MINIMIZED = 1;
 // Keys.
 constexpr unsigned VK_RETURN = 0x0D;
 constexpr unsigned VK_ESCAPE = 0x1B;
+constexpr unsigned VK_TAB = 0x09;
+constexpr unsigned VK_LEFT = 0x25;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_RIGHT = 0x27;
+constexpr unsigned VK_DOWN = 0x28;
 
 // Standard dialog command identifiers.
 constexpr int IDOK = 1;

@@ -15,3 +15,4 @@
 #include "user_actions.h"
 #include "window.h"
 #include "window_output.h"
+#include "work_area.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/dialog_keys.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window_table.h"
@@ -202,6 +203,36 @@ void press_enter(hwnd window) {
 
 void press_escape(hwnd window) {
     press_key(window, VK_ESCAPE);
+}
+
+void press_tab(hwnd dialog, bool backwards) {
+    const window_entry* entry = top_level_taking_input(dialog);
+    if (entry == nullptr || !entry->record.is_dialog) {
+        return;
+    }
+    const hwnd focus = get_focus();
+    const hwnd from = focus != 0 && top_level_of(focus) == dialog ? focus : 0;
+    if (const hwnd to = next_tab_stop(dialog, from, backwards)) {
+        set_focus(to);
+    }
+}
+
+void press_arrow(hwnd dialog, unsigned key) {
+    const hwnd focus = get_focus();
+    const window_entry* control = find_entry(focus);
+    if (top_level_taking_input(dialog) == nullptr || control == nullptr ||
+        top_level_of(focus) != dialog || !takes_input(focus)) {
+        return;
+    }
+    const hwnd to = next_in_group(focus, key == VK_LEFT || key == VK_UP);
+    if (to == 0 || to == focus) {
+        return;
+    }
+    if (find_entry(to)->record.kind == control_kind::auto_radio_button) {
+        click(to);  // marks it, clears the rest of its group, focuses it
+    } else {
+        set_focus(to);
+    }
 }
 
 void focus(hwnd control) {

@@ -36,6 +36,12 @@ void drop_files(hwnd window, const std::vector<std::string>& paths);
 // them into its OK or Cancel command.
 void press_enter(hwnd window);
 void press_escape(hwnd window);
+// Tab (Shift+Tab with `backwards`) in a dialog: the focus moves to the next
+// stop (platform/dialog_keys.h). The arrow keys (VK_LEFT to VK_DOWN) on a
+// button move the focus within its group; landing on an automatic radio
+// button marks it, as a click would.
+void press_tab(hwnd dialog, bool backwards = false);
+void press_arrow(hwnd dialog, unsigned key);
 void focus(hwnd control);
 
 }  // namespace user

@@ -333,6 +333,11 @@ bool show_window(hwnd window, int command) {
     return was_visible;
 }
 
+bool is_iconic(hwnd window) {
+    const window_entry* entry = find_entry(window);
+    return entry != nullptr && entry->record.minimized;
+}
+
 bool is_window_visible(hwnd window) {
     const window_entry* entry = find_entry(window);
     if (entry == nullptr || !entry->record.visible) {

@@ -46,6 +46,8 @@ enum class button_bitmap {
 constexpr unsigned long SS_LEFT = 0x0;
 constexpr unsigned long SS_CENTER = 0x1;
 constexpr unsigned long SS_RIGHT = 0x2;
+// A static showing a path: a text too long for it loses its middle, not its end.
+constexpr unsigned long SS_PATHELLIPSIS = 0x8000;
 constexpr unsigned long BS_DEFPUSHBUTTON = 0x1;
 constexpr unsigned long BSS_FRAME = 0x1;       // 0 or 1: a plain frame
 constexpr unsigned long BSS_HLINE = 0x2;       // horizontal line
@@ -81,6 +83,9 @@ struct window_record {
     hwnd owner = 0;    // top-level windows: the owner; controls: the dialog
     rect bounds;       // top-level: outer frame on screen; control: in the parent's client area
     std::string text;  // caption or control text (bytes in Windows-1252)
+    // Controls whose text and entries are file names: bytes as the file
+    // system keeps them (the locale's encoding, UTF-8 mostly), not Windows-1252.
+    bool file_name_text = false;
     unsigned long style = 0;
     bool visible = false;
     bool enabled = true;
@@ -122,6 +127,7 @@ bool get_client_rect(hwnd window, rect& out);  // (0, 0, width, height) of the c
 bool move_window(hwnd window, int x, int y, int width, int height, bool repaint);
 bool show_window(hwnd window, int command);  // SW_*; returns whether it was visible before
 bool is_window_visible(hwnd window);
+bool is_iconic(hwnd window);                   // minimised
 bool enable_window(hwnd window, bool enable);  // returns whether it was disabled before
 bool is_window_enabled(hwnd window);
 bool set_window_text(hwnd window, const std::string& text);

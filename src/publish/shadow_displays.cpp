@@ -30,9 +30,10 @@ hwnd hidden_copy(int dialog) {
     return window;
 }
 
-std::string text_of(hwnd control) {
+// A view of the control's own text: valid until the text changes.
+std::string_view text_of(hwnd control) {
     const window_record* record = find_window(control);
-    return record != nullptr ? record->text : std::string();
+    return record != nullptr ? std::string_view(record->text) : std::string_view();
 }
 
 }  // namespace

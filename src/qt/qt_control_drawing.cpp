@@ -32,6 +32,15 @@ void shade_widget::set_caption(const QString& caption) {
     }
 }
 
+QRect shade_caption_rect(const QRect& frame, const QFontMetrics& metrics, const QString& caption) {
+    if (caption.isEmpty()) {
+        return {};
+    }
+    const int text_width = metrics.horizontalAdvance(caption);
+    return {frame.left() + 6, frame.top(), std::min(text_width + 4, frame.width() - 8),
+            metrics.height()};
+}
+
 void shade_widget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QColor shadow = palette().color(QPalette::Dark);
@@ -62,8 +71,7 @@ void shade_widget::paintEvent(QPaintEvent*) {
     p.setPen(light);
     p.drawRect(frame.translated(1, 1));
     if (captioned) {
-        const int text_width = metrics.horizontalAdvance(caption_);
-        const QRect text_area(6, 0, std::min(text_width + 4, r.width() - 8), metrics.height());
+        const QRect text_area = shade_caption_rect(r, metrics, caption_);
         p.fillRect(text_area, palette().color(QPalette::Window));
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(text_area, Qt::AlignCenter, caption_);

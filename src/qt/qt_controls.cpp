@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/user_actions.h"
 #include "qt/qt_bridge.h"
+#include "qt/qt_fitted_text.h"
 #include "qt/qt_text.h"
 
 namespace {
@@ -22,11 +24,57 @@ hwnd handle_of(const QObject* object) {
     return static_cast<hwnd>(object->property(handle_property).toUInt());
 }
 
+bool is_button(const window_record& r) {
+    switch (r.kind) {
+        case control_kind::push_button:
+        case control_kind::picture_button:
+        case control_kind::auto_check_box:
+        case control_kind::check_box:
+        case control_kind::auto_radio_button:
+            return true;
+        default:
+            return false;
+    }
+}
+
+unsigned arrow_key(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        default:
+            return 0;
+    }
+}
+
+// The arrow keys on a button go to the model, which moves the focus within
+// the button's group (and the mark among radio buttons); edit fields and
+// lists keep their own use of them.
+bool forward_arrow(hwnd control, const QKeyEvent& key) {
+    const window_record* r = find_window(control);
+    const unsigned vk = arrow_key(key.key());
+    if (!r || vk == 0 || !is_button(*r) || (key.modifiers() & ~Qt::KeypadModifier) != 0) {
+        return false;
+    }
+    user::press_arrow(r->owner, vk);
+    qt_resync(control);
+    return true;
+}
+
 // Reports a control that the user focused (mouse, Tab) to the model, so the
-// dialog's keyboard handling knows where Enter and Escape go.
+// dialog's keyboard handling knows where Enter and Escape go, and passes the
+// arrow keys on buttons to the model.
 class focus_reporter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !qt_applying_model()) {
+            return forward_arrow(handle_of(watched), *static_cast<QKeyEvent*>(event));
+        }
         if (event->type() == QEvent::FocusIn && !qt_applying_model()) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             const hwnd h = handle_of(watched);
@@ -106,7 +154,9 @@ QWidget* make_edit(const window_record& c, QWidget* parent) {
     const int id = c.id;
     const hwnd h = c.handle;
     QObject::connect(edit, &QLineEdit::textEdited, edit, [dialog, id, h](const QString& text) {
-        user::type_text(dialog, id, to_1252(text));
+        if (const window_record* r = find_window(h)) {
+            user::type_text(dialog, id, to_model(*r, text));
+        }
         qt_resync(h);
     });
     return edit;
@@ -115,7 +165,8 @@ QWidget* make_edit(const window_record& c, QWidget* parent) {
 QWidget* make_list(const window_record& c, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // An entry wider than the list scrolls into view, and shows whole as its tooltip.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     const hwnd dialog = c.owner;
@@ -140,12 +191,31 @@ QWidget* make_list(const window_record& c, QWidget* parent) {
     return list;
 }
 
+// A one-line static shows its text fitted to its rectangle (qt_fitted_text.h);
+// a taller one wraps its words.
+void apply_static_text(QLabel* label, const window_record& c, const QString& text) {
+    QFont base = label->parentWidget() ? label->parentWidget()->font() : label->font();
+    fitted_text fitted{text, base, false};
+    if (!label->wordWrap()) {
+        fitted =
+            fit_text(text, base, label->contentsRect().width(), (c.style & SS_PATHELLIPSIS) != 0);
+    }
+    if (label->font() != fitted.font) {
+        label->setFont(fitted.font);
+    }
+    if (label->text() != fitted.shown) {
+        label->setText(fitted.shown);
+    }
+    const QString tip = fitted.shortened ? text : QString();
+    if (label->toolTip() != tip) {
+        label->setToolTip(tip);
+    }
+}
+
 void apply_text(QWidget* w, const window_record& c) {
-    const QString text = from_1252(c.text);
+    const QString text = from_model(c, c.text);
     if (auto* label = dynamic_cast<QLabel*>(w)) {
-        if (label->text() != text) {
-            label->setText(text);
-        }
+        apply_static_text(label, c, c.file_name_text ? text : with_visible_controls(text));
     } else if (auto* edit = dynamic_cast<QLineEdit*>(w)) {
         if (edit->text() != text) {
             const int cursor = edit->cursorPosition();
@@ -177,12 +247,13 @@ void apply_list(QWidget* w, const window_record& c) {
     const QSignalBlocker block(list);
     bool same = list->count() == static_cast<int>(c.items.size());
     for (int i = 0; same && i < list->count(); ++i) {
-        same = list->item(i)->text() == from_1252(c.items[static_cast<std::size_t>(i)]);
+        same = list->item(i)->text() == from_model(c, c.items[static_cast<std::size_t>(i)]);
     }
     if (!same) {
         list->clear();
         for (const std::string& item : c.items) {
-            list->addItem(from_1252(item));
+            auto* entry = new QListWidgetItem(from_model(c, item), list);
+            entry->setToolTip(entry->text());
         }
     }
 }
@@ -241,6 +312,7 @@ void apply_control(QWidget* w, const window_record& c, window_change what) {
     switch (what) {
         case window_change::moved:
             w->setGeometry(c.bounds.left, c.bounds.top, c.bounds.width(), c.bounds.height());
+            apply_text(w, c);  // fitted to the new width
             break;
         case window_change::shown:
             w->setVisible(c.visible);

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -50,6 +51,7 @@ class shade_widget : public QWidget {
 public:
     shade_widget(unsigned long style, QWidget* parent);
     void set_caption(const QString& caption);
+    const QString& caption() const { return caption_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +60,10 @@ private:
     unsigned long style_;
     QString caption_;
 };
+
+// Where a frame of `frame` (its own rectangle) draws its caption: on the top
+// edge, a little in from the left, never past the frame's right side.
+QRect shade_caption_rect(const QRect& frame, const QFontMetrics& metrics, const QString& caption);
 
 // Makes the widget of a control, wired to the user actions, showing the record.
 QWidget* make_control_widget(const window_record& control, QWidget* parent);

@@ -48,6 +48,7 @@ QFont system_font() {
         chosen = px;
     }
     font.setPixelSize(chosen);
+    font.setStretch(text_stretch);
     return font;
 }
 
@@ -62,13 +63,16 @@ QFont dialog_font(const std::string& name, int point_size) {
     font.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
     font.setFixedPitch(fixed);
     font.setPointSize(point_size > 0 ? point_size : 8);
+    font.setStretch(fixed ? QFont::Unstretched : text_stretch);
     return font;
 }
 
 base_units measure_base_units(const QFont& font) {
     // The dialog base unit across is the average width of the 52 letters,
-    // rounded; down it is the font's line height.
-    const QFontMetrics metrics(font);
+    // rounded, of the regular face; down it is the font's line height.
+    QFont regular = font;
+    regular.setStretch(QFont::Unstretched);
+    const QFontMetrics metrics(regular);
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     base_units units;

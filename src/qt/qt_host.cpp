@@ -166,6 +166,15 @@ int qt_host::screen_height() {
     return screen ? screen->availableGeometry().height() : host::screen_height();
 }
 
+rect qt_host::work_area() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return host::work_area();
+    }
+    const QRect area = screen->availableGeometry();
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
 base_units qt_host::dialog_base_units(const std::string& font_name, int font_size) {
     return measure_base_units(dialog_font(font_name, font_size));
 }

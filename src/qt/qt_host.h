@@ -65,6 +65,7 @@ public:
                     unsigned style) override;
     int screen_width() override;
     int screen_height() override;
+    rect work_area() override;
     base_units dialog_base_units(const std::string& font_name, int font_size) override;
     frame_insets insets_for(unsigned long style, bool has_menu) override;
     std::optional<save_file_choice> ask_save_file_name(hwnd owner, const std::string& title,

@@ -205,6 +205,7 @@ void qt_host::apply_visibility(QWidget* widget, const window_record& record) {
         widget->showNormal();
     } else if (!widget->isVisible()) {
         widget->show();
+        apply_focus();  // Qt's own first choice of focus is not the model's
     }
 }
 

@@ -1,5 +1,6 @@
 #include "qt/qt_text.h"
 
+#include <QFile>
 #include <array>
 
 namespace {
@@ -49,4 +50,30 @@ std::string to_1252(const QString& text) {
         bytes.push_back(byte_of(c.unicode()));
     }
     return bytes;
+}
+
+QString from_model(const window_record& control, const std::string& bytes) {
+    if (control.file_name_text) {
+        return QFile::decodeName(QByteArray::fromStdString(bytes));
+    }
+    return from_1252(bytes);
+}
+
+std::string to_model(const window_record& control, const QString& text) {
+    if (control.file_name_text) {
+        return QFile::encodeName(text).toStdString();
+    }
+    return to_1252(text);
+}
+
+QString with_visible_controls(const QString& text) {
+    constexpr char16_t box = 0x25AF;
+    QString shown = text;
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F)) {
+            c = QChar(box);
+        }
+    }
+    return shown;
 }

@@ -253,6 +253,16 @@ void top_window::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool top_window::focusNextPrevChild(bool next) {
+    const window_record* r = find_window(window_);
+    if (!r || !r->is_dialog) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    user::press_tab(window_, !next);
+    qt_resync(window_);
+    return true;
+}
+
 void top_window::dragEnterEvent(QDragEnterEvent* event) {
     const window_record* r = find_window(window_);
     if (r && r->accepts_files && !local_files(event->mimeData()).empty()) {

@@ -150,7 +150,9 @@ lresult select_file_dialog_proc(hwnd window, unsigned message, wparam wp, lparam
     switch (message) {
         case WM_INITDIALOG:
             start_selection(window);
-            return 1;
+            // Typing starts in the name field, as in every file dialog.
+            set_focus(get_dlg_item(window, SELECT_FILE_NAME_FIELD));
+            return 0;
         case WM_COMMAND:
             switch (low_word(wp)) {
                 case SELECT_FILE_FILE_LIST:

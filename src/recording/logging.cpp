@@ -2,6 +2,7 @@
 // 512 bytes each in the order received, appended to an existing file.
 #include "recording/logging.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +28,20 @@ void show_logged_count() {
     set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text_buffer);
 }
 
+// The day's file may exist already in another case (t261222.dat, written on
+// a system that lower-cases names): its own name is proposed, so the day's
+// log goes on in it rather than into a second file beside it.
+std::string existing_spelling(const std::string& name) {
+    const std::vector<std::string> found = list_directory(name, 0);
+    if (found.empty() || std::find(found.begin(), found.end(), name) != found.end()) {
+        return name;
+    }
+    return found.front();
+}
+
 void start_logging() {
     const std::time_t now = recording.log_clock ? recording.log_clock() : std::time(nullptr);
-    const std::string name = default_log_name(now);
+    const std::string name = existing_spelling(default_log_name(now));
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", name.c_str());
     recording.logged_block_count = 0;
     select_file();

@@ -37,7 +37,8 @@ void end_playback(hwnd window) {
 
 void show_graph() {
     if (windows.graph_window != 0 && is_window(windows.graph_window)) {
-        show_window(windows.graph_window, SW_SHOW);
+        // Restored too when minimised: "Graph" is the user asking to see it.
+        show_window(windows.graph_window, is_iconic(windows.graph_window) ? SW_RESTORE : SW_SHOW);
     } else {
         open_graph_window();
     }

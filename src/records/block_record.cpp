@@ -5,6 +5,32 @@
 
 namespace {
 
+// What goes before each field's value in a JSON record, in field table
+// order: the window's key and brace for a window's first field (closing the
+// window before), then the field's control id. Made once.
+const std::vector<std::string>& json_field_keys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> made;
+        bool first_window = true;
+        for (const housekeeping_window& window : housekeeping_windows()) {
+            bool first_field = true;
+            for (const value_field& field : window.fields) {
+                std::string key;
+                if (first_field) {
+                    key = std::string(first_window ? "\"" : "}, \"") + window.key + "\": {\"";
+                } else {
+                    key = ", \"";
+                }
+                made.push_back(key + std::to_string(field.id) + "\": ");
+                first_field = false;
+            }
+            first_window = false;
+        }
+        return made;
+    }();
+    return keys;
+}
+
 std::size_t first_field_of(std::size_t window_index) {
     std::size_t first = 0;
     for (std::size_t i = 0; i < window_index; ++i) {
@@ -44,20 +70,16 @@ void append_json_record(std::string& out, const block_record& record) {
     append_json_string(out, record.crc);
     out += ", \"fields\": {";
     if (record.housekeeping) {
-        std::size_t next = 0;
-        bool first_window = true;
-        for (const housekeeping_window& window : housekeeping_windows()) {
-            out += first_window ? "\"" : ", \"";
-            first_window = false;
-            out += window.key;
-            out += "\": ";
-            append_window_fields(out, record, window, next);
-            next += window.fields.size();
+        const std::vector<std::string>& keys = json_field_keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            out += keys[i];
+            append_json_string(out, i < record.fields.size() ? record.fields[i] : "");
         }
+        out += '}';
     }
     out += "}, \"lines\": [";
     bool first_line = true;
-    for (const std::string& line : record.lines) {
+    for (const std::string_view line : record.lines) {
         if (!first_line) {
             out += ", ";
         }

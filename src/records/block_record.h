@@ -6,18 +6,22 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// The texts are read in place: each view shows a control's own text, so a
+// record is valid until the next block is routed (or a window changes) and
+// is written at once.
 struct block_record {
     std::uint64_t number = 0;  // the block's number in the file, or its arrival count live
-    std::string type;          // the control panel's "Block" field
-    std::string crc;           // the control panel's "CRC" field
+    std::string_view type;     // the control panel's "Block" field
+    std::string_view crc;      // the control panel's "CRC" field
     bool housekeeping = false;
     // Housekeeping blocks: every value field of the four windows, in the
     // order of the field table. Other blocks: empty.
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     // Other blocks: the message window's eight lines. Housekeeping: empty.
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
 };
 
 // `{"block": N, "type": T, "crc": C, "fields": {...}, "lines": [...]}`,

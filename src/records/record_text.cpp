@@ -32,68 +32,84 @@ char32_t code_point_of(unsigned char byte) {
     return byte;
 }
 
-}  // namespace
+// The length of the run of bytes from `from` that a JSON string holds as
+// they are: printable ASCII other than the quote and the backslash.
+std::size_t plain_run(std::string_view text, std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[end]);
+        if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
+            break;
+        }
+        ++end;
+    }
+    return end - from;
+}
 
-void append_utf8_from_1252(std::string& out, std::string_view text) {
-    for (char c : text) {
-        append_code_point(out, code_point_of(static_cast<unsigned char>(c)));
+void append_json_escaped(std::string& out, unsigned char byte) {
+    switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            // The other control characters, and DEL and the C1 controls
+            // that JSON allows raw but that would garble a terminal.
+            if (byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+                byte == 0x90 || byte == 0x9D) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x",
+                              static_cast<unsigned>(code_point_of(byte)));
+                out += escape;
+            } else {
+                append_code_point(out, code_point_of(byte));
+            }
+            break;
     }
 }
 
-namespace {
-
-// Printable ASCII other than the quote and the backslash stands in JSON as it is.
-bool plain_json_byte(unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
-}
-
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        // Runs of plain bytes, most of every record, go in one piece.
+// ASCII (below 0x80) is the same in UTF-8: runs of it are appended at once.
+void append_utf8_from_1252(std::string& out, std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
         std::size_t end = at;
-        while (end < text.size() && plain_json_byte(static_cast<unsigned char>(text[end]))) {
+        while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) {
             ++end;
         }
-        if (end > at) {
-            out.append(text.substr(at, end - at));
-            at = end;
-            if (at == text.size()) {
-                break;
-            }
+        out.append(text, at, end - at);
+        if (end < text.size()) {
+            append_code_point(out, code_point_of(static_cast<unsigned char>(text[end])));
+            ++end;
         }
-        const unsigned char byte = static_cast<unsigned char>(text[at]);
-        switch (byte) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                // The other control characters, and DEL and the C1 controls
-                // that JSON allows raw but that would garble a terminal.
-                if (byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
-                    byte == 0x90 || byte == 0x9D) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x",
-                                  static_cast<unsigned>(code_point_of(byte)));
-                    out += escape;
-                } else {
-                    append_code_point(out, code_point_of(byte));
-                }
-                break;
+        at = end;
+    }
+}
+
+// Runs of plain ASCII are appended at once; only the bytes between them are
+// escaped or converted one by one.
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t run = plain_run(text, at);
+        out.append(text, at, run);
+        at += run;
+        if (at < text.size()) {
+            append_json_escaped(out, static_cast<unsigned char>(text[at]));
+            ++at;
         }
     }
     out += '"';

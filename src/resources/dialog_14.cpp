@@ -6,6 +6,7 @@
 namespace {
 constexpr unsigned long shown = WS_VISIBLE;
 constexpr unsigned long button = WS_VISIBLE | WS_TABSTOP;
+constexpr bool file_names = true;  // the text is file-system bytes, not Windows-1252
 constexpr unsigned long list = WS_VISIBLE | WS_TABSTOP | LBS_SORT | LBS_NOTIFY | WS_VSCROLL;
 }  // namespace
 
@@ -32,11 +33,15 @@ const dialog_template dialog_14 = {
             {-1, control_kind::shade, "", 4, 7, 162, 34, shown | BSS_FRAME},
             {-1, control_kind::static_text, "Directory", 7, 28, 30, 8, shown | SS_LEFT},
             // Scrolls sideways: paths here have no length limit.
+            // File names are the file system's bytes (UTF-8 mostly), not
+            // Windows-1252; a long directory keeps its end on show.
             {SELECT_FILE_NAME_FIELD, control_kind::edit, "", 42, 12, 120, 12,
-             button | WS_BORDER | ES_AUTOHSCROLL},
+             button | WS_BORDER | ES_AUTOHSCROLL, button_bitmap::none, file_names},
             {SELECT_FILE_DIRECTORY_FIELD, control_kind::static_text, "", 44, 28, 117, 8,
-             shown | SS_LEFT},
-            {SELECT_FILE_FILE_LIST, control_kind::list_box, "", 8, 58, 71, 83, list},
-            {SELECT_FILE_DIRECTORY_LIST, control_kind::list_box, "", 92, 58, 70, 82, list},
+             shown | SS_LEFT | SS_PATHELLIPSIS, button_bitmap::none, file_names},
+            {SELECT_FILE_FILE_LIST, control_kind::list_box, "", 8, 58, 71, 83, list,
+             button_bitmap::none, file_names},
+            {SELECT_FILE_DIRECTORY_LIST, control_kind::list_box, "", 92, 58, 70, 82, list,
+             button_bitmap::none, file_names},
         },
 };

@@ -6,6 +6,7 @@
 namespace {
 constexpr unsigned long shown = WS_VISIBLE;
 constexpr unsigned long button = WS_VISIBLE | WS_TABSTOP;
+constexpr bool file_names = true;  // the text is file-system bytes, not Windows-1252
 }  // namespace
 
 const dialog_template dialog_4 = {
@@ -26,14 +27,17 @@ const dialog_template dialog_4 = {
              button_bitmap::step_forward},
             {PLAYBACK_END_BUTTON, control_kind::picture_button, "", 103, 32, 16, 16, button,
              button_bitmap::pause},
-            {PLAYBACK_NAME_FIELD, control_kind::static_text, "", 6, 6, 82, 8, shown | SS_LEFT},
-            {804, control_kind::static_text, "Block", 6, 16, 19, 8, shown | SS_LEFT},
-            // Positions and counts are 32-bit, so the two number fields are
-            // wider than 16 units: five digits and more must not be clipped.
-            {PLAYBACK_POSITION_FIELD, control_kind::static_text, "", 26, 16, 21, 8,
+            // The file name keeps its end when it is too long: passes are told
+            // apart by the end of their names.
+            {PLAYBACK_NAME_FIELD, control_kind::static_text, "", 6, 6, 82, 8,
+             shown | SS_LEFT | SS_PATHELLIPSIS, button_bitmap::none, file_names},
+            // Positions and counts are 32-bit: the row is shared out so that
+            // each number field holds ten digits (condensed where needed).
+            {804, control_kind::static_text, "Block", 6, 16, 17, 8, shown | SS_LEFT},
+            {PLAYBACK_POSITION_FIELD, control_kind::static_text, "", 24, 16, 28, 8,
              shown | SS_LEFT},
-            {806, control_kind::static_text, "of", 48, 16, 8, 8, shown | SS_LEFT},
-            {PLAYBACK_COUNT_FIELD, control_kind::static_text, "", 57, 16, 31, 8, shown | SS_LEFT},
+            {806, control_kind::static_text, "of", 53, 16, 8, 8, shown | SS_LEFT},
+            {PLAYBACK_COUNT_FIELD, control_kind::static_text, "", 62, 16, 26, 8, shown | SS_LEFT},
             {808, control_kind::shade, "", 3, 3, 88, 24, shown | BSS_FRAME},
             {PLAYBACK_FILTERS_BUTTON, control_kind::push_button, "Filters", 94, 2, 24, 12, button},
             {810, control_kind::shade, "", 0, 29, 121, 2, shown | BSS_HLINE},

@@ -8,6 +8,7 @@ namespace {
 constexpr unsigned long VISIBLE = WS_VISIBLE;
 constexpr unsigned long CAPTIONED_FRAME = BSS_FRAME | BSS_CAPTION | WS_VISIBLE;
 constexpr int NO_ID = -1;
+constexpr bool file_names = true;  // the text is file-system bytes, not Windows-1252
 
 }  // namespace
 
@@ -42,9 +43,10 @@ const dialog_template dialog_9 = {
              VISIBLE},
             {OPTIONS_38400_RADIO, control_kind::auto_radio_button, "38400", 105, 45, 32, 10,
              VISIBLE},
-            // Paths keep their case here: upper-casing one names another directory.
+            // Paths keep their case here: upper-casing one names another
+            // directory. A path is the file system's bytes, not Windows-1252.
             {OPTIONS_DIRECTORY_FIELD, control_kind::edit, "", 8, 71, 163, 12,
-             ES_AUTOHSCROLL | VISIBLE | WS_GROUP | WS_TABSTOP},
+             ES_AUTOHSCROLL | VISIBLE | WS_GROUP | WS_TABSTOP, button_bitmap::none, file_names},
             {103, control_kind::shade, "COM Port", 6, 3, 39, 54, CAPTIONED_FRAME},
             {109, control_kind::shade, "", 0, 93, 179, 1, BSS_HLINE | VISIBLE},
             {111, control_kind::shade, "Zanvik Directory", 5, 59, 169, 27, CAPTIONED_FRAME},

@@ -17,13 +17,11 @@ namespace {
 void init_panel(hwnd panel) {
     windows.control_panel = panel;
     open_comm_port();  // a failure has shown its message; the panel works on without input
-    apply_placement_rule(positions.main);
-    const int left = positions.main.left;
-    const int top = positions.main.top;
     rect bounds;
     get_window_rect(panel, bounds);
-    move_window(windows.main_window, left, top, bounds.width(), bounds.height(), true);
-    move_window(panel, left, top, bounds.width(), bounds.height(), true);
+    const rect at = placed_bounds(positions.main, bounds);
+    move_window(windows.main_window, at.left, at.top, at.width(), at.height(), true);
+    move_window(panel, at.left, at.top, at.width(), at.height(), true);
     send_dlg_item_message(panel, PANEL_OFF_RADIO, BM_SETCHECK, 1, 0);
     drag_accept_files(panel, true);
 }

@@ -159,6 +159,12 @@ TEST_F(graph_file_menu_test, save_writes_to_the_last_name_and_asks_only_the_firs
     host.pump();
     EXPECT_EQ(host.save_requests.size(), 1u);
     EXPECT_EQ(lines_of(directory + "/pan.csv").size(), 2u);
+    // A channel name with a slash is proposed as one file name.
+    graph.saved_path.clear();
+    extract_row(5);  // "BCR O/P V"
+    user::choose_menu_item(window, CMD_SAVE_AS);
+    EXPECT_EQ(host.save_requests.back().suggested_name, "BCR O-P V.png");
+    graph.saved_path = directory + "/pan.csv";
     // Save as again proposes the last name.
     user::choose_menu_item(window, CMD_SAVE_AS);
     host.pump();

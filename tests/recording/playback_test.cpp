@@ -345,6 +345,38 @@ TEST_F(playback, the_end_button_closes_the_graph_and_the_box_leaves_it_open) {
     EXPECT_EQ(windows.playback_window, 0);
 }
 
+namespace {
+bool overlap(const rect& a, const rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+}  // namespace
+
+TEST_F(playback, the_graph_opens_clear_of_playback_and_graph_restores_it_minimised) {
+    write_blocks(temp / "ONE.DAT", {'Q', 'Q'});
+    drop("ONE.DAT");
+    click(PLAYBACK_GRAPH_BUTTON);
+    host.pump();
+    ASSERT_NE(windows.graph_window, 0);
+    const hwnd graph = windows.graph_window;
+    rect graph_rect, playback_rect, panel_rect;
+    get_window_rect(graph, graph_rect);
+    get_window_rect(windows.playback_window, playback_rect);
+    get_window_rect(windows.control_panel, panel_rect);
+    EXPECT_FALSE(overlap(graph_rect, playback_rect));
+    EXPECT_FALSE(overlap(graph_rect, panel_rect));
+    const rect area = get_work_area();
+    EXPECT_GE(graph_rect.left, area.left);
+    EXPECT_LE(graph_rect.right, area.right);
+    EXPECT_LE(graph_rect.bottom, area.bottom);
+
+    user::minimize(graph);
+    ASSERT_TRUE(is_iconic(graph));
+    click(PLAYBACK_GRAPH_BUTTON);
+    EXPECT_FALSE(is_iconic(graph));
+    EXPECT_TRUE(is_window_visible(graph));
+    EXPECT_EQ(windows.graph_window, graph);
+}
+
 TEST_F(playback, a_second_drop_replaces_the_file_in_the_same_window) {
     write_blocks(temp / "FIRST.DAT", {'Q', 'Q', 'Q'});
     write_blocks(temp / "SECOND.DAT", {'K', 'M'});

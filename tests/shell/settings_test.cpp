@@ -113,6 +113,11 @@ TEST_F(settings, placing_moves_the_window_keeping_its_size_and_moves_are_tracked
     EXPECT_EQ(r.height(), 80);
     EXPECT_EQ(p.left, 10);
 
+    // A corner the rule keeps, near the edge: the window still lies wholly on screen.
+    window_position edge{1014, 758};
+    place_window(window, edge);
+    EXPECT_EQ(bounds_of(window), (rect{1024 - 120, 768 - 80, 1024, 768}));
+
     move_window(window, 300, 200, 120, 80, true);
     track_window_position(window, p);
     EXPECT_EQ(p.left, 300);

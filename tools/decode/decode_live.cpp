@@ -89,6 +89,7 @@ struct live_run {
     decode_session session;
     record_writer* writer = nullptr;
     block_record record;
+    std::string type_text;  // the routed block's own type, which record.type shows
     std::uint64_t count = 0;
     std::uint64_t reported_loss = 0;  // lost bytes already reported
     bool stop = false;
@@ -110,7 +111,8 @@ void record_block(live_run& run, const routed_block& block) {
     }
     capture_record(run.session, run.record);
     const auto type = static_cast<std::uint8_t>(block.bytes[0] & ~BAD_CRC_FLAG);
-    run.record.type = is_type_letter(type) ? std::string(1, static_cast<char>(type)) : "---";
+    run.type_text = is_type_letter(type) ? std::string(1, static_cast<char>(type)) : "---";
+    run.record.type = run.type_text;
     run.record.crc = block.crc_failed ? "Fail" : "OK";
     run.record.number = ++run.count;
     if (!run.writer->write(run.record)) {

@@ -52,7 +52,7 @@ void record_writer::format_csv(const block_record& record) {
     append_csv_field(buffer_, record.type);
     buffer_ += ',';
     append_csv_field(buffer_, record.crc);
-    for (const std::string& text : record.fields) {
+    for (const std::string_view text : record.fields) {
         buffer_ += ',';
         append_csv_field(buffer_, text);
     }

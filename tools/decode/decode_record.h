@@ -1,9 +1,10 @@
-// The writers that turn block records into CSV or JSON Lines.
+// One block's record, and the writers that turn records into CSV or JSON Lines.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode_options.h"

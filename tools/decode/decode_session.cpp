@@ -125,9 +125,9 @@ bool start_application(decode_session& session, const session_setup& setup, std:
     return find_controls(session, error);
 }
 
-std::string text_of(hwnd control) {
+std::string_view text_of(hwnd control) {
     const window_record* record = find_window(control);
-    return record != nullptr ? record->text : std::string();
+    return record != nullptr ? std::string_view(record->text) : std::string_view();
 }
 
 }  // namespace
@@ -171,18 +171,12 @@ void capture_record(const decode_session& session, block_record& record) {
     record.type = text_of(session.block_field);
     record.crc = text_of(session.crc_field);
     record.housekeeping = intake.message_block[0] == 'Q';
-    if (record.housekeeping) {
-        record.lines.clear();
-        record.fields.resize(session.field_controls.size());
-        for (std::size_t i = 0; i < session.field_controls.size(); ++i) {
-            const window_record* control = find_window(session.field_controls[i]);
-            record.fields[i].assign(control != nullptr ? control->text : std::string());
-        }
-    } else {
-        record.fields.clear();
-        record.lines.resize(session.line_controls.size());
-        for (std::size_t i = 0; i < session.line_controls.size(); ++i) {
-            record.lines[i] = text_of(session.line_controls[i]);
-        }
+    const std::vector<hwnd>& controls =
+        record.housekeeping ? session.field_controls : session.line_controls;
+    std::vector<std::string_view>& texts = record.housekeeping ? record.fields : record.lines;
+    (record.housekeeping ? record.lines : record.fields).clear();
+    texts.resize(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        texts[i] = text_of(controls[i]);
     }
 }

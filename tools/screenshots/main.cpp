@@ -34,6 +34,15 @@ QString file_part(const QString& caption) {
     return part.isEmpty() ? QStringLiteral("untitled") : part;
 }
 
+// A picture that cannot be written is reported: a scene must never go missing unseen.
+bool save(const QImage& image, const QString& path) {
+    if (image.save(path)) {
+        return true;
+    }
+    std::fprintf(stderr, "zanvik_screenshots: cannot write %s\n", path.toLocal8Bit().constData());
+    return false;
+}
+
 void draw_frame(QPainter& p, const QRect& client, const QString& caption) {
     const QRect frame = client.adjusted(-1, -title_height - 1, 1, 1);
     p.fillRect(frame, QColor(52, 72, 112));
@@ -60,7 +69,7 @@ bool write_pictures(const qt_host& host, const QString& out, const QString& scen
                                  .arg(out, scene)
                                  .arg(++n)
                                  .arg(file_part(top->windowTitle()));
-        ok = top->grab().save(name) && ok;
+        ok = save(top->grab().toImage(), name) && ok;
     }
     screen = screen.adjusted(-margin, -margin, margin, margin);
     QImage picture(screen.size(), QImage::Format_RGB32);
@@ -73,7 +82,7 @@ bool write_pictures(const qt_host& host, const QString& out, const QString& scen
         p.drawPixmap(client.topLeft(), top->grab());
     }
     p.end();
-    ok = picture.save(QStringLiteral("%1/%2.png").arg(out, scene)) && ok;
+    ok = save(picture, QStringLiteral("%1/%2.png").arg(out, scene)) && ok;
     std::printf("%s: %d window(s)\n", scene.toLocal8Bit().constData(), n);
     return ok;
 }
@@ -92,7 +101,7 @@ bool write_icon(const QString& out) {
         x += 4 * size + 10;
     }
     p.end();
-    return sheet.save(QStringLiteral("%1/icon.png").arg(out));
+    return save(sheet, QStringLiteral("%1/icon.png").arg(out));
 }
 
 // Where take_pictures writes; set by main before the scene is staged.
@@ -156,9 +165,13 @@ int main(int argc, char** argv) {
     }
     settle();
     job.host = &host;
-    job.out = QString::fromLocal8Bit(argv[1]);
+    // Absolute: scenes change the working directory before they take pictures.
+    job.out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     job.scene = QString::fromLatin1(argv[2]);
-    QDir().mkpath(job.out);
+    if (!QDir().mkpath(job.out)) {
+        std::fprintf(stderr, "zanvik_screenshots: cannot make %s\n", argv[1]);
+        return 1;
+    }
     find_scene(argv[2])->stage();
     if (!job.taken) {
         take_pictures();

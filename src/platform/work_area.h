@@ -1,0 +1,20 @@
+// The screen's work area (the part that desktop panels leave free) and the
+// placing of windows on it: no window is put where part of it cannot be seen.
+#pragma once
+
+#include <vector>
+
+#include "types.h"
+
+// The work area in screen pixels (SystemParametersInfo SPI_GETWORKAREA).
+rect get_work_area();
+// `r` moved, keeping its size, so that it lies wholly on the work area; one
+// larger than the area keeps its top-left corner on it.
+rect fit_on_work_area(const rect& r);
+// Moves `window` wholly onto the work area; true when it moved.
+bool keep_on_work_area(hwnd window);
+// Moves `window` to the first place beside the windows in `keep_clear` (to
+// the right, below, to the left, above each of them) where it lies on the
+// work area and covers none of them. Where there is no such place it stays
+// where it is, kept on the work area. True when it ends clear of them all.
+bool place_clear_of(hwnd window, const std::vector<hwnd>& keep_clear);

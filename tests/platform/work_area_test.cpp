@@ -1,0 +1,73 @@
+// The screen's work area: dialogs placed by their owner's offset and windows
+// set beside others always lie wholly on it.
+#include "platform/work_area.h"
+
+#include "window_test_support.h"
+
+namespace window_tests {
+namespace {
+
+class work_area : public window_test {
+protected:
+    void SetUp() override { host.set_screen_size(800, 600); }
+};
+
+bool overlap(const rect& a, const rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+rect bounds_of(hwnd window) {
+    rect r;
+    get_window_rect(window, r);
+    return r;
+}
+
+}  // namespace
+
+TEST_F(work_area, a_rectangle_slides_onto_the_area_keeping_its_size) {
+    struct row {
+        rect in, out;
+    };
+    const row rows[] = {
+        {{10, 20, 110, 120}, {10, 20, 110, 120}},    // on the screen: stays
+        {{750, 20, 850, 120}, {700, 20, 800, 120}},  // past the right edge
+        {{10, 550, 110, 650}, {10, 500, 110, 600}},  // past the bottom
+        {{-40, -5, 60, 95}, {0, 0, 100, 100}},       // past the left and top
+        {{100, 100, 1000, 700}, {0, 0, 900, 600}},   // wider than the screen: left-aligned
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(fit_on_work_area(r.in), r.out) << r.in.left << "," << r.in.top;
+    }
+}
+
+TEST_F(work_area, a_dialog_offset_from_an_owner_near_the_edge_stays_on_screen) {
+    const hwnd owner = make_window();
+    move_window(owner, 760, 560, 30, 30, true);
+    const hwnd dialog = make_dialog(CONTROLS_DIALOG, owner);
+    ASSERT_NE(dialog, 0);
+    const rect r = bounds_of(dialog);
+    EXPECT_LE(r.right, 800);
+    EXPECT_LE(r.bottom, 600);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+}
+
+TEST_F(work_area, a_window_is_set_beside_the_ones_it_must_not_cover) {
+    const hwnd kept = make_window();
+    move_window(kept, 100, 100, 200, 100, true);
+    const hwnd other = make_window();
+    move_window(other, 150, 150, 300, 200, true);
+    EXPECT_TRUE(place_clear_of(other, {kept}));
+    const rect r = bounds_of(other);
+    EXPECT_FALSE(overlap(r, bounds_of(kept)));
+    EXPECT_EQ(r.width(), 300);
+    EXPECT_LE(r.right, 800);
+
+    // No room anywhere: it stays where it was, on the screen.
+    const hwnd huge = make_window();
+    move_window(huge, 0, 0, 790, 590, true);
+    EXPECT_FALSE(place_clear_of(huge, {kept}));
+    EXPECT_EQ(bounds_of(huge), (rect{0, 0, 790, 590}));
+}
+
+}  // namespace window_tests
