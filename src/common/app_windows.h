@@ -1,5 +1,6 @@
 // The handles of the system's windows, each 0 while its window does not exist.
-// Each window's creator stores its handle here and its closer clears it.
+// Each window's creator stores its handle here, and the window's own WM_DESTROY
+// clears it, however the window goes (closed, or destroyed with its owner).
 #pragma once
 
 #include "platform/types.h"
@@ -18,3 +19,7 @@ struct window_handles {
     hwnd graph_window = 0;
 };
 extern window_handles windows;
+
+// The WM_DESTROY handling of every window: its handle becomes 0, unless it
+// already names another window.
+void clear_window_handle(hwnd& handle, hwnd window);

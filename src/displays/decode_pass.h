@@ -13,7 +13,7 @@ constexpr std::uint16_t EVENTS_FRAME_BASE = 256;
 // Display state, written by the control panel.
 struct displays_state {
     std::uint16_t frame_base = MAIN_FRAME_BASE;  // 256 while "Events" is ticked
-    std::uint16_t message_type = 0;              // 0 Off, 1 Raw, 2 M, 3 N, 4 L, 5 K, 6 Y
+    std::uint16_t message_type = 0;              // MESSAGE_OFF or a row of message_kinds
 };
 extern displays_state displays;
 

@@ -1,5 +1,6 @@
 #include "displays/display_window.h"
 
+#include "common/app_windows.h"
 #include "common/panel_controls.h"
 #include "platform/messages.h"
 
@@ -17,12 +18,15 @@ lresult track_display_window(hwnd window, window_position& position) {
 }
 
 lresult housekeeping_window_proc(hwnd window, unsigned message, window_position& position,
-                                 int panel_box) {
+                                 int panel_box, hwnd& handle) {
     switch (message) {
         case WM_INITDIALOG:
             return open_display_window(window, position, panel_box);
         case WM_MOVE:
             return track_display_window(window, position);
+        case WM_DESTROY:
+            clear_window_handle(handle, window);
+            return 1;
         default:
             return 0;
     }

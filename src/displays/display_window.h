@@ -10,6 +10,7 @@
 lresult open_display_window(hwnd window, window_position& position, int panel_box);
 // WM_MOVE: stores the window's top-left corner in its pair.
 lresult track_display_window(hwnd window, window_position& position);
-// The whole procedure of a housekeeping window: the two messages above, FALSE otherwise.
+// The whole procedure of a housekeeping window: the two messages above, and
+// WM_DESTROY clearing its handle; FALSE otherwise.
 lresult housekeeping_window_proc(hwnd window, unsigned message, window_position& position,
-                                 int panel_box);
+                                 int panel_box, hwnd& handle);

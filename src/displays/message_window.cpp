@@ -6,33 +6,23 @@
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
 #include "displays/frame_fields.h"
+#include "displays/message_types.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
 namespace {
 
 constexpr int LINE_LENGTH = 64;
-constexpr std::uint16_t MESSAGE_OFF = 0;
-constexpr std::uint16_t MESSAGE_RAW = 1;
-
-// The block letter of each message type from 2 on ("M", "N", "L", "K", "Y").
-constexpr char type_letters[] = {'M', 'N', 'L', 'K', 'Y'};
-
 bool block_is_selected() {
-    const std::uint16_t type = displays.message_type;
-    if (type == MESSAGE_OFF) {
-        return false;
+    const message_kind* kind = find_message_kind(displays.message_type);
+    if (kind == nullptr) {
+        return false;  // Off
     }
-    if (type == MESSAGE_RAW) {
-        return true;
-    }
-    const std::size_t letter = type - 2u;
-    return letter < sizeof type_letters && intake.message_block[0] == type_letters[letter];
+    return kind->letter == 0 || intake.message_block[0] == kind->letter;
 }
 
 lresult close_message_window(hwnd window) {
     destroy_window(window);
-    windows.message_window = 0;
     return 1;
 }
 
@@ -64,6 +54,9 @@ lresult message_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             return track_display_window(window, positions.msg);
         case WM_COMMAND:
             return message_command(window, wp);
+        case WM_DESTROY:
+            clear_window_handle(windows.message_window, window);
+            return 1;
         default:
             return 0;
     }

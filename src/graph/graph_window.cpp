@@ -26,7 +26,6 @@ void toggle_auto_scale(hwnd window) {
 }
 
 void on_close(hwnd window) {
-    windows.graph_window = 0;
     discard_samples();
     destroy_window(window);
 }
@@ -125,6 +124,9 @@ lresult graph_window_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
             break;
         case WM_CLOSE:
             on_close(window);
+            return 0;
+        case WM_DESTROY:
+            clear_window_handle(windows.graph_window, window);
             return 0;
         default:
             break;

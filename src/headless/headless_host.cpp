@@ -224,6 +224,13 @@ void headless_host::cancel_modal(hwnd dialog) {
 }
 
 void headless_host::modal_loop_started(hwnd dialog) {
+    // A handle comes round again once the 16-bit space wraps: what was done
+    // to an earlier dialog under it does not count for this one, and dialogs
+    // that are gone are forgotten.
+    std::erase_if(cancelled_, [dialog](hwnd cancelled) {
+        return cancelled == dialog || !is_window(cancelled);
+    });
+    std::erase_if(modals_, [](hwnd modal) { return !is_window(modal); });
     modals_.push_back(dialog);
     if (scripts_.empty()) {
         return;

@@ -25,8 +25,9 @@ std::string format_port(const char* format, int port) {
     return text;
 }
 
-// Step 7: the speed from the settings, and 8-N-1 binary with zero bytes kept
-// (they are data). Everything else stays as the driver and the text gave it.
+// The line settings: the speed from the settings file, and 8-N-1 binary with
+// zero bytes kept (they are data). Everything else stays as the driver and the
+// text gave it.
 void apply_line_settings(comm_dcb& dcb) {
     dcb.baud_rate = get_private_profile_int("COM", "Speed", 1200, SETTINGS_FILE);
     dcb.byte_size = 8;

@@ -97,7 +97,7 @@ bool enable_comm_notification(int id, hwnd window, int rx_threshold, int tx_thre
 // (a pseudo-terminal) accepts the request and does nothing.
 int escape_comm_function(int id, int function);
 // The plain form of SetCommEventMask: sets the event mask and returns the
-// current modem status byte (the byte the original read beside the event word).
+// current modem status byte, which reception reads for the block line.
 std::uint8_t set_comm_event_mask(int id, unsigned mask);
 std::uint8_t comm_modem_status(int id);
 // Reads at most size bytes from the receive queue (refilling it from the

@@ -25,8 +25,10 @@ char lower(char c) {
 }
 
 bool less_ignoring_case(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return lower(x) < lower(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        // As bytes 0-255: UTF-8 names after the ASCII ones.
+        return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
+    });
 }
 
 bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {

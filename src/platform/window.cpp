@@ -377,6 +377,15 @@ bool set_window_text(hwnd window, const std::string& text) {
     return true;
 }
 
+bool set_stands_for_owner(hwnd window, bool stands) {
+    window_entry* entry = find_entry(window);
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->record.stands_for_owner = stands;
+    return true;
+}
+
 std::string get_window_text(hwnd window) {
     const window_entry* entry = find_entry(window);
     return entry != nullptr ? entry->record.text : std::string();

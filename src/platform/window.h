@@ -91,6 +91,10 @@ struct window_record {
     bool enabled = true;
     bool minimized = false;
     bool is_dialog = false;
+    // Shown on screen in place of its owner, which the host leaves undrawn: the
+    // control panel for the main window under it. Its owner's minimised state
+    // is its own, and windows its owner owns hide with it.
+    bool stands_for_owner = false;
     bool accepts_files = false;
     bool invalid = false;   // needs painting
     int dialog_number = 0;  // template it was built from
@@ -133,6 +137,8 @@ bool is_window_enabled(hwnd window);
 bool set_window_text(hwnd window, const std::string& text);
 std::string get_window_text(hwnd window);
 hwnd get_owner(hwnd window);
+// Marks a window as the one shown in place of its owner (window_record::stands_for_owner).
+bool set_stands_for_owner(hwnd window, bool stands);
 hwnd set_focus(hwnd window);  // returns the previous focus
 hwnd get_focus();
 

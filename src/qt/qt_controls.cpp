@@ -165,8 +165,11 @@ QWidget* make_edit(const window_record& c, QWidget* parent) {
 QWidget* make_list(const window_record& c, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // An entry wider than the list scrolls into view, and shows whole as its tooltip.
+    // An entry wider than the list keeps both its ends (file names that share
+    // a long start differ at their end), scrolls into view, and shows whole
+    // as its tooltip.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setTextElideMode(Qt::ElideMiddle);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     const hwnd dialog = c.owner;

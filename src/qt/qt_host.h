@@ -10,9 +10,10 @@
 // runs inside an event handler of the very widget that goes (an OK button).
 //
 // One window class can be left undrawn: the program's main window lies exactly
-// under the control panel, so the panel stands for it on screen (minimising the
-// panel minimises the main window, and windows owned by a minimised window
-// are hidden meanwhile).
+// under the control panel, so the panel, marked in the model as standing for
+// its owner (window_record::stands_for_owner), shows it on screen: minimising
+// the panel minimises the main window, and windows owned by a minimised window
+// are hidden meanwhile.
 #pragma once
 
 #include <QPointer>
@@ -42,7 +43,8 @@ public:
     qt_host();  // needs a QApplication; does not install itself (set_host does)
     ~qt_host() override;
 
-    // Windows of this class get no widget; a dialog they own stands for them.
+    // Windows of this class get no widget; the window marked as standing for
+    // its owner shows them.
     void set_undrawn_class(const std::string& class_name) { undrawn_class_ = class_name; }
     // Tests and the screenshot tool: every message box is shown and answered
     // OK at once instead of waiting for a person.

@@ -1,6 +1,7 @@
 // The Qt host's mirror of the model: a widget per window, kept in step with
 // the change notifications, and the on-screen state of top-level windows
 // (shown, hidden, minimised) worked out from the records.
+#include <QLineEdit>
 #include <QWidget>
 
 #include "platform/messages.h"
@@ -79,18 +80,7 @@ bool qt_host::is_undrawn(const window_record& record) const {
 
 bool qt_host::stands_for_owner(const window_record& record) const {
     const window_record* owner = find_window(record.owner);
-    if (!record.is_dialog || !owner || !is_undrawn(*owner)) {
-        return false;
-    }
-    // Only the first dialog it owns (the control panel) stands for the undrawn
-    // window; others it owns (the temperature window) are ordinary windows.
-    for (hwnd window : top_level_windows()) {
-        const window_record* other = find_window(window);
-        if (other && other->owner == record.owner && other->is_dialog) {
-            return other->handle == record.handle;
-        }
-    }
-    return false;
+    return record.stands_for_owner && owner && is_undrawn(*owner);
 }
 
 bool qt_host::shown_minimized(hwnd window) const {
@@ -213,7 +203,14 @@ void qt_host::apply_focus() {
     QWidget* widget = widget_for(get_focus());
     if (widget && !widget->hasFocus()) {
         applying_scope scope(applying_);
-        widget->setFocus(Qt::OtherFocusReason);
+        // As keyboard focus, so that the style draws its focus frame: the
+        // model moves the focus for Tab and the arrow keys.
+        widget->setFocus(Qt::TabFocusReason);
+        // An edit field given the focus shows its text selected, so that
+        // typing replaces it (a file dialog's pattern, say).
+        if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
+            edit->selectAll();
+        }
     }
 }
 

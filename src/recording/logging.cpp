@@ -125,10 +125,8 @@ std::FILE* open_at_block_boundary(const std::string& path, std::uint64_t& cut_by
 
 void stop_logging() {
     set_panel_check(PANEL_LOG_INPUT_BOX, 0);
-    const hwnd window = windows.logging_window;
-    windows.logging_window = 0;
-    if (window != 0) {
-        destroy_window(window);
+    if (windows.logging_window != 0) {
+        destroy_window(windows.logging_window);
     }
     close_log_file();
 }
@@ -209,9 +207,7 @@ lresult logging_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             }
             return 1;
         case WM_DESTROY:
-            if (windows.logging_window == window) {
-                windows.logging_window = 0;
-            }
+            clear_window_handle(windows.logging_window, window);
             return 0;
         default:
             return 0;

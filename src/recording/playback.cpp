@@ -106,9 +106,7 @@ void toggle_playback() {
     if (windows.playback_window != 0) {
         set_panel_check(PANEL_PLAYBACK_BOX, 0);
         resume_live_input();  // closes the playback file, then reopens the port
-        const hwnd window = windows.playback_window;
-        windows.playback_window = 0;
-        destroy_window(window);
+        destroy_window(windows.playback_window);
         return;
     }
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", "*.DAT");

@@ -29,7 +29,6 @@ void end_playback(hwnd window) {
         send_message(windows.graph_window, WM_CLOSE, 0, 0);
     }
     set_panel_check(PANEL_PLAYBACK_BOX, 0);
-    windows.playback_window = 0;
     close_playback_file();
     resume_live_input();
     destroy_window(window);
@@ -81,9 +80,7 @@ lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             on_command(window, low_word(wp));
             return 1;
         case WM_DESTROY:
-            if (windows.playback_window == window) {
-                windows.playback_window = 0;
-            }
+            clear_window_handle(windows.playback_window, window);
             return 0;
         default:
             return 0;

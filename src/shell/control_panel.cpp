@@ -16,6 +16,7 @@ namespace {
 
 void init_panel(hwnd panel) {
     windows.control_panel = panel;
+    set_stands_for_owner(panel, true);  // the main window under it is not drawn
     open_comm_port();  // a failure has shown its message; the panel works on without input
     rect bounds;
     get_window_rect(panel, bounds);
@@ -59,6 +60,9 @@ lresult control_panel_proc(hwnd window, unsigned message, wparam wp, lparam lp) 
             return 1;
         case WM_DROPFILES:
             on_panel_drop(window, wp);
+            return 1;
+        case WM_DESTROY:
+            clear_window_handle(windows.control_panel, window);
             return 1;
         default:
             return 0;

@@ -32,7 +32,8 @@ void close_down() {
     destroy_window(windows.main_window);
 }
 
-void on_main_window_destroyed() {
+void on_main_window_destroyed(hwnd window) {
+    clear_window_handle(windows.main_window, window);
     save_settings();
     post_quit_message(0);
 }
@@ -42,7 +43,7 @@ void on_main_window_destroyed() {
 lresult main_window_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
     switch (message) {
         case WM_DESTROY:
-            on_main_window_destroyed();
+            on_main_window_destroyed(window);
             return 0;
         case WM_MOVE:
         case WM_SIZE:

@@ -135,7 +135,6 @@ void apply_directory(hwnd dialog) {
 }
 
 void close_options(hwnd dialog) {
-    windows.options_window = 0;
     set_panel_check(PANEL_OPTIONS_BOX, 0);
     destroy_window(dialog);
 }
@@ -167,6 +166,9 @@ lresult options_dialog_proc(hwnd window, unsigned message, wparam wp, lparam /*l
                 close_options(window);
             }
             return 1;  // the radio buttons mark themselves
+        case WM_DESTROY:
+            clear_window_handle(windows.options_window, window);
+            return 1;
         default:
             return 0;
     }

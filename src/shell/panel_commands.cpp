@@ -7,6 +7,7 @@
 #include "common/bwcc.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
+#include "displays/message_types.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/logging.h"
@@ -42,19 +43,19 @@ const std::array<window_box, 5> window_boxes = {{
      owned_by::panel, false},
 }};
 
+// The "Blocks" radio buttons and the block letter each chooses (0: Raw).
 struct message_selection {
     int button;
-    std::uint16_t type;
-    const char* caption;
+    char letter;
 };
 
 const std::array<message_selection, 6> message_selections = {{
-    {PANEL_RAW_RADIO, 1, "Raw Data"},
-    {PANEL_M_RADIO, 2, "M Frames"},
-    {PANEL_N_RADIO, 3, "N Frames"},
-    {PANEL_L_RADIO, 4, "L Frames"},
-    {PANEL_K_RADIO, 5, "K Frames"},
-    {PANEL_Y_RADIO, 6, "Y Frames"},
+    {PANEL_RAW_RADIO, 0},
+    {PANEL_M_RADIO, 'M'},
+    {PANEL_N_RADIO, 'N'},
+    {PANEL_L_RADIO, 'L'},
+    {PANEL_K_RADIO, 'K'},
+    {PANEL_Y_RADIO, 'Y'},
 }};
 
 bool exists(hwnd window) {
@@ -66,7 +67,6 @@ void toggle_window(hwnd panel, const window_box& row) {
     if (exists(window)) {
         set_panel_check(row.box, 0);
         destroy_window(window);
-        window = 0;
         return;
     }
     const hwnd owner = row.owner == owned_by::main_window ? windows.main_window : panel;
@@ -85,8 +85,9 @@ void select_messages(hwnd panel, const message_selection& row) {
     if (!exists(windows.message_window)) {
         windows.message_window = bwcc_create_dialog(MESSAGE_DIALOG, panel, message_window_proc);
     }
-    set_window_text(windows.message_window, row.caption);
-    displays.message_type = row.type;
+    const message_kind& kind = message_kind_of_letter(row.letter);
+    set_window_text(windows.message_window, kind.caption);
+    displays.message_type = kind.type;
     show_message_block();
 }
 
@@ -94,8 +95,7 @@ void messages_off() {
     if (exists(windows.message_window)) {
         destroy_window(windows.message_window);
     }
-    windows.message_window = 0;
-    displays.message_type = 0;
+    displays.message_type = MESSAGE_OFF;
 }
 
 // The click has already toggled the box; its state picks the frame.

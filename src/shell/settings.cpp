@@ -3,6 +3,7 @@
 #include "shell/settings.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/block.h"
 #include "platform/profile.h"
@@ -11,67 +12,43 @@ namespace {
 
 constexpr const char* WINDOWS_SECTION = "Windows";
 
-struct position_key {
+// Each window's pair is stored as "<name> Left" and "<name> Top".
+struct position_pair {
     const char* name;
-    std::int16_t window_position::*coordinate;
     window_position window_positions::*window;
 };
 
-// Read in this order...
-constexpr position_key load_order[] = {
-    {"Msg Left", &window_position::left, &window_positions::msg},
-    {"Msg Top", &window_position::top, &window_positions::msg},
-    {"Nav Left", &window_position::left, &window_positions::nav},
-    {"Nav Top", &window_position::top, &window_positions::nav},
-    {"Com Left", &window_position::left, &window_positions::com},
-    {"Com Top", &window_position::top, &window_positions::com},
-    {"Temp Left", &window_position::left, &window_positions::temp},
-    {"Temp Top", &window_position::top, &window_positions::temp},
-    {"Main Left", &window_position::left, &window_positions::main},
-    {"Main Top", &window_position::top, &window_positions::main},
-    {"Play Left", &window_position::left, &window_positions::play},
-    {"Play Top", &window_position::top, &window_positions::play},
-    {"Pwr Left", &window_position::left, &window_positions::pwr},
-    {"Pwr Top", &window_position::top, &window_positions::pwr},
-    {"Option Left", &window_position::left, &window_positions::option},
-    {"Option Top", &window_position::top, &window_positions::option},
-    {"Logging Left", &window_position::left, &window_positions::logging},
-    {"Logging Top", &window_position::top, &window_positions::logging},
+// Section "Windows", in the order its keys are written. Reads do not depend on
+// the order, so loading takes the same table.
+constexpr position_pair position_pairs[] = {
+    {"Msg", &window_positions::msg},       {"Nav", &window_positions::nav},
+    {"Com", &window_positions::com},       {"Pwr", &window_positions::pwr},
+    {"Temp", &window_positions::temp},     {"Main", &window_positions::main},
+    {"Play", &window_positions::play},     {"Logging", &window_positions::logging},
+    {"Option", &window_positions::option},
 };
 
-// ...and written in this one.
-constexpr position_key save_order[] = {
-    {"Msg Left", &window_position::left, &window_positions::msg},
-    {"Msg Top", &window_position::top, &window_positions::msg},
-    {"Nav Left", &window_position::left, &window_positions::nav},
-    {"Nav Top", &window_position::top, &window_positions::nav},
-    {"Com Left", &window_position::left, &window_positions::com},
-    {"Com Top", &window_position::top, &window_positions::com},
-    {"Pwr Left", &window_position::left, &window_positions::pwr},
-    {"Pwr Top", &window_position::top, &window_positions::pwr},
-    {"Temp Left", &window_position::left, &window_positions::temp},
-    {"Temp Top", &window_position::top, &window_positions::temp},
-    {"Main Left", &window_position::left, &window_positions::main},
-    {"Main Top", &window_position::top, &window_positions::main},
-    {"Play Left", &window_position::left, &window_positions::play},
-    {"Play Top", &window_position::top, &window_positions::play},
-    {"Logging Left", &window_position::left, &window_positions::logging},
-    {"Logging Top", &window_position::top, &window_positions::logging},
-    {"Option Left", &window_position::left, &window_positions::option},
-    {"Option Top", &window_position::top, &window_positions::option},
+struct coordinate_key {
+    const char* suffix;
+    std::int16_t window_position::*coordinate;
 };
+constexpr coordinate_key coordinate_keys[] = {{" Left", &window_position::left},
+                                              {" Top", &window_position::top}};
 
-std::int16_t& coordinate_of(const position_key& key) {
-    return (positions.*key.window).*key.coordinate;
+std::string key_name(const position_pair& pair, const coordinate_key& key) {
+    return std::string(pair.name) + key.suffix;
 }
 
 }  // namespace
 
 void load_settings() {
-    for (const position_key& key : load_order) {
-        // The profile returns the 16 low bits unsigned; positions are signed.
-        coordinate_of(key) = static_cast<std::int16_t>(
-            get_private_profile_int(WINDOWS_SECTION, key.name, NEVER_PLACED, SETTINGS_FILE));
+    for (const position_pair& pair : position_pairs) {
+        for (const coordinate_key& key : coordinate_keys) {
+            // The profile returns the 16 low bits unsigned; positions are signed.
+            (positions.*pair.window).*key.coordinate =
+                static_cast<std::int16_t>(get_private_profile_int(
+                    WINDOWS_SECTION, key_name(pair, key), NEVER_PLACED, SETTINGS_FILE));
+        }
     }
     // Only the two block lengths the modems send are taken, so reception can
     // never write past rx_block whatever the file holds.
@@ -81,8 +58,10 @@ void load_settings() {
 
 void save_settings() {
     char text[16];
-    for (const position_key& key : save_order) {
-        std::snprintf(text, sizeof text, "%d", coordinate_of(key));
-        write_private_profile_string(WINDOWS_SECTION, key.name, text, SETTINGS_FILE);
+    for (const position_pair& pair : position_pairs) {
+        for (const coordinate_key& key : coordinate_keys) {
+            std::snprintf(text, sizeof text, "%d", (positions.*pair.window).*key.coordinate);
+            write_private_profile_string(WINDOWS_SECTION, key_name(pair, key), text, SETTINGS_FILE);
+        }
     }
 }

@@ -110,9 +110,9 @@ TEST_F(collect_test, two_stations_merge_into_one_log_each_block_once) {
         json_value decision;
         std::string error;
         ASSERT_TRUE(parse_json(line, decision, error)) << error << ": " << line;
-        kept += decision.at("kept").boolean ? 1 : 0;
-        EXPECT_TRUE(decision.at("station").text == "north" ||
-                    decision.at("station").text == "south");
+        kept += decision.at("kept").get<bool>() ? 1 : 0;
+        const std::string station = decision.at("station").get<std::string>();
+        EXPECT_TRUE(station == "north" || station == "south") << station;
     }
     EXPECT_EQ(kept, 90);
 

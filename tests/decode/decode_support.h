@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "sim/sim_block.h"
 
 namespace decode_test {
@@ -55,20 +57,10 @@ std::vector<std::string> split_lines(const std::string& text);
 std::string modem_log(const std::string& directory, int blocks,
                       const std::vector<std::string>& extra = {});
 
-// The JSON that the tool writes, read back: a strict reader, so a record
-// that is not valid JSON fails the test.
-struct json_value {
-    enum class kind { null, boolean, number, string, array, object } type = kind::null;
-    double number = 0;
-    bool boolean = false;
-    std::string text;
-    std::vector<json_value> items;
-    std::vector<std::pair<std::string, json_value>> members;  // in order
-
-    const json_value& at(const std::string& key) const;
-    bool has(const std::string& key) const;
-};
-// False (with the position of the fault in `error`) when `text` is not one JSON value.
+// The JSON that the tool writes, read back with its members in the order
+// written. A record that is not valid JSON fails the test.
+using json_value = nlohmann::ordered_json;
+// False (with the parser's message in `error`) when `text` is not one JSON value.
 bool parse_json(const std::string& text, json_value& out, std::string& error);
 
 }  // namespace decode_test

@@ -100,12 +100,12 @@ TEST_F(decode_file_test, every_block_gives_one_record_in_file_order) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const json_value& record = records[i];
         std::vector<std::string> keys;
-        for (const auto& member : record.members) {
-            keys.push_back(member.first);
+        for (const auto& member : record.items()) {
+            keys.push_back(member.key());
         }
         EXPECT_EQ(keys, (std::vector<std::string>{"block", "type", "crc", "fields", "lines"}));
-        EXPECT_EQ(record.at("block").number, static_cast<double>(i + 1));
-        EXPECT_EQ(record.at("type").text, type_text(byte0(i + 1)));
+        EXPECT_EQ(record.at("block").get<double>(), static_cast<double>(i + 1));
+        EXPECT_EQ(record.at("type").get<std::string>(), type_text(byte0(i + 1)));
     }
     EXPECT_EQ(read_file(path), file) << "the input file must not change";
 }
@@ -118,25 +118,27 @@ TEST_F(decode_file_test, housekeeping_records_carry_four_windows_and_text_record
     for (const json_value& record : parse_records(run.out)) {
         const json_value& fields = record.at("fields");
         const json_value& lines = record.at("lines");
-        ASSERT_EQ(fields.type, json_value::kind::object);
-        ASSERT_EQ(lines.type, json_value::kind::array);
-        if (record.at("type").text == "Q") {
+        ASSERT_TRUE(fields.is_object());
+        ASSERT_TRUE(lines.is_array());
+        if (record.at("type").get<std::string>() == "Q") {
             ++housekeeping;
-            ASSERT_EQ(fields.members.size(), 4u);
-            for (std::size_t w = 0; w < 4; ++w) {
-                EXPECT_EQ(fields.members[w].first, window_keys[w]);
-                EXPECT_EQ(fields.members[w].second.members.size(), window_field_counts[w]);
-                for (const auto& [id, text] : fields.members[w].second.members) {
-                    EXPECT_GT(std::stoi(id), 0);
-                    EXPECT_EQ(text.type, json_value::kind::string);
+            ASSERT_EQ(fields.size(), 4u);
+            std::size_t w = 0;
+            for (const auto& window : fields.items()) {
+                EXPECT_EQ(window.key(), window_keys[w]);
+                EXPECT_EQ(window.value().size(), window_field_counts[w]);
+                for (const auto& field : window.value().items()) {
+                    EXPECT_GT(std::stoi(field.key()), 0);
+                    EXPECT_TRUE(field.value().is_string());
                 }
+                ++w;
             }
-            EXPECT_TRUE(lines.items.empty());
+            EXPECT_TRUE(lines.empty());
         } else {
-            EXPECT_TRUE(fields.members.empty());
-            ASSERT_EQ(lines.items.size(), 8u);
-            for (const json_value& line : lines.items) {
-                EXPECT_LE(line.text.size(), 64u);
+            EXPECT_TRUE(fields.empty());
+            ASSERT_EQ(lines.size(), 8u);
+            for (const json_value& line : lines) {
+                EXPECT_LE(line.get<std::string>().size(), 64u);
             }
         }
     }
@@ -151,11 +153,12 @@ TEST_F(decode_file_test, a_flagged_block_shows_fail_and_is_still_decoded) {
     ASSERT_EQ(records.size(), file_blocks());
     int failed_housekeeping = 0;
     for (const json_value& record : records) {
-        const std::uint8_t first = byte0(static_cast<std::uint64_t>(record.at("block").number));
-        EXPECT_EQ(record.at("crc").text, (first & BAD_CRC_FLAG) ? "Fail" : "OK");
-        if ((first & BAD_CRC_FLAG) && record.at("type").text == "Q") {
+        const std::uint8_t first =
+            byte0(static_cast<std::uint64_t>(record.at("block").get<double>()));
+        EXPECT_EQ(record.at("crc").get<std::string>(), (first & BAD_CRC_FLAG) ? "Fail" : "OK");
+        if ((first & BAD_CRC_FLAG) && record.at("type").get<std::string>() == "Q") {
             ++failed_housekeeping;
-            EXPECT_EQ(record.at("fields").members.size(), 4u);
+            EXPECT_EQ(record.at("fields").size(), 4u);
         }
     }
     EXPECT_GT(failed_housekeeping, 0);
@@ -202,7 +205,7 @@ TEST_F(decode_file_test, the_filters_admit_what_playback_admits) {
         }
         std::vector<double> numbers;
         for (const json_value& record : parse_records(run.out)) {
-            numbers.push_back(record.at("block").number);
+            numbers.push_back(record.at("block").get<double>());
         }
         EXPECT_EQ(numbers, expected);
     }
@@ -255,9 +258,11 @@ TEST_F(decode_file_test, texts_are_utf8_of_windows_1252_and_escaped_or_quoted) {
     ASSERT_EQ(json.status, 0) << json.err;
     const std::vector<json_value> records = parse_records(json.out);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].at("lines").items[0].text,
+    EXPECT_EQ(records[0].at("lines").at(0).get<std::string>(),
               "K\xC2\xB0 \xE2\x82\xAC \"q\" \\ \x01 \xC2\x81");
-    EXPECT_EQ(records[1].at("fields").at("status").at("128").text, "Qa,b \"c\"");
+    EXPECT_EQ(
+        records[1].at("fields").at("status").at(std::to_string(STATUS_TEXT)).get<std::string>(),
+        "Qa,b \"c\"");
 
     const program_result csv = run_program("zanvik-decode", {path});
     ASSERT_EQ(csv.status, 0) << csv.err;

@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 
 namespace {
 
@@ -83,9 +84,7 @@ protected:
     // "Save as..." would write it, from the viewer run in this process.
     std::string window_csv(const std::string& entry, bool wod_entry, int row) {
         headless_host host;
-        reset_windows();
-        graph = {};
-        install_zanvik_resources();
+        reset_app_state();
         recording.playback_file = std::fopen(file.c_str(), "rb");
         open_graph_window();
         discard_samples();
@@ -94,11 +93,7 @@ protected:
         std::snprintf(text_buffer, sizeof text_buffer, "%s", entry.c_str());
         extract_samples();
         const std::string csv = graph_csv(plotted_table());
-        reset_windows();
-        std::fclose(recording.playback_file);
-        recording = {};
-        graph = {};
-        windows = {};
+        reset_app_state();
         return csv;
     }
 
@@ -141,19 +136,19 @@ TEST_F(graph_decode_test, graph_jsonl_gives_the_limits_then_each_sample) {
     json_value head;
     std::string error;
     ASSERT_TRUE(parse_json(lines[0], head, error)) << error;
-    EXPECT_EQ(head.at("graph").text, "Temp - Pan 1");
-    EXPECT_EQ(head.at("unit").text, "deg C");
-    EXPECT_EQ(head.at("mode").text, "housekeeping");
-    EXPECT_FALSE(head.at("auto_scale").boolean);
-    EXPECT_EQ(head.at("y_low").number, 0.0);  // the fixed limits of the row
-    EXPECT_EQ(head.at("y_high").number, 25.0);
-    EXPECT_EQ(head.at("samples").number, 3.0);
+    EXPECT_EQ(head.at("graph").get<std::string>(), "Temp - Pan 1");
+    EXPECT_EQ(head.at("unit").get<std::string>(), "deg C");
+    EXPECT_EQ(head.at("mode").get<std::string>(), "housekeeping");
+    EXPECT_FALSE(head.at("auto_scale").get<bool>());
+    EXPECT_EQ(head.at("y_low").get<double>(), 0.0);  // the fixed limits of the row
+    EXPECT_EQ(head.at("y_high").get<double>(), 25.0);
+    EXPECT_EQ(head.at("samples").get<double>(), 3.0);
     json_value sample;
     ASSERT_TRUE(parse_json(lines[2], sample, error)) << error;
-    EXPECT_EQ(sample.at("time").text, "2026-01-01 10:01:00");
-    EXPECT_EQ(sample.at("orbit").number, 528.0);
-    EXPECT_EQ(sample.at("raw").number, 133.0);
-    EXPECT_NEAR(sample.at("value").number, 7.6, 0.01);
+    EXPECT_EQ(sample.at("time").get<std::string>(), "2026-01-01 10:01:00");
+    EXPECT_EQ(sample.at("orbit").get<double>(), 528.0);
+    EXPECT_EQ(sample.at("raw").get<double>(), 133.0);
+    EXPECT_NEAR(sample.at("value").get<double>(), 7.6, 0.01);
 }
 
 TEST_F(graph_decode_test, errors_are_one_line_on_standard_error) {

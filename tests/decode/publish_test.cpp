@@ -112,11 +112,11 @@ TEST_F(publish_test, the_latest_values_stay_retained_for_a_dashboard) {
         json_value record;
         std::string error;
         ASSERT_TRUE(parse_json(line, record, error)) << error;
-        if (record.at("type").text == "Q" && record.at("crc").text == "OK") {
+        if (record.at("type") == "Q" && record.at("crc") == "OK") {
             newest = record;
         }
     }
-    ASSERT_TRUE(newest.has("fields"));
+    ASSERT_TRUE(newest.contains("fields"));
     // A dashboard that starts later still gets them.
     test_subscriber latest(broker, {"zanvik/north/latest/+"}, "%t %p", path("latest.txt"),
                            "sub-latest");
@@ -129,14 +129,9 @@ TEST_F(publish_test, the_latest_values_stay_retained_for_a_dashboard) {
         json_value values;
         std::string error;
         ASSERT_TRUE(parse_json(line.substr(line.find(' ') + 1), values, error)) << error;
-        EXPECT_EQ(values.at("station").text, "north");
-        EXPECT_EQ(values.at("block").number, newest.at("block").number) << window;
-        const json_value& expected = newest.at("fields").at(window);
-        ASSERT_EQ(values.at("fields").members.size(), expected.members.size()) << window;
-        for (std::size_t i = 0; i < expected.members.size(); ++i) {
-            EXPECT_EQ(values.at("fields").members[i].first, expected.members[i].first);
-            EXPECT_EQ(values.at("fields").members[i].second.text, expected.members[i].second.text);
-        }
+        EXPECT_EQ(values.at("station"), "north");
+        EXPECT_EQ(values.at("block"), newest.at("block")) << window;
+        EXPECT_EQ(values.at("fields"), newest.at("fields").at(window)) << window;
     }
     EXPECT_EQ(windows, (std::set<std::string>{"navigation", "power", "status", "temperature"}));
 }

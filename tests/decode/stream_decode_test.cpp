@@ -123,9 +123,9 @@ TEST_F(decode_stream_test, dev_zero_is_read_sequentially) {
         json_value record;
         std::string error;
         ASSERT_TRUE(parse_json(line, record, error)) << error << ": " << line;
-        EXPECT_EQ(record.at("block").number, block);
-        EXPECT_EQ(record.at("type").text, "Cmd");
-        EXPECT_EQ(record.at("crc").text, "OK");
+        EXPECT_EQ(record.at("block").get<double>(), block);
+        EXPECT_EQ(record.at("type").get<std::string>(), "Cmd");
+        EXPECT_EQ(record.at("crc").get<std::string>(), "OK");
     }
     // Closing the output ends the run with a write error, in order.
     ::close(tool.out);

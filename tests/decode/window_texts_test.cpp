@@ -17,6 +17,7 @@
 #include "intake/router.h"
 #include "platform/platform.h"
 #include "resources/templates.h"
+#include "support/app_test.h"
 
 namespace {
 
@@ -36,16 +37,11 @@ const window_row window_rows[] = {
      &window_handles::temperature_window},
 };
 
-class window_texts_test : public ::testing::TestWithParam<bool> {
+class window_texts_test : public app_test, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
+        app_test::SetUp();
         directory = make_temp_directory();
-        reset_windows();
-        reset_comm();
-        intake = {};
-        displays = {};
-        windows = {};
-        install_zanvik_resources();
         for (const window_row& row : window_rows) {
             windows.*row.handle = create_dialog(row.dialog, 0, row.proc);
             ASSERT_NE(windows.*row.handle, 0) << row.key;
@@ -55,7 +51,7 @@ protected:
         displays.frame_base = GetParam() ? EVENTS_FRAME_BASE : MAIN_FRAME_BASE;
     }
     void TearDown() override {
-        reset_windows();
+        app_test::TearDown();
         std::filesystem::remove_all(directory);
     }
 
@@ -93,21 +89,22 @@ TEST_P(window_texts_test, record_fields_are_exactly_the_window_texts) {
         json_value record;
         std::string error;
         ASSERT_TRUE(parse_json(line, record, error)) << error;
-        if (record.at("type").text != "Q") {
+        if (record.at("type").get<std::string>() != "Q") {
             continue;
         }
-        const std::size_t block = static_cast<std::size_t>(record.at("block").number);
+        const std::size_t block = static_cast<std::size_t>(record.at("block").get<double>());
         std::memcpy(intake.rx_block, file.data() + (block - 1) * BLOCK_SIZE, BLOCK_SIZE);
         route_block();
         for (const window_row& row : window_rows) {
             SCOPED_TRACE(std::string(row.key) + " of block " + std::to_string(block));
             const json_value& fields = record.at("fields").at(row.key);
-            for (const auto& [id, text] : fields.members) {
-                EXPECT_EQ(get_dlg_item_text(windows.*row.handle, std::stoi(id)), text.text)
-                    << "field " << id;
+            for (const auto& field : fields.items()) {
+                EXPECT_EQ(get_dlg_item_text(windows.*row.handle, std::stoi(field.key())),
+                          field.value().get<std::string>())
+                    << "field " << field.key();
             }
             for (const auto& [id, text] : changed_texts(row)) {
-                EXPECT_TRUE(fields.has(std::to_string(id))) << "field " << id << " missing";
+                EXPECT_TRUE(fields.contains(std::to_string(id))) << "field " << id << " missing";
             }
         }
         ++compared;

@@ -21,19 +21,10 @@
 #include "platform/window.h"
 #include "resources/templates.h"
 #include "shell/settings.h"
+#include "support/app_test.h"
 
-class display_test : public ::testing::Test {
+class display_test : public app_test {
 protected:
-    void SetUp() override {
-        reset_windows();
-        intake = {};
-        displays = {};
-        windows = {};
-        positions = {};
-        install_zanvik_resources();
-    }
-    void TearDown() override { reset_windows(); }
-
     // Sets frame bytes of the main frame (or of the frame at `base`).
     static void set_frame(std::initializer_list<std::pair<int, int>> bytes,
                           int base = MAIN_FRAME_BASE) {

@@ -61,12 +61,7 @@ std::string wod_entry(const wod_set& set) {
 }
 
 void graph_test::SetUp() {
-    reset_windows();
-    graph = {};
-    recording = {};
-    windows = {};
-    std::memset(text_buffer, 0, sizeof text_buffer);
-    install_zanvik_resources();
+    app_test::SetUp();
     host.surface.font = {16, 0, 7};
     char pattern[] = "/tmp/zanvik-graph-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -74,13 +69,7 @@ void graph_test::SetUp() {
 }
 
 void graph_test::TearDown() {
-    reset_windows();
-    if (recording.playback_file != nullptr) {
-        std::fclose(recording.playback_file);
-        recording.playback_file = nullptr;
-    }
-    graph = {};
-    windows = {};
+    app_test::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "headless/headless_host.h"
+#include "support/app_test.h"
 
 using test_block = std::array<std::uint8_t, 512>;
 
@@ -34,7 +35,7 @@ test_block wod_block(const wod_set& set);
 // The select-graph entry of a set, as the dialog lists it.
 std::string wod_entry(const wod_set& set);
 
-class graph_test : public ::testing::Test {
+class graph_test : public app_test {
 protected:
     void SetUp() override;
     void TearDown() override;

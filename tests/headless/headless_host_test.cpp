@@ -150,6 +150,43 @@ TEST_F(headless, AModalThatIgnoresEscapeStillEnds) {
     EXPECT_TRUE(top_level_windows().empty());
 }
 
+int cancels_seen = 0;
+
+// Ends on Cancel, counting it.
+lresult counting_proc(hwnd dialog, unsigned id, wparam wp, lparam) {
+    if (id == WM_COMMAND && wp == IDCANCEL) {
+        ++cancels_seen;
+        end_dialog(dialog, IDCANCEL);
+        return 1;
+    }
+    return 0;
+}
+
+// Handles come round again once the 16-bit space wraps: a new dialog under
+// the handle of one cancelled long ago is cancelled as a user would, with
+// Escape and so its Cancel command, not ended behind its back.
+TEST_F(headless, AModalUnderAReusedHandleIsCancelledWithEscape) {
+    cancels_seen = 0;
+    hwnd first = 0;
+    host.answer_next_modal([&first](hwnd dialog) { first = dialog; });  // leaves it open
+    EXPECT_EQ(dialog_box(ASK_DIALOG, 0, counting_proc), IDCANCEL);
+    EXPECT_EQ(cancels_seen, 1);
+    // Round the 16-bit space to just before the first dialog's handle.
+    const hwnd before_first = first == 1 ? 0xFFFF : static_cast<hwnd>(first - 1);
+    hwnd next = create_window("ticking", "", WS_POPUP, 0, 0, 1, 1, 0);
+    for (int i = 0; i < 0x10000 && next != before_first; ++i) {
+        destroy_window(next);
+        next = create_window("ticking", "", WS_POPUP, 0, 0, 1, 1, 0);
+    }
+    destroy_window(next);
+    hwnd second = 0;
+    host.answer_next_modal([&second](hwnd dialog) { second = dialog; });
+    EXPECT_EQ(dialog_box(ASK_DIALOG, 0, counting_proc), IDCANCEL);
+    ASSERT_EQ(second, first);
+    EXPECT_EQ(cancels_seen, 2);
+    EXPECT_EQ(host.unanswered_modals, 2);
+}
+
 TEST_F(headless, RunningTimersDoNotKeepAModalOpen) {
     const hwnd window = create_window("ticking", "", WS_POPUP, 0, 0, 10, 10, 0);
     set_timer(window, 1, 10);

@@ -126,6 +126,11 @@ TEST_F(lists, SortedListsInsertIgnoringCaseAndPlainOnesAppend) {
     EXPECT_EQ(send(SORTED_LIST, LB_ADDSTRING, 0, text_param("Zeta")), 4);
     EXPECT_EQ(send(SORTED_LIST, LB_ADDSTRING, 0, text_param("alpha")), 0);
     EXPECT_EQ(send(SORTED_LIST, LB_GETCOUNT), 6);
+    // Bytes of UTF-8 names ("[\xC3\xA9t\xC3\xA9]") sort after ASCII, never before "[..]".
+    EXPECT_EQ(send(SORTED_LIST, LB_ADDSTRING, 0,
+                   text_param("\xC3\x9C"
+                              "berflug")),
+              6);
 }
 
 TEST_F(lists, FindTheFirstEntryStartingWithThePrefixIgnoringCase) {

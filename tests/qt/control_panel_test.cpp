@@ -14,6 +14,7 @@
 #include "qt_support.h"
 #include "resources/panel_ids.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
@@ -33,12 +34,7 @@ protected:
         // is the same on every machine (and answered by the host).
         write_private_profile_string("Ports", "COM1", config.filePath("no-such-port").toStdString(),
                                      SETTINGS_FILE);
-        reset_comm();
-        intake = {};
-        windows = {};
-        shell = {};
-        positions = {};
-        install_zanvik_resources();
+        reset_app_state();
         host().set_undrawn_class(MAIN_WINDOW_CLASS);
         ASSERT_TRUE(start_zanvik());
         settle();
@@ -47,6 +43,7 @@ protected:
     }
 
     void TearDown() override {
+        reset_app_state();
         set_profile_directory("");
         qt_test::TearDown();
     }

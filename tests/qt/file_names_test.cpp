@@ -16,7 +16,10 @@
 #include "recording/file_selection.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "resources/file_selection_ids.h"
+#include "resources/playback_ids.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 
 namespace {
 
@@ -30,12 +33,10 @@ protected:
         qt_test::SetUp();
         ASSERT_TRUE(dir.isValid());
         previous = std::filesystem::current_path();
-        install_zanvik_resources();
-        recording = {};
-        windows = {};
+        reset_app_state();
     }
     void TearDown() override {
-        close_playback_file();
+        reset_app_state();
         qt_test::TearDown();
         change_directory(previous.string());
     }
@@ -67,25 +68,25 @@ TEST_F(qt_file_names, utf8_names_show_as_written_and_typing_one_gives_its_bytes)
     std::filesystem::create_directory(root + "/\xC3\xA9t\xC3\xA9");  // "été"
     const hwnd d = open_select_file(root);
 
-    auto* files = dynamic_cast<QListWidget*>(control(d, 102));
+    auto* files = dynamic_cast<QListWidget*>(control(d, SELECT_FILE_FILE_LIST));
     ASSERT_NE(files, nullptr);
     ASSERT_EQ(files->count(), 1);
     EXPECT_EQ(files->item(0)->text(), QString::fromUtf8("\xC3\x9C"
                                                         "berflug.DAT"));
-    auto* directories = dynamic_cast<QListWidget*>(control(d, 103));
+    auto* directories = dynamic_cast<QListWidget*>(control(d, SELECT_FILE_DIRECTORY_LIST));
     ASSERT_NE(directories, nullptr);
     EXPECT_FALSE(directories->findItems(QString::fromUtf8("[\xC3\xA9t\xC3\xA9]"), Qt::MatchExactly)
                      .isEmpty());
 
     // Typed as a person would, the field's text reaches the model as bytes.
-    auto* name = dynamic_cast<QLineEdit*>(control(d, 101));
+    auto* name = dynamic_cast<QLineEdit*>(control(d, SELECT_FILE_NAME_FIELD));
     ASSERT_NE(name, nullptr);
     name->clear();
     name->insert(
         QString::fromUtf8("\xC3\x9C"
                           "berflug.DAT"));
     settle();
-    EXPECT_EQ(get_dlg_item_text(d, 101), umlaut_name);
+    EXPECT_EQ(get_dlg_item_text(d, SELECT_FILE_NAME_FIELD), umlaut_name);
     user::click(d, IDOK);
     settle();
     EXPECT_EQ(std::string(text_buffer), root + "/" + umlaut_name);
@@ -96,7 +97,7 @@ TEST_F(qt_file_names, playbacks_name_field_shows_a_utf8_name) {
     windows.control_panel = 0;
     ASSERT_TRUE(open_playback_file(path));
     settle();
-    auto* field = dynamic_cast<QLabel*>(control(windows.playback_window, 803));
+    auto* field = dynamic_cast<QLabel*>(control(windows.playback_window, PLAYBACK_NAME_FIELD));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QString::fromUtf8("\xC3\x9C"
                                                "berflug.DAT"));
@@ -110,7 +111,7 @@ TEST_F(qt_file_names, a_long_directory_keeps_its_end_and_shows_whole_as_a_toolti
     make_file(deep, long_name);
     const hwnd d = open_select_file(deep);
 
-    auto* line = dynamic_cast<QLabel*>(control(d, 200));
+    auto* line = dynamic_cast<QLabel*>(control(d, SELECT_FILE_DIRECTORY_FIELD));
     ASSERT_NE(line, nullptr);
     const QString whole = QString::fromStdString(deep + "/");
     EXPECT_EQ(line->toolTip(), whole);
@@ -120,7 +121,7 @@ TEST_F(qt_file_names, a_long_directory_keeps_its_end_and_shows_whole_as_a_toolti
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("/"))) << line->text().toStdString();
     EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
 
-    auto* files = dynamic_cast<QListWidget*>(control(d, 102));
+    auto* files = dynamic_cast<QListWidget*>(control(d, SELECT_FILE_FILE_LIST));
     ASSERT_NE(files, nullptr);
     ASSERT_EQ(files->count(), 1);
     EXPECT_EQ(files->item(0)->toolTip(), QString::fromStdString(long_name));

@@ -24,6 +24,8 @@
 #include "qt_support.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
+#include "support/app_test.h"
 
 namespace {
 
@@ -73,15 +75,11 @@ std::string first_bytes(const std::string& path, std::size_t n) {
     return bytes;
 }
 
-class graph_picture_headless : public ::testing::Test {
+class graph_picture_headless : public app_test {
 protected:
     void SetUp() override {
         ensure_qt_application();
-        reset_windows();
-        graph = {};
-        recording = {};
-        windows = {};
-        install_zanvik_resources();
+        app_test::SetUp();
         host.pictures = write_window_picture_file;
         directory = make_directory();
         ASSERT_FALSE(directory.empty());
@@ -93,11 +91,7 @@ protected:
         host.pump();
     }
     void TearDown() override {
-        reset_windows();
-        std::fclose(recording.playback_file);
-        recording = {};
-        graph = {};
-        windows = {};
+        app_test::TearDown();
         std::filesystem::remove_all(directory);
     }
     void save_as(const std::string& path, int type) {
@@ -144,9 +138,7 @@ TEST_F(graph_picture_headless, a_picture_into_a_missing_directory_is_refused_wit
 using qt_graph_picture = qt_test;
 
 TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
-    install_zanvik_resources();
-    graph = {};
-    windows = {};
+    reset_app_state();
     const std::string directory = make_directory();
     play_wod_file(directory);
     open_graph_window();
@@ -169,18 +161,12 @@ TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
                             std::filesystem::directory_iterator()),
               1);
-    reset_windows();
-    std::fclose(recording.playback_file);
-    recording = {};
-    graph = {};
-    windows = {};
+    reset_app_state();
     std::filesystem::remove_all(directory);
 }
 
 TEST_F(qt_graph_picture, decode_png_equals_the_windows_own_grab_at_that_size) {
-    install_zanvik_resources();
-    graph = {};
-    windows = {};
+    reset_app_state();
     const std::string directory = make_directory();
     const std::string log = play_wod_file(directory);
     const std::string png = directory + "/pan.png";
@@ -207,11 +193,7 @@ TEST_F(qt_graph_picture, decode_png_equals_the_windows_own_grab_at_that_size) {
     EXPECT_GT(count_pixels(saved, [](const QColor& c) { return c.lightness() < 100; }), 500);
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
               top->client()->grab().toImage().convertToFormat(QImage::Format_RGB32));
-    reset_windows();
-    std::fclose(recording.playback_file);
-    recording = {};
-    graph = {};
-    windows = {};
+    reset_app_state();
     std::filesystem::remove_all(directory);
 }
 

@@ -25,7 +25,10 @@
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "resources/logging_ids.h"
+#include "resources/playback_ids.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
@@ -44,20 +47,14 @@ protected:
         set_profile_directory(dir.filePath("config").toStdString());
         write_private_profile_string("Ports", "COM1", dir.filePath("no-port").toStdString(),
                                      SETTINGS_FILE);
-        reset_comm();
-        intake = {};
-        windows = {};
-        positions = {};
-        recording = {};
-        install_zanvik_resources();
+        reset_app_state();
         host().set_undrawn_class(MAIN_WINDOW_CLASS);
         ASSERT_TRUE(start_zanvik());
         settle();
     }
 
     void TearDown() override {
-        close_playback_file();
-        close_log_file();
+        reset_app_state();
         qt_test::TearDown();
         change_directory(previous.string());
         set_profile_directory("");
@@ -184,8 +181,8 @@ TEST_F(qt_layout, playback_and_its_dialogs_fit_the_largest_counts) {
     recording.playback_position = UINT32_MAX - 1;
     playback_next();
     settle();
-    EXPECT_EQ(get_dlg_item_text(windows.playback_window, 805), "4294967295");
-    EXPECT_EQ(get_dlg_item_text(windows.playback_window, 807), "4294967295");
+    EXPECT_EQ(get_dlg_item_text(windows.playback_window, PLAYBACK_POSITION_FIELD), "4294967295");
+    EXPECT_EQ(get_dlg_item_text(windows.playback_window, PLAYBACK_COUNT_FIELD), "4294967295");
     set_dlg_item_text(windows.control_panel, PANEL_BYTES_FIELD, "514");
     set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, "Fail");
     create_dialog(FILTERS_DIALOG, windows.playback_window, filters_dialog_proc);
@@ -200,7 +197,7 @@ TEST_F(qt_layout, logging_fits_the_largest_count) {
     log_block();
     settle();
     ASSERT_NE(windows.logging_window, 0);
-    EXPECT_EQ(get_dlg_item_text(windows.logging_window, 100), "4294967295");
+    EXPECT_EQ(get_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD), "4294967295");
     expect_tidy("the largest logged count");
 }
 

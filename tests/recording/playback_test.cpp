@@ -273,7 +273,7 @@ TEST_F(playback, steps_go_on_from_the_block_on_show_after_the_graph_read_the_fil
     click(PLAYBACK_NEXT_BUTTON);
     click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(routed_number(), 5u);
-    EXPECT_EQ(field(805), "5");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "5");
 }
 
 struct shown_case {

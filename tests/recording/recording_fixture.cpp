@@ -43,14 +43,7 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
 }
 
 void recording_fixture::SetUp() {
-    reset_windows();
-    reset_comm();
-    intake = {};
-    recording = {};
-    windows = {};
-    positions = {};
-    displays = {};
-    text_buffer[0] = '\0';
+    app_test::SetUp();
 
     std::string pattern = (fs::temp_directory_path() / "zanvik-recording-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -58,16 +51,12 @@ void recording_fixture::SetUp() {
     previous_directory = fs::current_path();
     ASSERT_TRUE(change_directory(temp.string()));
     set_profile_directory((temp / "config").string());
-    install_zanvik_resources();
     modem = std::make_shared<memory_comm_device>();
     attach_memory_device("COM2", modem);
 }
 
 void recording_fixture::TearDown() {
-    close_playback_file();
-    close_log_file();
-    reset_windows();
-    reset_comm();
+    app_test::TearDown();
     change_directory(previous_directory.string());
     set_profile_directory("");
     std::error_code ignored;

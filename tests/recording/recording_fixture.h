@@ -13,6 +13,7 @@
 
 #include "headless/headless_host.h"
 #include "platform/platform.h"
+#include "support/app_test.h"
 
 namespace recording_test {
 
@@ -26,7 +27,7 @@ void write_blocks(const fs::path& path, const std::vector<std::uint8_t>& types,
                   bool append = false);
 std::vector<std::uint8_t> read_file(const fs::path& path);
 
-class recording_fixture : public ::testing::Test {
+class recording_fixture : public app_test {
 protected:
     void SetUp() override;
     void TearDown() override;

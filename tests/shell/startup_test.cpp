@@ -46,6 +46,32 @@ TEST_F(startup, closing_the_panel_saves_every_position_and_ends_the_run) {
     }
 }
 
+// Every window clears its own handle as it goes, also when it goes along with
+// its owner, so no handle names a window that is gone.
+TEST_F(startup, closing_leaves_no_handle_of_a_window_destroyed_with_its_owner) {
+    start();
+    for (int box : {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX,
+                    PANEL_OPTIONS_BOX, PANEL_RAW_RADIO}) {
+        user::click(windows.control_panel, box);
+    }
+    host.pump();
+    for (hwnd window :
+         {windows.status_window, windows.navigation_window, windows.power_window,
+          windows.temperature_window, windows.options_window, windows.message_window}) {
+        ASSERT_TRUE(is_window(window));
+    }
+    user::close(windows.control_panel);
+    host.pump();
+    const window_handles none;
+    for (hwnd window_handles::*handle :
+         {&window_handles::main_window, &window_handles::control_panel,
+          &window_handles::status_window, &window_handles::navigation_window,
+          &window_handles::power_window, &window_handles::temperature_window,
+          &window_handles::message_window, &window_handles::options_window}) {
+        EXPECT_EQ(windows.*handle, none.*handle);
+    }
+}
+
 TEST_F(startup, saved_positions_place_the_panel_and_come_back_at_close) {
     set_setting("Windows", "Main Left", "200");
     set_setting("Windows", "Main Top", "150");

@@ -25,6 +25,7 @@
 #include "resources/templates.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
+#include "support/app_test.h"
 
 // A 514-byte wire block: the 512 data bytes and their CRC, high byte first.
 inline std::vector<std::uint8_t> wire_block(const std::vector<std::uint8_t>& data) {
@@ -49,7 +50,7 @@ inline std::vector<std::uint8_t> data_block(std::uint8_t type, std::uint8_t seed
     return block;
 }
 
-class zanvik_run : public ::testing::Test {
+class zanvik_run : public app_test {
 protected:
     headless_host host;
     std::filesystem::path config_dir;
@@ -57,35 +58,19 @@ protected:
     std::shared_ptr<memory_comm_device> modem = std::make_shared<memory_comm_device>();
 
     void SetUp() override {
-        reset_windows();
-        reset_comm();
-        intake = {};
-        windows = {};
-        positions = {};
-        displays = {};
-        recording = {};
-        shell = {};
+        app_test::SetUp();
         config_dir = std::filesystem::temp_directory_path() /
                      ("zanvik-shell-" + std::to_string(::getpid()) + "-" +
                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(config_dir);
         std::filesystem::create_directories(config_dir);
         set_profile_directory(config_dir.string());
-        install_zanvik_resources();
         attach_memory_device("COM2", modem);
         host.set_dispatcher(handle_loop_message);
     }
 
     void TearDown() override {
-        reset_windows();
-        reset_comm();
-        if (recording.log_file != nullptr) {
-            std::fclose(recording.log_file);
-        }
-        if (recording.playback_file != nullptr) {
-            std::fclose(recording.playback_file);
-        }
-        recording = {};
+        app_test::TearDown();
         std::filesystem::current_path(start_dir);
         set_profile_directory("");
         std::filesystem::remove_all(config_dir);

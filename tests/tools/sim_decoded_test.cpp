@@ -11,6 +11,7 @@
 #include "common/block.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
+#include "displays/message_types.h"
 #include "headless/headless_host.h"
 #include "intake/router.h"
 #include "platform/dialog.h"
@@ -24,26 +25,21 @@
 #include "shell/settings.h"
 #include "sim/housekeeping.h"
 #include "sim/text_block.h"
+#include "support/app_test.h"
 
 namespace {
 
-class sim_decoded : public ::testing::Test {
+class sim_decoded : public app_test {
 protected:
     void SetUp() override {
-        reset_windows();
-        intake = {};
-        displays = {};
-        windows = {};
-        positions = {};
-        install_zanvik_resources();
+        app_test::SetUp();
         windows.status_window = create_dialog(STATUS_DIALOG, 0, status_window_proc);
         windows.navigation_window = create_dialog(NAVIGATION_DIALOG, 0, navigation_window_proc);
         windows.power_window = create_dialog(POWER_DIALOG, 0, power_window_proc);
         windows.temperature_window = create_dialog(TEMPERATURE_DIALOG, 0, temperature_window_proc);
         windows.message_window = create_dialog(MESSAGE_DIALOG, 0, message_window_proc);
-        displays.message_type = 1;  // "Raw": every block
+        displays.message_type = MESSAGE_RAW;
     }
-    void TearDown() override { reset_windows(); }
 
     static void route(const sim_block& block) {
         std::memcpy(intake.rx_block, block.data(), block.size());

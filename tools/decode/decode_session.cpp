@@ -14,6 +14,7 @@
 #include "records/record_fields.h"
 #include "resources/message_ids.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
@@ -23,17 +24,6 @@ namespace {
 // The port the panel opens at start-up in file mode: an in-memory device, so
 // that a file run never touches a serial device of the machine.
 constexpr const char* FILE_MODE_PORT = "COM2";
-
-void fresh_state() {
-    reset_windows();
-    reset_comm();
-    intake = {};
-    recording = {};
-    displays = {};
-    windows = {};
-    positions = {};
-    shell = {};
-}
 
 bool make_settings_directory(decode_session& session, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
@@ -133,11 +123,10 @@ std::string_view text_of(hwnd control) {
 }  // namespace
 
 bool start_session(decode_session& session, const session_setup& setup, std::string& error) {
-    fresh_state();
+    reset_app_state();
     session.host = std::make_unique<decode_host>();
     session.host->use_real_clock(setup.live);
     session.host->set_dispatcher(handle_loop_message);
-    install_zanvik_resources();
     const bool started = make_settings_directory(session, error) && write_settings(setup, error) &&
                          start_application(session, setup, error);
     if (!started) {

@@ -6,6 +6,7 @@
 //
 // Usage: zanvik_screenshots --list
 //        zanvik_screenshots OUT SCENE
+//        zanvik_screenshots --demo-layout WIDTH HEIGHT   (demo_layout.h)
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo_layout.h"
 #include "platform/platform.h"
 #include "qt/qt_host.h"
 #include "qt/qt_icon.h"
@@ -71,11 +73,16 @@ bool write_pictures(const qt_host& host, const QString& out, const QString& scen
                                  .arg(file_part(top->windowTitle()));
         ok = save(top->grab().toImage(), name) && ok;
     }
-    screen = screen.adjusted(-margin, -margin, margin, margin);
+    // The screen's work area shows a shade lighter than what lies beyond it,
+    // so a window that leaves the screen is seen to.
+    const rect area = get_work_area();
+    const QRect work(area.left, area.top, area.width(), area.height());
+    screen = (screen | work).adjusted(-margin, -margin, margin, margin);
     QImage picture(screen.size(), QImage::Format_RGB32);
-    picture.fill(QColor(0, 110, 120));
+    picture.fill(QColor(0, 80, 90));
     QPainter p(&picture);
     p.translate(-screen.topLeft());
+    p.fillRect(work, QColor(0, 110, 120));
     for (QWidget* top : tops) {
         const QRect client(top->pos(), top->size());
         draw_frame(p, client, top->windowTitle());
@@ -139,8 +146,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 3 || !find_scene(argv[2])) {
-        std::fprintf(stderr, "usage: zanvik_screenshots --list | OUT SCENE\n");
+    const bool layout = argc == 4 && std::string(argv[1]) == "--demo-layout";
+    if (!layout && (argc != 3 || !find_scene(argv[2]))) {
+        std::fprintf(stderr,
+                     "usage: zanvik_screenshots --list | OUT SCENE | --demo-layout WIDTH HEIGHT\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -164,6 +173,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     settle();
+    if (layout) {
+        const bool ok = print_demo_layout(std::atoi(argv[2]), std::atoi(argv[3]));
+        reset_windows();
+        host.process_events();
+        set_host(nullptr);
+        return ok ? 0 : 1;
+    }
     job.host = &host;
     // Absolute: scenes change the working directory before they take pictures.
     job.out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();

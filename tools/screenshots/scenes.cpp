@@ -6,6 +6,7 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "desktop_scenes.h"
 #include "graph/graph_window.h"
 #include "intake/router.h"
 #include "platform/platform.h"
@@ -228,6 +229,14 @@ const std::vector<scene> scenes = {
     {"graph-wod", "the graph of a whole-orbit data set spanning three orbits", stage_graph_wod},
     {"select-graph", "the Select Graph dialog: the channels and the pass's WOD sets",
      stage_select_graph},
+    {"long-names", "Select File in a deep directory of passes with long, alike names",
+     stage_long_names},
+    {"utf8-names", "Select File listing UTF-8 names over a UTF-8 name playing back",
+     stage_utf8_names},
+    {"six-digit-counts", "Playback at block 123456 of 123456 and Logging at 123456 blocks",
+     stage_six_digit_counts},
+    {"panel-near-edge", "the control panel at the screen's corner, Select File opened from it",
+     stage_panel_near_edge},
 };
 
 }  // namespace

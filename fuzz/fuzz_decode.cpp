@@ -1,0 +1,148 @@
+// zanvik-decode's option parser over random command lines, and its file
+// reader over random files, each read both as a file and as a pipe.
+//
+// Input: a first byte choosing the part. Options: the rest, split at NUL
+// bytes into arguments. Files: a byte of options (format, events frame,
+// "--good-only", and "--types" from the letters of a second byte), then the
+// file's bytes.
+//
+// Promises checked: the parser never accepts a command line without an input
+// or with both modes; a file and the same bytes through a pipe give the same
+// records, the same exit status and the same report of a partial block.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "decode_file.h"
+#include "decode_options.h"
+#include "target_support.h"
+
+namespace {
+
+void parse_options(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args = {"zanvik-decode"};
+    std::string current;
+    for (std::size_t i = 0; i < size && args.size() < 24; ++i) {
+        if (data[i] == 0) {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(data[i]);
+        }
+    }
+    args.push_back(current);
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    decode_options options;
+    std::string error;
+    const bool parsed =
+        parse_decode_options(static_cast<int>(argv.size()), argv.data(), options, error);
+    fuzz::check(parsed || !error.empty(), "a refused command line says why");
+    if (parsed && !options.help && !options.version) {
+        fuzz::check(options.live() != !options.input_file.empty(),
+                    "a command line has one input, a file or a port");
+        fuzz::check(options.live() || (!options.speed && !options.modem && !options.blocks),
+                    "live options go with --live only");
+    }
+}
+
+// What one decode run wrote.
+struct run_output {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+run_output decode(decode_options options, const std::string& input) {
+    options.input_file = input;
+    char* out_bytes = nullptr;
+    char* err_bytes = nullptr;
+    std::size_t out_size = 0;
+    std::size_t err_size = 0;
+    std::FILE* out = ::open_memstream(&out_bytes, &out_size);
+    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
+    run_output result;
+    result.status = decode_file(options, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    result.out.assign(out_bytes, out_size);
+    result.err.assign(err_bytes, err_size);
+    std::free(out_bytes);
+    std::free(err_bytes);
+    return result;
+}
+
+// The report names the input; the rest of it must be the same.
+std::string without_name(std::string text, const std::string& name) {
+    for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
+        text.erase(at, name.size());
+    }
+    return text;
+}
+
+void read_file(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return;
+    }
+    decode_options options;
+    options.format = (data[0] & 1) != 0 ? output_format::jsonl : output_format::csv;
+    options.events = (data[0] & 2) != 0;
+    if ((data[0] & 4) != 0) {
+        options.filter_flags &= static_cast<std::uint16_t>(~0x01);  // --good-only
+    }
+    if ((data[0] & 8) != 0) {
+        // --types: the letters' bits of the filter word from the second byte.
+        options.filter_flags =
+            static_cast<std::uint16_t>((options.filter_flags & ~0x7E) | (data[1] & 0x7E));
+    }
+    const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+    const std::string path = fuzz::scratch_directory() + "/decode.DAT";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    fuzz::check(file != nullptr, "the input file is written");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    const run_output from_file = decode(options, path);
+
+    // The same bytes through a pipe (they fit in its buffer), read as "/dev/fd/N".
+    int fds[2];
+    fuzz::check(::pipe(fds) == 0, "a pipe is made");
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    fuzz::check(::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+                "the bytes fit in the pipe");
+    ::close(fds[1]);
+    const std::string pipe_name = "/dev/fd/" + std::to_string(fds[0]);
+    const run_output from_pipe = decode(options, pipe_name);
+    ::close(fds[0]);
+    fuzz::check(from_file.status == 0, "a regular file decodes: " + from_file.err);
+    fuzz::check(from_pipe.status == from_file.status, "a pipe exits as the file does");
+    fuzz::check(from_pipe.out == from_file.out, "a pipe gives the records of the file");
+    fuzz::check(without_name(from_pipe.err, pipe_name) == without_name(from_file.err, path),
+                "a pipe reports as the file does: " + from_pipe.err + " | " + from_file.err);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The runs' settings directories go to the scratch directory.
+    ::setenv("TMPDIR", fuzz::scratch_directory().c_str(), 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    if ((data[0] & 1) == 0) {
+        parse_options(data + 1, size - 1);
+    } else {
+        read_file(data + 1, size - 1);
+    }
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "target_support.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "common/app_windows.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/main_window.h"
+
+namespace fuzz {
+
+namespace {
+
+// The scratch directory of this process; removed at exit by the one instance.
+struct scratch {
+    std::string path;
+    scratch() {
+        struct stat info {};
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string base = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode)
+                                     ? "/dev/shm"
+                                     : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+        std::string pattern = base + "/zanvik-fuzz.XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("zanvik fuzz: mkdtemp");
+            std::abort();
+        }
+        path = pattern;
+    }
+    ~scratch() { remove_tree(path); }
+};
+
+}  // namespace
+
+const std::string& scratch_directory() {
+    static const scratch directory;
+    return directory.path;
+}
+
+std::string fresh_directory(const std::string& name) {
+    const std::string path = scratch_directory() + "/" + name;
+    remove_tree(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void remove_tree(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void end_run() {
+    reset_app_state();
+}
+
+void fresh_state() {
+    reset_app_state();
+    set_profile_directory(fresh_directory("config"));
+}
+
+std::shared_ptr<memory_comm_device> start_application(headless_host& host) {
+    host.set_dispatcher(handle_loop_message);
+    auto modem = std::make_shared<memory_comm_device>();
+    attach_memory_device("COM2", modem);
+    check(start_zanvik() && windows.control_panel != 0, "the application starts");
+    host.pump();
+    return modem;
+}
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "zanvik fuzz: broken: %s\n", what);
+        std::abort();
+    }
+}
+
+void check(bool condition, const std::string& what) {
+    check(condition, what.c_str());
+}
+
+}  // namespace fuzz

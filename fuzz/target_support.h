@@ -1,0 +1,43 @@
+// What the fuzz targets share: a scratch directory on a memory file system,
+// a fresh application state for every input (so that a finding reproduces
+// from its input alone), and the check that turns a broken promise into a
+// finding.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "headless/headless_host.h"
+#include "platform/comm.h"
+
+namespace fuzz {
+
+// A directory of this process for the files the targets write: on /dev/shm
+// when there is one, so that the settings file's fsync costs no disk time.
+// Removed when the process ends.
+const std::string& scratch_directory();
+// A fresh, empty directory under the scratch directory.
+std::string fresh_directory(const std::string& name);
+void remove_tree(const std::string& path);
+
+// Every window gone, every port closed and every subsystem's state as at
+// program start, with the settings read from (and written to) the scratch
+// directory, never the user's.
+void fresh_state();
+
+// Releases what the run made (windows, ports, files, state), so that an
+// input's allocations balance its frees: libFuzzer then checks for a leak
+// only where one may be.
+void end_run();
+
+// The application started as at launch on the host, with the memory modem
+// under COM2: main window, control panel, port open.
+std::shared_ptr<memory_comm_device> start_application(headless_host& host);
+
+// A broken promise of the code under test: printed, then abort(), which
+// libFuzzer reports with the input as a crash.
+void check(bool condition, const char* what);
+void check(bool condition, const std::string& what);
+
+}  // namespace fuzz

@@ -1,0 +1,35 @@
+#include "shell/app_state.h"
+
+#include <cstring>
+
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/positions.h"
+#include "common/text_buffer.h"
+#include "displays/decode_pass.h"
+#include "graph/graph_state.h"
+#include "intake/routed_block_hook.h"
+#include "platform/comm.h"
+#include "platform/window.h"
+#include "recording/logging.h"
+#include "recording/playback.h"
+#include "recording/recording_state.h"
+#include "resources/templates.h"
+#include "shell/main_window.h"
+
+void reset_app_state() {
+    close_log_file();
+    close_playback_file();
+    reset_windows();
+    reset_comm();
+    remove_all_routed_block_listeners();
+    intake = {};
+    displays = {};
+    recording = {};
+    graph = {};
+    windows = {};
+    positions = {};
+    shell = {};
+    std::memset(text_buffer, 0, sizeof text_buffer);
+    install_zanvik_resources();
+}
