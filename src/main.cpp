@@ -1,19 +1,53 @@
-// The desktop program: the application's start-up and message loop on the Qt host.
+// The desktop program: the command line, then the application's start-up
+// and message loop on the Qt host.
 #include <QApplication>
+#include <cstdio>
 
 #include "platform/host.h"
 #include "platform/open_file.h"
 #include "qt/qt_host.h"
 #include "resources/templates.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
+#include "shell/panel_handlers.h"
 #include "station/viewer_publishing.h"
 
+namespace {
+
+// --help, --version and usage errors end here, before any window exists;
+// -1 means the program is to run.
+int answer_without_window(const command_line& command) {
+    switch (command.action) {
+        case command_action::help:
+            std::fputs(zanvik_help_text(), stdout);
+            return 0;
+        case command_action::version:
+            std::puts(ZANVIK_VERSION);
+            return 0;
+        case command_action::usage_error:
+            std::fprintf(stderr, "zanvik: %s (try --help)\n", command.error.c_str());
+            return 2;
+        case command_action::run:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const command_line command = parse_command_line(argc, argv);
+    if (const int answered = answer_without_window(command); answered >= 0) {
+        return answered;
+    }
     // A log write over a file size limit fails like a full disk, with a
     // message, instead of ending the program.
     ignore_file_size_signal();
-    QApplication application(argc, argv);
+    // Qt sees only the program's name: a file name is never taken for one of its options.
+    int qt_argc = 1;
+    QApplication application(qt_argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanvik"));
+    QApplication::setDesktopFileName(QStringLiteral("org.zanvik.Zanvik"));
     // The program closes when its main window goes, not when Qt sees no window.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -25,6 +59,9 @@ int main(int argc, char** argv) {
     int exit_code = 1;
     if (start_zanvik()) {
         start_viewer_publishing();
+        if (!command.file.empty()) {
+            play_file_at_start(command.file);
+        }
         exit_code = run_message_loop();
         stop_viewer_publishing();
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "common/app_windows.h"
 #include "common/block.h"
@@ -37,12 +38,17 @@ void apply_line_settings(comm_dcb& dcb) {
     dcb.null_strip = false;
 }
 
+// The message keeps its one sentence and adds a line with the device and what
+// is wrong with it, so that the user knows what to mend.
 bool fail_comm_port() {
+    std::string text = "Unable to initialise communications";
+    if (const std::string reason = comm_failure_reason(); !reason.empty()) {
+        text += "\n" + reason;
+    }
     if (intake.comm_id >= 0) {
         close_comm(intake.comm_id);
     }
-    bwcc_message_box(windows.main_window, "Unable to initialise communications", "COM Port Error",
-                     MB_ICONEXCLAMATION);
+    bwcc_message_box(windows.main_window, text, "COM Port Error", MB_ICONEXCLAMATION);
     return false;
 }
 

@@ -2,7 +2,10 @@
 // devices. The queues live in comm_receive.cpp, the settings in comm_settings.cpp.
 #include "comm.h"
 
+#include <cerrno>
+
 #include "comm_internal.h"
+#include "device_problems.h"
 #include "host.h"
 
 comm_driver_state comm_driver;
@@ -74,6 +77,7 @@ comm_port* find_port(int id) {
 int open_comm(const std::string& name, unsigned rx_queue_size, unsigned /*tx_queue_size*/) {
     // Nothing is ever sent, so the transmit queue needs no room; a receive
     // queue without room would lose every byte.
+    clear_comm_failure();
     if (rx_queue_size == 0) {
         return IE_MEMORY;
     }
@@ -86,17 +90,20 @@ int open_comm(const std::string& name, unsigned rx_queue_size, unsigned /*tx_que
     } else {
         path = device_path(name);
         if (!path) {
+            note_comm_failure(name + " maps to no device: give it a full device path in [Ports]");
             return IE_BADID;
         }
         holder = *path;
     }
     if (!make_room_for(holder)) {
+        note_comm_failure(device_problem_line(path ? *path : key, EBUSY));
         return IE_OPEN;
     }
     std::shared_ptr<comm_device> device;
     if (path) {
         termios_open_result opened = open_termios_device(*path);
         if (!opened.device) {
+            note_comm_failure(device_problem_line(*path, opened.os_error));
             return opened.error;
         }
         device = std::move(opened.device);
@@ -112,6 +119,7 @@ int open_comm(const std::string& name, unsigned rx_queue_size, unsigned /*tx_que
     port->dcb.id = id;
     port->serial = comm_driver.next_serial++;
     if (!device->configure(port->dcb)) {
+        note_comm_failure(port_label(*port) + ": the device does not take the line settings");
         return IE_HARDWARE;  // the slot stays free; the device closes with its last owner
     }
     comm_port& placed = *(comm_driver.ports[static_cast<std::size_t>(id)] = std::move(port));

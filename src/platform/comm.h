@@ -113,6 +113,13 @@ int get_comm_error(int id, comm_status* status);
 // delivered has been read (and for an id that names no open port). Asks
 // without taking the port's errors.
 bool comm_device_lost(int id);
+// Why the last open_comm or set_comm_state failed, as one line naming the
+// device ("/dev/ttyUSB0: Permission denied: add yourself to the dialout
+// group", "/dev/ttyUSB0 is in use by another program"); "" after a success.
+std::string comm_failure_reason();
+// The device a port name stands for ("COM2" through section "Ports"), or
+// nothing when it maps to none. Memory devices are not considered.
+std::optional<std::string> com_port_device(const std::string& name);
 
 // A device under the driver: the real termios device, or a memory device.
 class comm_device {

@@ -59,6 +59,12 @@ void watch_port(int id, comm_port& port);
 // The queue's size for the asked minimum and the line speed.
 std::size_t queue_capacity(std::size_t asked, unsigned baud);
 
+// comm_failure.cpp: the reason comm_failure_reason gives.
+void clear_comm_failure();
+void note_comm_failure(std::string reason);
+// What a port is called in a reason: its device path, or the port name of a memory device.
+std::string port_label(const comm_port& port);
+
 // comm_ports.cpp: port names (com_number is public, in comm.h).
 // The name as the table of attached devices knows it ("com2" is "COM2").
 std::string port_key(const std::string& name);
@@ -68,7 +74,8 @@ std::optional<std::string> device_path(const std::string& name);
 // comm_termios.cpp: the real device.
 struct termios_open_result {
     std::shared_ptr<comm_device> device;
-    int error = 0;  // IE_* when device is empty
+    int error = 0;     // IE_* when device is empty
+    int os_error = 0;  // and the errno behind it
 };
 termios_open_result open_termios_device(const std::string& path);
 bool baud_supported(unsigned baud);

@@ -30,6 +30,10 @@ std::string port_key(const std::string& name) {
     return number ? "COM" + std::to_string(*number) : name;
 }
 
+std::optional<std::string> com_port_device(const std::string& name) {
+    return device_path(name);
+}
+
 std::optional<std::string> device_path(const std::string& name) {
     if (!name.empty() && name.front() == '/') {
         return name;

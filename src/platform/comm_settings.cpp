@@ -150,11 +150,10 @@ int build_comm_dcb(const std::string& text, comm_dcb& dcb) {
     return 0;
 }
 
-int set_comm_state(const comm_dcb& dcb) {
-    comm_port* port = find_port(dcb.id);
-    if (port == nullptr) {
-        return IE_BADID;
-    }
+namespace {
+
+// The settings record's first fault, as an IE_* error; 0 for none.
+int dcb_fault(const comm_dcb& dcb) {
     if (!baud_supported(dcb.baud_rate)) {
         return IE_BAUDRATE;
     }
@@ -164,8 +163,33 @@ int set_comm_state(const comm_dcb& dcb) {
     if (dcb.parity < 0 || dcb.parity > 4 || dcb.stop_bits < 0 || dcb.stop_bits > 2) {
         return IE_DEFAULT;
     }
-    if (port->failed || !port->device->configure(dcb)) {
-        return IE_HARDWARE;
+    return 0;
+}
+
+int refuse_settings(const comm_port& port, int error, const std::string& why) {
+    note_comm_failure(port_label(port) + ": " + why);
+    return error;
+}
+
+}  // namespace
+
+int set_comm_state(const comm_dcb& dcb) {
+    clear_comm_failure();
+    comm_port* port = find_port(dcb.id);
+    if (port == nullptr) {
+        return IE_BADID;
+    }
+    if (const int fault = dcb_fault(dcb); fault != 0) {
+        const std::string why =
+            fault == IE_BAUDRATE ? std::to_string(dcb.baud_rate) + " baud is not a speed it offers"
+                                 : "the line settings are out of range";
+        return refuse_settings(*port, fault, why);
+    }
+    if (port->failed) {
+        return refuse_settings(*port, IE_HARDWARE, "the device has failed or was unplugged");
+    }
+    if (!port->device->configure(dcb)) {
+        return refuse_settings(*port, IE_HARDWARE, "the device does not take the line settings");
     }
     port->dcb = dcb;
     port->capacity = std::max(port->capacity, queue_capacity(port->asked_capacity, dcb.baud_rate));

@@ -245,15 +245,15 @@ bool baud_supported(unsigned baud) {
 termios_open_result open_termios_device(const std::string& path) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return {nullptr, errno == EBUSY ? IE_OPEN : IE_NOPEN};
+        return {nullptr, errno == EBUSY ? IE_OPEN : IE_NOPEN, errno};
     }
     if (!isatty(fd)) {
         close(fd);
-        return {nullptr, IE_HARDWARE};
+        return {nullptr, IE_HARDWARE, ENOTTY};
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
-        return {nullptr, IE_OPEN};
+        return {nullptr, IE_OPEN, EBUSY};
     }
     ioctl(fd, TIOCEXCL);
     return {std::make_shared<termios_comm_device>(fd), 0};

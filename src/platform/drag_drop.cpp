@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_loop.h"
+#include "platform/messages.h"
 #include "platform/window_table.h"
 
 namespace {
@@ -60,6 +62,10 @@ unsigned drag_query_file(wparam drop, unsigned index, char* buffer, unsigned siz
 
 void drag_finish(wparam drop) {
     drops.drops.erase(drop);
+}
+
+void post_file_drop(hwnd window, const std::vector<std::string>& paths) {
+    post_message(window, WM_DROPFILES, make_drop(paths), 0);
 }
 
 void reset_drops() {

@@ -170,6 +170,9 @@ void drag_accept_files(hwnd window, bool accept);
 // name `index`; otherwise copies at most size - 1 bytes and returns the length.
 unsigned drag_query_file(wparam drop, unsigned index, char* buffer, unsigned size);
 void drag_finish(wparam drop);
+// Posts WM_DROPFILES to the window as a drop of these files would, without
+// the user: a program's command line hands its file over this way.
+void post_file_drop(hwnd window, const std::vector<std::string>& paths);
 
 // The default window procedure: WM_CLOSE destroys, WM_SYSCOMMAND SC_CLOSE sends
 // WM_CLOSE, SC_MOVE moves the window to the point in lparam, SC_MINIMIZE and

@@ -1,5 +1,6 @@
 // A file dropped on the control panel starts its playback, as a name chosen
 // through "Playback" would.
+#include "common/app_windows.h"
 #include "common/bwcc.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -31,4 +32,10 @@ void on_panel_drop(hwnd panel, wparam drop) {
     drag_query_file(drop, 0, name, sizeof name);
     drag_finish(drop);
     open_playback_file(name);
+}
+
+void play_file_at_start(const std::string& path) {
+    if (windows.control_panel != 0) {
+        post_file_drop(windows.control_panel, {path});
+    }
 }

@@ -31,7 +31,10 @@ const error_case error_cases[] = {
     {"filters live", {"--live", "@D/tty", "--good-only"}, 2, "file playback only"},
     {"bad modem", {"--live", "@D/tty", "--modem", "513"}, 2, "512 or 514"},
     {"bad block count", {"--live", "@D/tty", "--blocks", "0"}, 2, "--blocks"},
-    {"port cannot open", {"--live", "@D/no-such-tty"}, 1, "cannot open port @D/no-such-tty"},
+    {"port cannot open",
+     {"--live", "@D/no-such-tty"},
+     1,
+     "cannot open port @D/no-such-tty: @D/no-such-tty does not exist"},
     {"output is the input", {"@F", "-o", "@F"}, 1, "same file"},
     {"output cannot be made", {"@F", "-o", "@D/no/such/out.csv"}, 1, "cannot open the output"},
     // The reason is that of the failed write, not of what the run did after it.

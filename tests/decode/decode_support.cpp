@@ -1,6 +1,7 @@
 #include "decode_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,8 +67,12 @@ int wait_for(int pid, int limit_ms) {
 
 }  // namespace
 
-program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env, int limit_ms) {
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+
+program_result run_to_end(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, int limit_ms, bool unprivileged) {
     const std::string directory = make_temp_directory();
     const std::string out_path = directory + "/out";
     const std::string err_path = directory + "/err";
@@ -79,6 +84,10 @@ program_result run_program(const std::string& program, const std::vector<std::st
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
+            ::_exit(126);
+        }
         exec_program(program, args, env);
     }
     program_result result;
@@ -87,6 +96,19 @@ program_result run_program(const std::string& program, const std::vector<std::st
     result.err = read_file(err_path);
     std::filesystem::remove_all(directory);
     return result;
+}
+
+}  // namespace
+
+program_result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, int limit_ms) {
+    return run_to_end(program, args, env, limit_ms, false);
+}
+
+program_result run_program_unprivileged(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        const std::vector<std::string>& env) {
+    return run_to_end(program, args, env, 60000, true);
 }
 
 namespace {

@@ -26,6 +26,11 @@ std::string bin_path(const std::string& program);
 // it hang fails the test instead of stalling the run.
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {}, int limit_ms = 60000);
+// As run_program, but as the user "nobody" (65534) when the tests run as
+// root, so that permission checks apply to the program.
+program_result run_program_unprivileged(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        const std::vector<std::string>& env = {});
 
 // As run_program, with `input` written into a pipe on its standard input
 // (closed after the last byte). `input_written` tells whether every byte was

@@ -20,10 +20,11 @@ private:
 
 class serial_port : public zanvik_run {
 protected:
-    void expect_port_error_shown() {
+    // The sentence, then the device and the reason on a line of their own.
+    void expect_port_error_shown(const std::string& reason) {
         ASSERT_EQ(host.message_boxes.size(), 1u);
         const recorded_message_box& box = host.message_boxes[0];
-        EXPECT_EQ(box.text, "Unable to initialise communications");
+        EXPECT_EQ(box.text, "Unable to initialise communications\n" + reason);
         EXPECT_EQ(box.caption, "COM Port Error");
         EXPECT_EQ(box.style, 0x30u);
         EXPECT_EQ(box.owner, windows.main_window);
@@ -63,7 +64,7 @@ TEST_F(serial_port, a_port_that_cannot_open_shows_the_message_and_keeps_the_erro
     set_setting("Ports", "COM9", (config_dir / "no-such-device").string());
     set_setting("COM", "Port", "9");
     start();
-    expect_port_error_shown();
+    expect_port_error_shown((config_dir / "no-such-device").string() + " does not exist");
     EXPECT_LT(intake.comm_id, 0);
     ASSERT_NE(windows.control_panel, 0);  // the panel works on without input
 }
@@ -72,7 +73,7 @@ TEST_F(serial_port, a_failure_after_opening_closes_the_port_again) {
     auto refusing = std::make_shared<refusing_device>();
     attach_memory_device("COM2", refusing);
     start();
-    expect_port_error_shown();
+    expect_port_error_shown("COM2: the device does not take the line settings");
     EXPECT_GE(intake.comm_id, 0);  // keeps its value
     EXPECT_FALSE(refusing->dtr());
     // Closed: the port can be taken again.
@@ -84,7 +85,7 @@ TEST_F(serial_port, a_failure_after_opening_closes_the_port_again) {
 TEST_F(serial_port, a_speed_the_port_cannot_run_fails_and_closes_the_port) {
     set_setting("COM", "Speed", "1234");
     start();
-    expect_port_error_shown();
+    expect_port_error_shown("COM2: 1234 baud is not a speed it offers");
     EXPECT_FALSE(modem->dtr());
     const int again = open_comm("COM2", 4096, 512);
     EXPECT_GE(again, 0);

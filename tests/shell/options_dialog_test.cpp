@@ -146,7 +146,9 @@ TEST_F(options, a_port_that_fails_to_reopen_shows_the_message_and_the_window_sti
     set_setting("Ports", "COM4", (config_dir / "no-such-device").string());
     press(dialog, IDOK);
     ASSERT_EQ(host.message_boxes.size(), 1u);
-    EXPECT_EQ(host.message_boxes[0].text, "Unable to initialise communications");
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to initialise communications\n" +
+                                              (config_dir / "no-such-device").string() +
+                                              " does not exist");
     EXPECT_EQ(setting("COM", "Port", 0), 4);
     EXPECT_FALSE(is_window(dialog));
 }

@@ -199,7 +199,10 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     }
     run.port_name = options.live_port + " (" + device + ")";
     if (!start_session(run.session, setup, error)) {
-        report(err, "cannot open port " + run.port_name + ": " + error);
+        // The reason names the device already when the driver gave one.
+        const bool names_device = error.find(device) != std::string::npos;
+        report(err, "cannot open port " + (names_device ? options.live_port : run.port_name) +
+                        ": " + error);
         return 1;
     }
     if (!options.log_file.empty() && !start_log(options.log_file, err, error)) {

@@ -236,6 +236,11 @@ bool set_version(decode_options& o, std::string_view, std::string&) {
     return true;
 }
 
+bool set_list_ports(decode_options& o, std::string_view, std::string&) {
+    o.list_ports = true;
+    return true;
+}
+
 constexpr option_row option_table[] = {
     {"--format", true, set_format},
     {"--events", false, set_events},
@@ -254,6 +259,8 @@ constexpr option_row option_table[] = {
     {"--png", true, set_png},
     {"--size", true, set_size},
     {"--auto-scale", true, set_auto_scale},
+    // Serial ports.
+    {"--list-ports", false, set_list_ports},
     {"--publish", true, set_publish},
     {"--collect", true, set_collect},
     {"--station", true, set_station},
@@ -399,7 +406,7 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             return false;
         }
     }
-    if (options.help || options.version) {
+    if (options.help || options.version || options.list_ports) {
         return true;
     }
     return check_mode(options, error);
@@ -459,6 +466,10 @@ only read):
                       a Mk I modem, 514 for a Mk II (block and CRC).
   --log FILE          append every block to FILE, as "Log Input" does.
   --blocks N          stop after N blocks; otherwise SIGINT or SIGTERM ends.
+
+  --list-ports        list the serial devices present, each with the COMn
+                      that maps to it in ZANVIK.INI and whether you may
+                      open it, and exit.
 
 Publishing to an MQTT broker (FILE or --live):
   --publish URL       publish every block to mqtt://host[:port]/prefix (or

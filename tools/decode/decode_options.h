@@ -37,6 +37,7 @@ struct decode_options {
     bool picture_options = false;  // --size or --auto-scale was given
     bool help = false;
     bool version = false;
+    bool list_ports = false;  // list the serial devices and exit
 
     bool live() const { return !live_port.empty(); }
     bool collect() const { return !collect_url.empty(); }

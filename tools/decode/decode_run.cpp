@@ -13,6 +13,7 @@
 #include "decode_graph.h"
 #include "decode_live.h"
 #include "decode_options.h"
+#include "decode_ports.h"
 #include "decode_report.h"
 #include "platform/open_file.h"
 
@@ -74,6 +75,9 @@ int run_decode(int argc, const char* const* argv) {
     if (options.version) {
         std::puts(DECODE_VERSION);
         return 0;
+    }
+    if (options.list_ports) {
+        return list_ports(stdout);
     }
     if (!check_output(options)) {
         return 1;

@@ -104,10 +104,13 @@ bool start_application(decode_session& session, const session_setup& setup, std:
         error = "the control panel could not be built";
         return false;
     }
-    // Start-up reports a port it cannot open in a message box.
+    // Start-up reports a port it cannot open in a message box, whose second
+    // line names the device and the reason.
     if (!session.host->message_boxes.empty()) {
         const recorded_message_box& box = session.host->message_boxes.front();
-        error = box.caption + ": " + box.text;
+        const std::size_t line_end = box.text.find('\n');
+        error = line_end == std::string::npos ? box.caption + ": " + box.text
+                                              : box.text.substr(line_end + 1);
         return false;
     }
     open_windows(setup);

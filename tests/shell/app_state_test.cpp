@@ -1,0 +1,62 @@
+// The one fresh start of the whole program state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "common/positions.h"
+#include "common/text_buffer.h"
+#include "displays/decode_pass.h"
+#include "graph/graph_state.h"
+#include "intake/routed_block_hook.h"
+#include "platform/window.h"
+#include "recording/recording_state.h"
+#include "shell/app_state.h"
+#include "shell/main_window.h"
+#include "shell/zanvik_fixture.h"
+
+namespace {
+
+using app_state = zanvik_run;
+
+TEST_F(app_state, a_reset_leaves_nothing_of_a_run_behind) {
+    start();
+    recording.log_file = std::tmpfile();
+    recording.playback_file = std::tmpfile();
+    recording.filter_flags = 0x0001;
+    intake.rx_count = 17;
+    intake.block_length = 514;
+    displays.frame_base = EVENTS_FRAME_BASE;
+    displays.message_type = 3;
+    graph.selected_row = 5;
+    positions.nav = {40, 50};
+    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "left over");
+    int heard = 0;
+    add_routed_block_listener([&](const routed_block&) { ++heard; });
+    const hwnd panel = windows.control_panel;
+
+    reset_app_state();
+
+    EXPECT_FALSE(is_window(panel));
+    EXPECT_EQ(windows.main_window, 0);
+    EXPECT_EQ(windows.control_panel, 0);
+    EXPECT_EQ(recording.log_file, nullptr);  // closed, not dropped
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_EQ(recording.filter_flags, recording_state{}.filter_flags);
+    EXPECT_EQ(intake.rx_count, 0);
+    EXPECT_EQ(intake.block_length, intake_state{}.block_length);
+    EXPECT_EQ(displays.frame_base, MAIN_FRAME_BASE);
+    EXPECT_EQ(displays.message_type, 0);
+    EXPECT_EQ(graph.selected_row, graph_state{}.selected_row);
+    EXPECT_EQ(positions.nav.left, NEVER_PLACED);
+    EXPECT_EQ(shell.panel_template, nullptr);
+    EXPECT_STREQ(text_buffer, "");
+    notify_block_routed({intake.rx_block, false});
+    EXPECT_EQ(heard, 0);
+    // The program starts again from it as from launch.
+    start();
+    EXPECT_NE(windows.control_panel, 0);
+}
+
+}  // namespace
