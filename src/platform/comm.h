@@ -120,6 +120,9 @@ std::string comm_failure_reason();
 // The device a port name stands for ("COM2" through section "Ports"), or
 // nothing when it maps to none. Memory devices are not considered.
 std::optional<std::string> com_port_device(const std::string& name);
+// The device "COM<n>" stands for without a mapping: the n-th serial port of
+// the system, /dev/ttyS<n-1>. n is 1 or more.
+std::string default_com_device(unsigned n);
 
 // A device under the driver: the real termios device, or a memory device.
 class comm_device {

@@ -55,5 +55,9 @@ std::optional<std::string> device_path(const std::string& name) {
     if (*number == 0) {
         return std::nullopt;
     }
-    return "/dev/ttyS" + std::to_string(*number - 1);
+    return default_com_device(*number);
+}
+
+std::string default_com_device(unsigned n) {
+    return "/dev/ttyS" + std::to_string(n - 1);
 }

@@ -146,6 +146,16 @@ serial_device com_port_serial_device(unsigned n) {
     return {*path, resolved(*path), {n}, access_problem(*path)};
 }
 
+serial_device default_serial_device(unsigned n) {
+    serial_device device = serial_device_at(default_com_device(n));
+    device.com_ports = {n};
+    return device;
+}
+
+serial_device serial_device_at(const std::string& path) {
+    return {path, resolved(path), {}, access_problem(path)};
+}
+
 void set_serial_device_roots(const std::string& dev, const std::string& sys) {
     roots.dev = dev.empty() ? "/dev" : dev;
     roots.sys = sys.empty() ? "/sys" : sys;

@@ -27,5 +27,9 @@ inline constexpr unsigned LISTED_COM_PORTS = 32;
 std::vector<serial_device> list_serial_devices();
 // The device that "COM<n>" opens, as list_serial_devices would show it.
 serial_device com_port_serial_device(unsigned n);
+// The device "COM<n>" opens when section "Ports" does not name one.
+serial_device default_serial_device(unsigned n);
+// The device at a path (com_ports left empty).
+serial_device serial_device_at(const std::string& path);
 // Where the scan looks: "/dev" and "/sys" unless set, for tests ("" restores).
 void set_serial_device_roots(const std::string& dev, const std::string& sys);

@@ -20,7 +20,9 @@ const dialog_template dialog_9 = {
     .x = 85,
     .y = 69,
     .width = 179,
-    .height = 123,
+    // 24 units more than the settings need: the line showing the marked
+    // port's device, and the button that maps it.
+    .height = 147,
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
     .controls =
         {
@@ -58,5 +60,12 @@ const dialog_template dialog_9 = {
             {OPTIONS_DCD_RADIO, control_kind::auto_radio_button, "DCD", 145, 35, 26, 10, VISIBLE},
             {OPTIONS_CTS_RADIO, control_kind::auto_radio_button, "CTS", 145, 45, 25, 10, VISIBLE},
             {NO_ID, control_kind::shade, "Block", 142, 3, 32, 54, CAPTIONED_FRAME},
+            {NO_ID, control_kind::shade, "", 0, 120, 179, 1, BSS_HLINE | VISIBLE},
+            {OPTIONS_PORT_DEVICE_TEXT, control_kind::static_text, "", 6, 124, 128, 9,
+             SS_LEFT | VISIBLE},
+            {OPTIONS_PORT_PROBLEM_TEXT, control_kind::static_text, "", 6, 134, 128, 9,
+             SS_LEFT | VISIBLE},
+            {OPTIONS_PORTS_BUTTON, control_kind::push_button, "Ports...", 138, 126, 36, 14,
+             VISIBLE | WS_TABSTOP},
         },
 };

@@ -23,3 +23,7 @@ constexpr int OPTIONS_DCD_RADIO = 118;
 constexpr int OPTIONS_CTS_RADIO = 119;
 // "Zanvik Directory"
 constexpr int OPTIONS_DIRECTORY_FIELD = 110;
+// The marked port's device and whether it opens, and "Ports..." to map it
+constexpr int OPTIONS_PORT_DEVICE_TEXT = 120;
+constexpr int OPTIONS_PORT_PROBLEM_TEXT = 121;
+constexpr int OPTIONS_PORTS_BUTTON = 122;

@@ -9,6 +9,8 @@ constexpr int PANEL_LOG_INPUT_BOX = 107;
 constexpr int PANEL_BLOCK_FIELD = 300;
 constexpr int PANEL_BYTES_FIELD = 301;
 constexpr int PANEL_CRC_FIELD = 302;
+// The "Input" frame around them; its caption tells of input the port lost.
+constexpr int PANEL_INPUT_FRAME = 112;
 
 // "Blocks": the message window's type, one radio button each.
 constexpr int PANEL_OFF_RADIO = 119;

@@ -16,6 +16,7 @@ extern const dialog_template dialog_10;  // logging
 extern const dialog_template dialog_13;  // block filters
 extern const dialog_template dialog_14;  // file selection
 extern const dialog_template dialog_20;  // select graph
+extern const dialog_template dialog_21;  // serial device for a COM port
 extern const dialog_template dialog_30;  // publish
 extern const menu_template menu_2;       // graph window
 

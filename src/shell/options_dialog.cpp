@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "resources/options_ids.h"
 #include "shell/control_panel.h"
+#include "shell/port_mapping.h"
 #include "shell/settings.h"
 #include "shell/working_directory.h"
 
@@ -72,6 +73,16 @@ int marked_value(hwnd dialog, const std::array<choice, N>& group) {
     return group[N - 1].value;
 }
 
+// The port marked, or 0 when none is.
+int marked_port(hwnd dialog) {
+    for (const choice& row : port_choices) {
+        if (marked(dialog, row.button)) {
+            return row.value;
+        }
+    }
+    return 0;
+}
+
 int read_com_int(const char* key, int default_value) {
     // Written as signed 16-bit text and returned as the 16 low bits, unsigned.
     return static_cast<int>(get_private_profile_int("COM", key, default_value, SETTINGS_FILE));
@@ -97,6 +108,8 @@ void init_options(hwnd dialog) {
     set_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD, directory);
 
     mark_value(dialog, port_choices, static_cast<std::int16_t>(read_com_int("Port", 1)));
+    forget_chosen_port_devices();
+    show_port_device(dialog, marked_port(dialog));
     mark_value(dialog, block_choices, intake.block_mask);
     mark(dialog, intake.block_length == BLOCK_SIZE ? OPTIONS_MK_I_RADIO : OPTIONS_MK_II_RADIO);
     set_panel_check(PANEL_OPTIONS_BOX, 1);
@@ -108,11 +121,14 @@ bool playback_holds_port() {
     return windows.playback_window != 0 && is_window(windows.playback_window);
 }
 
+// A port mapped to another device in the window is opened again as well, so
+// the device chosen takes over at once.
 void apply_port(hwnd dialog) {
     const int port = marked_value(dialog, port_choices);
+    const bool remapped = write_chosen_port_devices(port);
     const int stored = static_cast<std::int16_t>(read_com_int("Port", 0));
     write_com_int("Port", port);
-    if (port != stored && !playback_holds_port()) {
+    if ((port != stored || remapped) && !playback_holds_port()) {
         close_comm(intake.comm_id);
         open_comm_port();  // reads the "Port", "Speed" and "Block" just written
     }
@@ -135,6 +151,7 @@ void apply_directory(hwnd dialog) {
 }
 
 void close_options(hwnd dialog) {
+    forget_chosen_port_devices();
     set_panel_check(PANEL_OPTIONS_BOX, 0);
     destroy_window(dialog);
 }
@@ -149,6 +166,27 @@ void accept_options(hwnd dialog) {
     close_options(dialog);
 }
 
+bool is_port_button(int id) {
+    for (const choice& row : port_choices) {
+        if (row.button == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void on_options_command(hwnd dialog, int id) {
+    if (id == IDOK) {
+        accept_options(dialog);
+    } else if (id == IDCANCEL) {
+        close_options(dialog);
+    } else if (is_port_button(id)) {
+        show_port_device(dialog, marked_port(dialog));
+    } else if (id == OPTIONS_PORTS_BUTTON) {
+        choose_port_device(dialog, marked_port(dialog));
+    }
+}
+
 }  // namespace
 
 lresult options_dialog_proc(hwnd window, unsigned message, wparam wp, lparam /*lp*/) {
@@ -160,11 +198,7 @@ lresult options_dialog_proc(hwnd window, unsigned message, wparam wp, lparam /*l
             track_window_position(window, positions.option);
             return 1;
         case WM_COMMAND:
-            if (low_word(wp) == IDOK) {
-                accept_options(window);
-            } else if (low_word(wp) == IDCANCEL) {
-                close_options(window);
-            }
+            on_options_command(window, low_word(wp));
             return 1;  // the radio buttons mark themselves
         case WM_DESTROY:
             clear_window_handle(windows.options_window, window);

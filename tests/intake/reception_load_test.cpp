@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "intake/reception.h"
@@ -104,6 +105,7 @@ TEST_F(reception_load, a_message_box_held_open_for_a_minute_loses_no_block) {
     EXPECT_EQ(logged_bytes(), expected);
     EXPECT_EQ(intake.lost_byte_count, 0u);
     EXPECT_EQ(get_window_text(windows.control_panel), "Zanvik");
+    EXPECT_EQ(panel_text(PANEL_INPUT_FRAME), "Input");
 }
 
 // The receive notification reads, clears the error and reads again; an
@@ -135,6 +137,7 @@ TEST_F(reception_load, an_overflow_met_in_the_second_read_does_not_stop_receptio
     expect_routed_in_order(0, 10);
     EXPECT_EQ(intake.input_loss_count, 1u);
     EXPECT_EQ(get_window_text(windows.control_panel), "Zanvik - 1 bytes lost");
+    EXPECT_EQ(panel_text(PANEL_INPUT_FRAME), "Lost 1");
 }
 
 // Input that comes while the program is held up, beyond what the queue and
@@ -159,6 +162,7 @@ TEST_F(reception_load, a_loss_past_every_buffer_is_counted_and_later_blocks_arri
     std::snprintf(caption, sizeof caption, "Zanvik - %llu bytes lost",
                   static_cast<unsigned long long>(lost));
     EXPECT_EQ(get_window_text(windows.control_panel), caption);
+    EXPECT_EQ(panel_text(PANEL_INPUT_FRAME), "Lost " + std::to_string(lost));
     expect_routed_in_order(0, fits);
     routed.clear();
     for (std::size_t n = 0; n < 3; ++n) {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -145,4 +146,31 @@ TEST_F(qt_panel, closing_the_panel_from_its_frame_ends_the_run) {
     EXPECT_FALSE(is_window(windows.main_window));
     EXPECT_FALSE(is_window(panel));
     EXPECT_TRUE(quit_posted());
+}
+
+// The keys as a person presses them, to the widget with the focus.
+namespace {
+void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &down);
+}
+}  // namespace
+
+TEST_F(qt_panel, tab_visits_the_blocks_group_once_and_the_arrows_move_its_mark) {
+    EXPECT_EQ(get_dlg_ctrl_id(get_focus()), PANEL_OFF_RADIO);  // the first stop, marked
+    press(box(PANEL_OFF_RADIO), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(get_dlg_ctrl_id(get_focus()), PANEL_STATUS_BOX);  // not "Raw": one stop
+    EXPECT_TRUE(box(PANEL_STATUS_BOX)->hasFocus());
+    press(box(PANEL_STATUS_BOX), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(get_dlg_ctrl_id(get_focus()), PANEL_OFF_RADIO);
+
+    // Down moves the mark to the next button of the group, as a click would.
+    press(box(PANEL_OFF_RADIO), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(get_dlg_ctrl_id(get_focus()), PANEL_RAW_RADIO);
+    EXPECT_TRUE(box(PANEL_RAW_RADIO)->isChecked());
+    EXPECT_FALSE(box(PANEL_OFF_RADIO)->isChecked());
+    EXPECT_NE(windows.message_window, 0);  // "Raw" opened the message window
 }

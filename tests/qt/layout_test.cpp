@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -174,7 +175,9 @@ TEST_F(qt_layout, playback_and_its_dialogs_fit_the_largest_counts) {
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) * BLOCK_SIZE), 0);
+    if (truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) * BLOCK_SIZE) != 0) {
+        GTEST_SKIP() << "this file system holds no 2 TiB sparse file: " << std::strerror(errno);
+    }
     user::drop_files(windows.control_panel, {path});
     settle();
     ASSERT_NE(windows.playback_window, 0);

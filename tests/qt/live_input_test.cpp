@@ -1,0 +1,180 @@
+// Live input on the Qt host: a modem streams at 38400 baud into a
+// pseudo-terminal while a real message box is up for seconds; the serial line
+// is still read meanwhile (the line, like a real one, drops what nobody
+// takes), so once the box is closed every block is logged, whole and in order.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <poll.h>
+#include <stdlib.h>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/app_windows.h"
+#include "common/block.h"
+#include "platform/comm.h"
+#include "platform/profile.h"
+#include "qt_support.h"
+#include "recording/logging.h"
+#include "recording/recording_state.h"
+#include "resources/templates.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "sim/sim_block.h"
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+// A modem line on a pseudo-terminal: a thread sends blocks paced at 38400
+// baud and, like a real line with no one listening, drops whatever the
+// terminal will not take within the time it has. The thread counts the drops.
+class paced_modem {
+public:
+    bool open_line() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            return false;
+        }
+        slave = ptsname(master_);
+        return true;
+    }
+    void start(const std::vector<std::vector<std::uint8_t>>& blocks) {
+        sender_ = std::thread([this, blocks] {
+            for (const std::vector<std::uint8_t>& wire : blocks) {
+                send_paced(wire);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    void join() {
+        if (sender_.joinable()) {
+            sender_.join();
+        }
+    }
+    ~paced_modem() {
+        join();
+        if (master_ >= 0) {
+            ::close(master_);
+        }
+    }
+    std::string slave;
+    std::atomic<std::size_t> dropped{0};
+
+private:
+    // 20 ms of line time a write; a chunk not taken in 70 ms is lost.
+    void send_paced(const std::vector<std::uint8_t>& wire) {
+        constexpr std::size_t chunk = 77;
+        for (std::size_t at = 0; at < wire.size(); at += chunk) {
+            const std::size_t n = std::min(chunk, wire.size() - at);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::size_t sent = 0;
+            const auto give_up = steady::now() + std::chrono::milliseconds(70);
+            while (sent < n && steady::now() < give_up) {
+                const ssize_t w = ::write(master_, wire.data() + at + sent, n - sent);
+                if (w > 0) {
+                    sent += static_cast<std::size_t>(w);
+                } else {
+                    pollfd entry{master_, POLLOUT, 0};
+                    ::poll(&entry, 1, 5);
+                }
+            }
+            dropped += n - sent;
+        }
+    }
+
+    int master_ = -1;
+    std::thread sender_;
+};
+
+class qt_live_input : public qt_test {
+protected:
+    void SetUp() override {
+        qt_test::SetUp();
+        ASSERT_TRUE(config.isValid());
+        set_profile_directory(config.path().toStdString());
+        reset_comm();
+        intake = {};
+        windows = {};
+        shell = {};
+        positions = {};
+        recording = {};
+        install_zanvik_resources();
+        host().set_undrawn_class(MAIN_WINDOW_CLASS);
+    }
+    void TearDown() override {
+        close_log_file();
+        reset_comm();
+        set_profile_directory("");
+        qt_test::TearDown();
+    }
+    // Runs both loops as the program's own loop would, for at most `ms`.
+    void run_for(int ms) {
+        const auto until = steady::now() + std::chrono::milliseconds(ms);
+        while (steady::now() < until) {
+            host().wait_for_events(host().now_ms() + 20);
+            settle();
+        }
+    }
+
+    QTemporaryDir config;
+};
+
+TEST_F(qt_live_input, a_message_box_held_open_loses_no_block_of_the_stream) {
+    constexpr std::size_t blocks = 50;
+    paced_modem modem;
+    ASSERT_TRUE(modem.open_line());
+    for (const auto& [key, value] :
+         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
+        write_private_profile_string("COM", key, value, SETTINGS_FILE);
+    }
+    write_private_profile_string("Ports", "COM2", modem.slave, SETTINGS_FILE);
+    ASSERT_TRUE(start_zanvik());
+    settle();
+    ASSERT_GE(intake.comm_id, 0);
+    ASSERT_TRUE(host().message_boxes.empty());
+    const std::string log_path = config.filePath("pass.DAT").toStdString();
+    std::uint64_t cut = 0;
+    ASSERT_TRUE(open_log_file(log_path, cut));
+
+    std::vector<std::vector<std::uint8_t>> wire;
+    std::string expected;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        sim_block block{};
+        block[0] = n % 2 == 0 ? 'Q' : 'K';
+        for (std::size_t i = 1; i < block.size(); ++i) {
+            block[i] = static_cast<std::uint8_t>(i * 13 + n);
+        }
+        wire.push_back(wire_form(block, modem_type::mk2));
+        expected.append(block.begin(), block.end());
+    }
+    modem.start(wire);
+    run_for(500);
+    // Five seconds of the stream (over 19,000 bytes, far more than the
+    // terminal's own buffer) arrive while the box is up.
+    host().answer_message_boxes_after(5000);
+    user::drop_files(windows.control_panel, {"A.DAT", "B.DAT"});
+    ASSERT_EQ(host().message_boxes.size(), 1u);
+    host().answer_message_boxes(true);
+    modem.join();
+    run_for(700);
+
+    EXPECT_EQ(modem.dropped, 0u);
+    EXPECT_EQ(recording.logged_block_count, static_cast<std::uint32_t>(blocks));
+    close_log_file();
+    std::ifstream in(log_path, std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_TRUE(logged == expected) << logged.size() << " bytes logged";
+    EXPECT_EQ(intake.lost_byte_count, 0u);
+}
+
+}  // namespace
