@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
     // The message window shows nothing, as with its "Off" button.
     displays.message_type = 0;
-    bare_housekeeping texts(snprintf_formats);
+    bare_housekeeping texts(number_text_formats);
     const ratio_figures figures = measure_ratio(
         bench.rounds, [&] { format_all(blocks, texts); }, [&] { route_all(blocks); });
     const bool same = same_texts(session, texts);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/number_text.h"
+
 namespace {
 
 int snprintf_decimal(char* out, int value) {
@@ -16,6 +18,16 @@ int snprintf_two_digits(char* out, int value) {
 }
 int snprintf_fixed(char* out, int width, int precision, double value) {
     return std::snprintf(out, sizeof(bare_text::text), "%*.*f", width, precision, value);
+}
+
+int number_text_decimal(char* out, int value) {
+    return static_cast<int>(decimal_text(out, sizeof(bare_text::text), value));
+}
+int number_text_two_digits(char* out, int value) {
+    return static_cast<int>(zero_padded_text(out, sizeof(bare_text::text), 2, value));
+}
+int number_text_fixed(char* out, int width, int precision, double value) {
+    return static_cast<int>(fixed_text(out, sizeof(bare_text::text), width, precision, value));
 }
 
 // Field slots: Status from 0, Navigation from 32, Power from 54, Temperature from 85.
@@ -34,6 +46,8 @@ const char* pick(bool set, const char* set_text, const char* clear_text) {
 }  // namespace
 
 const number_formats snprintf_formats = {snprintf_decimal, snprintf_two_digits, snprintf_fixed};
+const number_formats number_text_formats = {number_text_decimal, number_text_two_digits,
+                                            number_text_fixed};
 
 bare_housekeeping::bare_housekeeping(const number_formats& formats) : formats_(formats) {
     for (bare_text& f : fields_) {

@@ -25,6 +25,8 @@ struct number_formats {
 };
 // glibc's snprintf.
 extern const number_formats snprintf_formats;
+// The decoders' own formatter (common/number_text.h).
+extern const number_formats number_text_formats;
 
 class bare_housekeeping {
 public:

@@ -41,7 +41,7 @@ void show_sun_angle(hwnd navigation) {
     const int s2 = frame_signed(72);
     const double x = (s2 - s1) * 3.141592654 / 256;
     const float angle = single(std::atan(1.732 * std::sin(x)) * 57.3);
-    const char* text = format_float("%3.1f", angle);
+    const std::string_view text = format_float("%3.1f", angle);
     show_field(navigation, NAV_SUN_ANGLE, text);
     show_field(windows.status_window, STATUS_SUN_ANGLE, text);
     const int illumination =

@@ -85,7 +85,7 @@ void show_current(hwnd window, power_values& values, current_index i) {
 void show_voltage(hwnd window, power_values& values, voltage_index i) {
     const scaled_field& field = voltage_fields[i];
     values.voltage[i] = scaled_voltage(frame_byte(field.frame_byte), field.scale);
-    const char* text = format_float("%4.1f", values.voltage[i]);
+    const std::string_view text = format_float("%4.1f", values.voltage[i]);
     show_field(window, field.id, text);
     if (i == V_BATTERY) {
         show_field(windows.status_window, STATUS_VBAT, text);
@@ -112,7 +112,7 @@ void show_array_currents(hwnd window) {
 void show_battery_charge(hwnd window, const power_values& values) {
     const double net = static_cast<double>(values.current[I_OUT]) - values.current[I_14] -
                        values.current[I_IHU] - values.current[I_S];
-    const char* text = format_float("%4.1f", single(net));
+    const std::string_view text = format_float("%4.1f", single(net));
     show_field(window, POWER_BAT_CH_CURRENT, text);
     show_field(windows.status_window, STATUS_BAT_NET, text);
 }

@@ -1,10 +1,12 @@
 // The Status window: identification texts, on-board date and time, orbit,
 // transponder, relays, battery and counters. The transponder mode and power
 // come first because the Power window shows the transmit power as well.
+#include <cstring>
 #include <span>
 #include <string>
 
 #include "common/app_windows.h"
+#include "common/text_buffer.h"
 #include "displays/decoders.h"
 #include "displays/frame_fields.h"
 #include "resources/power_ids.h"
@@ -87,7 +89,8 @@ void show_mode(hwnd status) {
 
 void show_transponder_power(hwnd status) {
     const transponder& active = frame_bit(MODE_BYTE, L_TRANSPONDER) ? l_transponder : b_transponder;
-    const char* tx_power = format_float(active.format, square_law_value(active.tx_power));
+    const std::string_view tx_power =
+        format_float(active.format, square_law_value(active.tx_power));
     show_field(status, STATUS_TX_PWR, tx_power);
     show_field(windows.power_window, active.power_window_field, tx_power);
     show_field(status, STATUS_RX_AGC, format_float(active.format, square_law_value(active.rx_agc)));
@@ -105,16 +108,23 @@ void show_squelch(hwnd status) {
     show_field(status, STATUS_S_SQUELCH, format_fixed(text));
 }
 
+// An antenna text: its two pieces, "HI"/"LO" and " RX"/" TX", one after the other.
+std::string_view antenna_text(const char* level, const char* direction) {
+    const std::size_t level_length = std::strlen(level);
+    const std::size_t direction_length = std::strlen(direction);
+    std::memcpy(text_buffer, level, level_length);
+    std::memcpy(text_buffer + level_length, direction, direction_length + 1);
+    return {text_buffer, level_length + direction_length};
+}
+
 // While the L transponder is on both antennas are switched for it; otherwise
 // each follows its own relay bit.
 void show_antennas(hwnd status) {
     const bool l_mode = frame_bit(MODE_BYTE, L_TRANSPONDER);
-    std::string two_metre = l_mode || frame_bit(65, 0x01) ? "HI" : "LO";
-    two_metre += l_mode ? " RX" : " TX";
-    show_field(status, STATUS_ANT_2M, format_fixed(two_metre.c_str()));
-    std::string seventy_cm = l_mode || frame_bit(65, 0x02) ? "LO" : "HI";
-    seventy_cm += l_mode ? " TX" : " RX";
-    show_field(status, STATUS_ANT_70CM, format_fixed(seventy_cm.c_str()));
+    show_field(status, STATUS_ANT_2M,
+               antenna_text(l_mode || frame_bit(65, 0x01) ? "HI" : "LO", l_mode ? " RX" : " TX"));
+    show_field(status, STATUS_ANT_70CM,
+               antenna_text(l_mode || frame_bit(65, 0x02) ? "LO" : "HI", l_mode ? " TX" : " RX"));
 }
 
 void show_date_and_time(hwnd status) {

@@ -29,7 +29,7 @@ float temperature_celsius(std::uint8_t r) {
     return single((r - 120) / 1.71);
 }
 
-const char* format_temperature(std::uint8_t r) {
+std::string_view format_temperature(std::uint8_t r) {
     return format_float("%5.1f", temperature_celsius(r));
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 void decode_navigation();
 void decode_power();
@@ -18,6 +19,6 @@ inline constexpr const char* CURRENT_FORMAT = "%4.0f";
 // (r - 120) / 1.71 degrees Celsius at single precision.
 float temperature_celsius(std::uint8_t r);
 // The temperature of raw byte r as the window shows it, "%5.1f".
-const char* format_temperature(std::uint8_t r);
+std::string_view format_temperature(std::uint8_t r);
 // "%a %d %b %Y" (C locale) of the day `days` after 1 January 1978, 0-65535.
 std::string status_date_text(unsigned days);

@@ -2,9 +2,11 @@
 
 #include "common/app_windows.h"
 #include "common/panel_controls.h"
+#include "displays/field_controls.h"
 #include "platform/messages.h"
 
 lresult open_display_window(hwnd window, window_position& position, int panel_box) {
+    resolve_field_controls(window);
     place_window(window, position);
     if (panel_box != 0) {
         set_panel_check(panel_box, 1);
@@ -25,6 +27,7 @@ lresult housekeeping_window_proc(hwnd window, unsigned message, window_position&
         case WM_MOVE:
             return track_display_window(window, position);
         case WM_DESTROY:
+            forget_field_controls(window);
             clear_window_handle(handle, window);
             return 1;
         default:

@@ -6,11 +6,12 @@
 #include "common/positions.h"
 #include "platform/types.h"
 
-// WM_INITDIALOG: places the window by its pair; panel_box 0 ticks nothing.
+// WM_INITDIALOG: finds the window's controls for the decoders
+// (field_controls.h), places the window by its pair; panel_box 0 ticks nothing.
 lresult open_display_window(hwnd window, window_position& position, int panel_box);
 // WM_MOVE: stores the window's top-left corner in its pair.
 lresult track_display_window(hwnd window, window_position& position);
 // The whole procedure of a housekeeping window: the two messages above, and
-// WM_DESTROY clearing its handle; FALSE otherwise.
+// WM_DESTROY clearing its handle and dropping its controls' table; FALSE otherwise.
 lresult housekeeping_window_proc(hwnd window, unsigned message, window_position& position,
                                  int panel_box, hwnd& handle);

@@ -4,17 +4,11 @@
 #include <cstring>
 
 #include "common/block.h"
+#include "common/number_text.h"
 #include "common/text_buffer.h"
 #include "displays/decode_pass.h"
+#include "displays/field_controls.h"
 #include "platform/window.h"
-
-std::uint8_t frame_byte(int n) {
-    return intake.housekeeping_block[displays.frame_base + n];
-}
-
-int frame_signed(int n) {
-    return static_cast<std::int8_t>(frame_byte(n));
-}
 
 int frame_word(int n) {
     return static_cast<std::int16_t>(frame_byte(n) | (frame_byte(n + 1) << 8));
@@ -25,22 +19,54 @@ int block_word(int offset) {
     return static_cast<std::int16_t>(block[offset] | (block[offset + 1] << 8));
 }
 
-bool frame_bit(int n, unsigned mask) {
-    return (frame_byte(n) & mask) != 0;
+std::string_view format_int(int value) {
+    return {text_buffer,
+            decimal_text(text_buffer, TEXT_BUFFER_SIZE, static_cast<std::int16_t>(value))};
 }
 
-const char* format_int(int value) {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%d", static_cast<std::int16_t>(value));
-    return text_buffer;
+std::string_view format_two_digits(int value) {
+    return {text_buffer, zero_padded_text(text_buffer, TEXT_BUFFER_SIZE, 2, value)};
 }
 
-const char* format_two_digits(int value) {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%02d", value);
-    return text_buffer;
+namespace {
+
+// Reads the digits at *p into *number; false when there are none.
+bool read_number(const char*& p, int& number) {
+    if (*p < '0' || *p > '9') {
+        return false;
+    }
+    number = 0;
+    while (*p >= '0' && *p <= '9' && number < 1000) {
+        number = number * 10 + (*p++ - '0');
+    }
+    return true;
 }
 
-const char* format_float(const char* format, float value) {
-    // The format is always one of the fixed literals of the decoders.
+// "%W.Pf" into its width and precision; false for any other format.
+bool parse_fixed_format(const char* format, int& width, int& precision) {
+    const char* p = format;
+    return *p++ == '%' && read_number(p, width) && *p++ == '.' && read_number(p, precision) &&
+           *p++ == 'f' && *p == '\0' && precision <= 20;
+}
+
+}  // namespace
+
+std::string_view format_float(const char* format, float value) {
+    // The decoders pass a handful of literals, mostly the same one many
+    // times running: the last one's reading is kept.
+    static const char* last_format = nullptr;
+    static bool last_fixed = false;
+    static int width = 0;
+    static int precision = 0;
+    if (format != last_format) {
+        last_fixed = parse_fixed_format(format, width, precision);
+        last_format = format;
+    }
+    if (last_fixed) {
+        return {text_buffer, fixed_text(text_buffer, TEXT_BUFFER_SIZE, width, precision,
+                                        static_cast<double>(value))};
+    }
+    // Not a format of the decoders: printf's own rules.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, format, static_cast<double>(value));
@@ -48,27 +74,26 @@ const char* format_float(const char* format, float value) {
     return text_buffer;
 }
 
-const char* format_text(const std::uint8_t* from, int max_length) {
+std::string_view format_text(const std::uint8_t* from, int max_length) {
     int length = 0;
     while (length < max_length && from[length] != 0) {
         ++length;
     }
     std::memcpy(text_buffer, from, static_cast<std::size_t>(length));
     text_buffer[length] = '\0';
-    return text_buffer;
+    return {text_buffer, static_cast<std::size_t>(length)};
 }
 
-const char* format_block_text(int offset, int max_length) {
+std::string_view format_block_text(int offset, int max_length) {
     return format_text(intake.housekeeping_block + offset, max_length);
 }
 
-const char* format_fixed(const char* text) {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", text);
-    return text_buffer;
+std::string_view format_fixed(const char* text) {
+    return text;
 }
 
-void show_field(hwnd window, int id, const char* text) {
+void show_field(hwnd window, int id, std::string_view text) {
     if (window != 0) {
-        set_dlg_item_text(window, id, text);
+        set_window_text(field_control(window, id), text);
     }
 }

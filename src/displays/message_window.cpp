@@ -41,8 +41,8 @@ void show_message_block() {
     }
     // Line i is block bytes 64 i to 64 i + 63, ended early by a zero byte.
     for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
-        set_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE + line,
-                          format_text(intake.message_block + LINE_LENGTH * line, LINE_LENGTH));
+        show_field(windows.message_window, MESSAGE_FIRST_LINE + line,
+                   format_text(intake.message_block + LINE_LENGTH * line, LINE_LENGTH));
     }
 }
 

@@ -2,7 +2,7 @@
 // calendar date by integer arithmetic, so the whole 16-bit range (up to the
 // year 2157) is covered and neither the time zone nor the process locale can
 // change the text.
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "displays/decoders.h"
@@ -45,8 +45,15 @@ std::string status_date_text(unsigned days) {
     const civil_date date = date_from_march_days(DAY_ZERO_FROM_MARCH_0 + static_cast<long>(days));
     // 1 January 1978 was a Sunday.
     const char* weekday = weekday_names[days % 7];
-    char text[30];
-    std::snprintf(text, sizeof text, "%s %02d %s %ld", weekday, date.day,
-                  month_names[date.month - 1], date.year);
+    // "%s %02d %s %ld", put together piece by piece.
+    std::string text = weekday;
+    text += ' ';
+    text += static_cast<char>('0' + date.day / 10);
+    text += static_cast<char>('0' + date.day % 10);
+    text += ' ';
+    text += month_names[date.month - 1];
+    text += ' ';
+    char year[24];
+    text.append(year, std::to_chars(year, year + sizeof year, date.year).ptr);
     return text;
 }

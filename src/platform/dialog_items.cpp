@@ -43,7 +43,7 @@ int get_dlg_ctrl_id(hwnd control) {
     return entry != nullptr ? entry->record.id : 0;
 }
 
-bool set_dlg_item_text(hwnd dialog, int id, const std::string& text) {
+bool set_dlg_item_text(hwnd dialog, int id, std::string_view text) {
     const hwnd control = get_dlg_item(dialog, id);
     return control != 0 && set_window_text(control, text);
 }

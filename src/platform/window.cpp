@@ -365,13 +365,39 @@ bool is_window_enabled(hwnd window) {
     return entry != nullptr && entry->record.enabled;
 }
 
-bool set_window_text(hwnd window, const std::string& text) {
+namespace {
+
+// Control texts are short, and a changed number mostly keeps its length:
+// such a text is compared and overwritten in one pass from its first
+// difference, in plain loops rather than calls into the library. True when
+// the text changed.
+bool overwrite_text(std::string& own, std::string_view text) {
+    if (own.size() != text.size()) {
+        own.assign(text);  // within the capacity it has: no allocation
+        return true;
+    }
+    char* to = own.data();
+    std::size_t i = 0;
+    while (i < text.size() && to[i] == text[i]) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    for (; i < text.size(); ++i) {
+        to[i] = text[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+bool set_window_text(hwnd window, std::string_view text) {
     window_entry* entry = find_entry(window);
     if (entry == nullptr) {
         return false;
     }
-    if (entry->record.text != text) {
-        entry->record.text = text;
+    if (overwrite_text(entry->record.text, text)) {
         notify(window, window_change::text);
     }
     return true;

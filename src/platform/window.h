@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "types.h"
@@ -134,7 +135,8 @@ bool is_window_visible(hwnd window);
 bool is_iconic(hwnd window);                   // minimised
 bool enable_window(hwnd window, bool enable);  // returns whether it was disabled before
 bool is_window_enabled(hwnd window);
-bool set_window_text(hwnd window, const std::string& text);
+// Sets the text when it differs (and only then tells the host).
+bool set_window_text(hwnd window, std::string_view text);
 std::string get_window_text(hwnd window);
 hwnd get_owner(hwnd window);
 // Marks a window as the one shown in place of its owner (window_record::stands_for_owner).
@@ -145,7 +147,7 @@ hwnd get_focus();
 // Controls of a dialog.
 hwnd get_dlg_item(hwnd dialog, int id);  // the first control with that id
 int get_dlg_ctrl_id(hwnd control);
-bool set_dlg_item_text(hwnd dialog, int id, const std::string& text);
+bool set_dlg_item_text(hwnd dialog, int id, std::string_view text);
 std::string get_dlg_item_text(hwnd dialog, int id);
 // The buffer form: copies at most size - 1 bytes and terminates; returns the length copied.
 int get_dlg_item_text(hwnd dialog, int id, char* buffer, int size);

@@ -36,7 +36,7 @@ TEST(scaled_current_ma, clamps_below_the_zero_point) {
     };
     for (const auto& c : cases) {
         const float milliamps = scaled_current_ma(static_cast<std::uint8_t>(c.raw), c.scale);
-        EXPECT_STREQ(format_float(CURRENT_FORMAT, milliamps), c.text)
+        EXPECT_EQ(format_float(CURRENT_FORMAT, milliamps), c.text)
             << "raw " << c.raw << " scale " << c.scale;
     }
 }

@@ -16,8 +16,7 @@ TEST(format_temperature, calibrates_and_pads_to_five_characters) {
         {121, "  0.6"}, {150, " 17.5"}, {255, " 78.9"},
     };
     for (const auto& c : cases) {
-        EXPECT_STREQ(format_temperature(static_cast<std::uint8_t>(c.raw)), c.text)
-            << "raw " << c.raw;
+        EXPECT_EQ(format_temperature(static_cast<std::uint8_t>(c.raw)), c.text) << "raw " << c.raw;
     }
 }
 

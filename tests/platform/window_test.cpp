@@ -123,6 +123,32 @@ TEST_F(windows, StateChangesNotifyTheHost) {
     EXPECT_EQ(get_focus(), window);
 }
 
+// A text is told to the host only when it changes: of the same length from
+// its first difference, longer, shorter, empty, and from a view into a larger
+// buffer.
+TEST_F(windows, TextChangesAloneNotifyTheHost) {
+    const hwnd window = make_window();
+    const char buffer[] = "14.3 and the rest";
+    struct step {
+        std::string_view text;
+        bool changes;
+    };
+    const step steps[] = {
+        {"14.3", true},  {std::string_view(buffer, 4), false},
+        {"14.5", true},  {"04.5", true},
+        {"04.5", false}, {"104.5", true},
+        {"9.0", true},   {"", true},
+        {"", false},     {"a caption longer than fifteen", true},
+        {"9.0", true},
+    };
+    for (const step& s : steps) {
+        host.changes.clear();
+        EXPECT_TRUE(set_window_text(window, s.text));
+        EXPECT_EQ(get_window_text(window), s.text);
+        EXPECT_EQ(host.changed(window, window_change::text), s.changes) << "\"" << s.text << "\"";
+    }
+}
+
 TEST_F(windows, ShowAndEnableReportThePreviousState) {
     const hwnd window = make_window(WS_OVERLAPPEDWINDOW);
     EXPECT_FALSE(show_window(window, SW_SHOW));
