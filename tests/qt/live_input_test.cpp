@@ -26,6 +26,7 @@
 #include "recording/logging.h"
 #include "recording/recording_state.h"
 #include "resources/templates.h"
+#include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "sim/sim_block.h"
@@ -101,18 +102,11 @@ protected:
         qt_test::SetUp();
         ASSERT_TRUE(config.isValid());
         set_profile_directory(config.path().toStdString());
-        reset_comm();
-        intake = {};
-        windows = {};
-        shell = {};
-        positions = {};
-        recording = {};
-        install_zanvik_resources();
+        reset_app_state();
         host().set_undrawn_class(MAIN_WINDOW_CLASS);
     }
     void TearDown() override {
-        close_log_file();
-        reset_comm();
+        reset_app_state();
         set_profile_directory("");
         qt_test::TearDown();
     }

@@ -154,6 +154,21 @@ TEST_F(logging, appends_to_the_file_of_the_day_and_flushes_every_block) {
     EXPECT_EQ(after[42 * 512 + 7], 'Q');
 }
 
+TEST_F(logging, the_days_file_in_another_case_is_proposed_by_its_own_name) {
+    start();
+    write_blocks(temp / "t261222.dat", std::vector<std::uint8_t>(2, 'Q'));
+    click_log_input([&](hwnd dialog) {
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "t261222.dat");
+        user::click(dialog, IDOK);
+    });
+    ASSERT_NE(windows.logging_window, 0);
+    receive_block(make_block('K', 1));
+    stop_logging();
+    // The day's log goes on in the one file: no second one beside it.
+    EXPECT_EQ(size_of("t261222.dat"), 3u * 512);
+    EXPECT_FALSE(fs::exists(temp / "T261222.DAT"));
+}
+
 TEST_F(logging, stores_a_failed_mk2_block_with_its_flag_and_without_its_crc) {
     start(514);
     ASSERT_EQ(intake.block_length, 514);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "resources/playback_ids.h"
 #include "shell/command_line.h"
 #include "shell/control_panel.h"
 #include "shell/panel_handlers.h"
@@ -62,7 +63,7 @@ TEST_F(file_at_start, plays_the_file_once_the_loop_runs_as_a_drop_would) {
     EXPECT_TRUE(host.message_boxes.empty());
     ASSERT_NE(windows.playback_window, 0);
     EXPECT_NE(recording.playback_file, nullptr);
-    EXPECT_EQ(get_dlg_item_text(windows.playback_window, 803), "T260101.DAT");
+    EXPECT_EQ(get_dlg_item_text(windows.playback_window, PLAYBACK_NAME_FIELD), "T260101.DAT");
     EXPECT_TRUE(checked(windows.control_panel, PANEL_PLAYBACK_BOX));
     EXPECT_FALSE(modem->dtr());  // playback holds the port
 }
