@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/whole_file.h"
 #include "profile_internal.h"
 
 std::optional<std::string> read_file(const std::string& path) {
@@ -25,14 +26,6 @@ std::optional<std::string> read_file(const std::string& path) {
 }
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool make_directories(const std::string& directory) {
     struct stat info {};
@@ -64,8 +57,8 @@ bool write_all(int fd, const std::string& bytes) {
 
 }  // namespace
 
-// Writes a temporary file beside the target, flushes it to the disk and renames
-// it over the target, so that a crash leaves either the old or the new file.
+// Replaces the target whole (see write_whole_file), inside a private
+// configuration directory made on demand.
 bool replace_file(const std::string& requested_path, const std::string& bytes) {
     std::string path = requested_path;
     // A symbolic link stays a link: the file it names is replaced.
@@ -77,23 +70,19 @@ bool replace_file(const std::string& requested_path, const std::string& bytes) {
     if (!make_directories(directory)) {
         return false;
     }
-    const std::string name =
-        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    static unsigned counter = 0;
-    const std::string temporary = directory + "/." + name + "." + std::to_string(getpid()) + "." +
-                                  std::to_string(++counter) + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat old_info {};
-    if (stat(path.c_str(), &old_info) == 0) {
-        fchmod(fd, old_info.st_mode & 07777);
-    }
-    const bool written = write_all(fd, bytes) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
+    std::string error;
+    const bool replaced = write_whole_file(
+        path,
+        [&bytes](const std::string& temporary, std::string&) {
+            const int fd = open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) {
+                return false;
+            }
+            const bool written = write_all(fd, bytes);
+            return close(fd) == 0 && written;
+        },
+        error);
+    if (!replaced) {
         return false;
     }
     // The rename itself reaches the disk with the directory.

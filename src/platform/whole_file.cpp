@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -16,6 +14,8 @@ std::string directory_of(const std::string& path) {
     }
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+namespace {
 
 std::string name_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');

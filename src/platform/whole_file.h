@@ -13,3 +13,6 @@
 using whole_file_filler = std::function<bool(const std::string& temporary, std::string& error)>;
 
 bool write_whole_file(const std::string& path, const whole_file_filler& fill, std::string& error);
+
+// The directory a path names its file in ("." for a bare name).
+std::string directory_of(const std::string& path);
