@@ -3,7 +3,23 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/settings_file.h"
 #include "platform/host.h"
+#include "platform/profile.h"
+
+publish_request settings_publish_request(const std::string& program, const std::string& url,
+                                         const std::string& station, const std::string& credentials,
+                                         const std::string& ca_file) {
+    publish_request request;
+    request.url = url;
+    request.station = station;
+    request.credentials = credentials;
+    request.ca_file = ca_file;
+    request.program = program;
+    request.settings_directory =
+        std::filesystem::path(profile_path(SETTINGS_FILE)).parent_path().string();
+    return request;
+}
 
 bool start_link(const publish_request& request, publishing& out, std::string& error) {
     link_config config;

@@ -22,6 +22,11 @@ struct publish_request {
     std::string settings_directory;  // the spool lives in its "spool" folder
 };
 
+// A request whose spool lives under the user's settings directory.
+publish_request settings_publish_request(const std::string& program, const std::string& url,
+                                         const std::string& station, const std::string& credentials,
+                                         const std::string& ca_file);
+
 struct publishing {
     mqtt_url url;
     std::string station;

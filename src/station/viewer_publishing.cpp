@@ -1,12 +1,8 @@
 #include "station/viewer_publishing.h"
 
-#include <filesystem>
-
 #include "common/app_windows.h"
-#include "common/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "platform/profile.h"
 #include "publish/publish_settings.h"
 #include "publish/publish_window.h"
 #include "publish/shadow_displays.h"
@@ -46,14 +42,8 @@ bool start_viewer_publishing() {
     if (settings.url.empty() || viewer != nullptr) {
         return false;
     }
-    publish_request request;
-    request.url = settings.url;
-    request.station = settings.station;
-    request.credentials = settings.credentials;
-    request.ca_file = settings.ca_file;
-    request.program = "zanvik";
-    request.settings_directory =
-        std::filesystem::path(profile_path(SETTINGS_FILE)).parent_path().string();
+    const publish_request request = settings_publish_request(
+        "zanvik", settings.url, settings.station, settings.credentials, settings.ca_file);
     auto state = std::make_unique<viewer_publishing_state>();
     std::string error;
     if (!start_link(request, state->link, error)) {

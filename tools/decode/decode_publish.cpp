@@ -1,11 +1,8 @@
 #include "decode_publish.h"
 
-#include <filesystem>
 #include <thread>
 
-#include "common/settings_file.h"
 #include "decode_report.h"
-#include "platform/profile.h"
 #include "publish/publish_window.h"
 #include "recording/recording_state.h"
 
@@ -25,14 +22,9 @@ bool decode_publishing::start(const decode_options& options, std::FILE* err, std
     if (!options.publish()) {
         return true;
     }
-    publish_request request;
-    request.url = options.publish_url;
-    request.station = options.station;
-    request.credentials = options.credentials;
-    request.ca_file = options.ca_file;
-    request.program = "zanvik-decode";
-    request.settings_directory =
-        std::filesystem::path(profile_path(SETTINGS_FILE)).parent_path().string();
+    const publish_request request =
+        settings_publish_request("zanvik-decode", options.publish_url, options.station,
+                                 options.credentials, options.ca_file);
     return start_link(request, link_, error);
 }
 
