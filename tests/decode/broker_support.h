@@ -3,8 +3,13 @@
 // that a dashboard would be: every message one line in a file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "decode_support.h"
 
 namespace decode_test {
 
@@ -43,6 +48,27 @@ private:
     int pid_ = -1;
     bool persistent_ = false;
     std::string password_file_;
+};
+
+// A test with a broker of its own and a temporary directory that holds the
+// user's configuration: programs run with `config_env` in their environment.
+class broker_fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = make_temp_directory();
+        config_env = "XDG_CONFIG_HOME=" + directory + "/config";
+        std::filesystem::create_directories(directory + "/config/zanvik");
+    }
+    void TearDown() override {
+        broker.stop();
+        std::filesystem::remove_all(directory);
+    }
+
+    std::string path(const std::string& name) const { return directory + "/" + name; }
+
+    std::string directory;
+    std::string config_env;
+    test_broker broker{make_temp_directory()};
 };
 
 // mosquitto_sub on the given topics at QoS 1, printing each message with

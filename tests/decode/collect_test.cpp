@@ -16,27 +16,16 @@ namespace {
 
 using namespace decode_test;
 
-class collect_test : public ::testing::Test {
+class collect_test : public broker_fixture {
 protected:
-    void SetUp() override {
-        directory = make_temp_directory();
-        config_env = "XDG_CONFIG_HOME=" + directory + "/config";
-        std::filesystem::create_directories(directory + "/config/zanvik");
-    }
     void TearDown() override {
         if (collector.pid > 0) {
             ::kill(collector.pid, SIGKILL);
             wait_program(collector);
         }
-        broker.stop();
-        std::filesystem::remove_all(directory);
+        broker_fixture::TearDown();
     }
 
-    std::string path(const std::string& name) const { return directory + "/" + name; }
-
-    std::string directory;
-    std::string config_env;
-    test_broker broker{make_temp_directory()};
     running_program collector;
 };
 

@@ -18,12 +18,10 @@ namespace {
 
 using namespace decode_test;
 
-class publish_live_test : public ::testing::Test {
+class publish_live_test : public broker_fixture {
 protected:
     void SetUp() override {
-        directory = make_temp_directory();
-        config_env = "XDG_CONFIG_HOME=" + directory + "/config";
-        std::filesystem::create_directories(directory + "/config/zanvik");
+        broker_fixture::SetUp();
         write_file(directory + "/config/zanvik/ZANVIK.INI",
                    "[COM]\nSpeed=38400\nModem=514\nBlock=16\n");
     }
@@ -34,15 +32,9 @@ protected:
                 wait_program(*program);
             }
         }
-        broker.stop();
-        std::filesystem::remove_all(directory);
+        broker_fixture::TearDown();
     }
 
-    std::string path(const std::string& name) const { return directory + "/" + name; }
-
-    std::string directory;
-    std::string config_env;
-    test_broker broker{make_temp_directory()};
     running_program modem;
     running_program live;
 };

@@ -17,19 +17,8 @@ namespace {
 
 using namespace decode_test;
 
-class publish_test : public ::testing::Test {
+class publish_test : public broker_fixture {
 protected:
-    void SetUp() override {
-        directory = make_temp_directory();
-        config_env = "XDG_CONFIG_HOME=" + directory + "/config";
-        std::filesystem::create_directories(directory + "/config/zanvik");
-    }
-    void TearDown() override {
-        broker.stop();
-        std::filesystem::remove_all(directory);
-    }
-
-    std::string path(const std::string& name) const { return directory + "/" + name; }
     std::string spool_path() const {
         return directory + "/config/zanvik/spool/zanvik-decode-north.spool";
     }
@@ -39,10 +28,6 @@ protected:
         ::chmod(file.c_str(), mode);
         return file;
     }
-
-    std::string directory;
-    std::string config_env;
-    test_broker broker{make_temp_directory()};
 };
 
 // The block record as published: the tool's JSON line with the station and
