@@ -40,18 +40,6 @@ struct run_state {
 };
 run_state run;
 
-std::uint16_t crc_of(const std::uint8_t* bytes) {
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) {
-        crc ^= static_cast<std::uint16_t>(bytes[i] << 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 0x8000) != 0 ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
-                                      : static_cast<std::uint16_t>(crc << 1);
-        }
-    }
-    return crc;
-}
-
 std::vector<std::uint8_t> good_block(std::uint8_t seed) {
     std::vector<std::uint8_t> block(BLOCK_SIZE);
     block[0] = 'Q';
@@ -59,7 +47,7 @@ std::vector<std::uint8_t> good_block(std::uint8_t seed) {
         block[i] = static_cast<std::uint8_t>(seed + i * 7);
     }
     if (intake.block_length == WIRE_BLOCK_SIZE) {
-        const std::uint16_t crc = crc_of(block.data());
+        const std::uint16_t crc = fuzz::block_crc(block.data());
         block.push_back(static_cast<std::uint8_t>(crc >> 8));
         block.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     }

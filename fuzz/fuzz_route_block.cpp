@@ -24,18 +24,6 @@ namespace {
 constexpr int message_radios[] = {119, 111, 113, 114, 116, 117, 118};  // Off, Raw, K, M, Y, L, N
 constexpr int window_boxes[] = {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX};
 
-std::uint16_t crc_of(const std::uint8_t* bytes) {
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) {
-        crc ^= static_cast<std::uint16_t>(bytes[i] << 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 0x8000) != 0 ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
-                                      : static_cast<std::uint16_t>(crc << 1);
-        }
-    }
-    return crc;
-}
-
 void open_windows(std::uint8_t settings) {
     for (int box : window_boxes) {
         user::click(windows.control_panel, box);
@@ -52,7 +40,7 @@ void route(const std::uint8_t* bytes, std::size_t size, std::uint8_t settings) {
     std::memset(intake.rx_block, 0, WIRE_BLOCK_SIZE);
     std::memcpy(intake.rx_block, bytes, size);
     if (mk2 && (settings & 0x20) != 0) {
-        const std::uint16_t crc = crc_of(intake.rx_block);
+        const std::uint16_t crc = fuzz::block_crc(intake.rx_block);
         intake.rx_block[512] = static_cast<std::uint8_t>(crc >> 8);
         intake.rx_block[513] = static_cast<std::uint8_t>(crc & 0xFF);
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/app_windows.h"
+#include "common/block.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -82,6 +83,18 @@ void check(bool condition, const char* what) {
 
 void check(bool condition, const std::string& what) {
     check(condition, what.c_str());
+}
+
+std::uint16_t block_crc(const std::uint8_t* bytes) {
+    std::uint16_t crc = 0xFFFF;
+    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) {
+        crc ^= static_cast<std::uint16_t>(bytes[i] << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000) != 0 ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                                      : static_cast<std::uint16_t>(crc << 1);
+        }
+    }
+    return crc;
 }
 
 }  // namespace fuzz

@@ -40,4 +40,8 @@ std::shared_ptr<memory_comm_device> start_application(headless_host& host);
 void check(bool condition, const char* what);
 void check(bool condition, const std::string& what);
 
+// The CRC-16 (CCITT, from 0xFFFF) of a block's 512 bytes, worked out here
+// bit by bit so that the targets check the system's CRC against their own.
+std::uint16_t block_crc(const std::uint8_t* bytes);
+
 }  // namespace fuzz
