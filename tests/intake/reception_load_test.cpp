@@ -55,19 +55,6 @@ protected:
         }
         return data;
     }
-    void log_to_scratch_file() {
-        recording.log_file = std::tmpfile();
-        recording.logging_active = 1;
-    }
-    std::vector<std::uint8_t> logged_bytes() {
-        std::fflush(recording.log_file);
-        std::rewind(recording.log_file);
-        std::vector<std::uint8_t> bytes;
-        for (int c; (c = std::fgetc(recording.log_file)) != EOF;) {
-            bytes.push_back(static_cast<std::uint8_t>(c));
-        }
-        return bytes;
-    }
     // Every routed block is block `first` + i in order, as logged.
     void expect_routed_in_order(std::size_t first, std::size_t count) {
         ASSERT_EQ(routed.size(), count);

@@ -16,20 +16,6 @@ protected:
         set_setting("COM", "Modem", modem_type);
         start();
     }
-    // Logging as the logging window leaves it running, into a scratch file.
-    void log_to_scratch_file() {
-        recording.log_file = std::tmpfile();
-        recording.logging_active = 1;
-    }
-    std::vector<std::uint8_t> logged_bytes() {
-        std::fflush(recording.log_file);
-        std::rewind(recording.log_file);
-        std::vector<std::uint8_t> bytes;
-        for (int c; (c = std::fgetc(recording.log_file)) != EOF;) {
-            bytes.push_back(static_cast<std::uint8_t>(c));
-        }
-        return bytes;
-    }
     static std::vector<std::uint8_t> part(const std::vector<std::uint8_t>& bytes, std::size_t from,
                                           std::size_t to) {
         return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(to)};

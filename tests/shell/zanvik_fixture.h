@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -110,6 +111,21 @@ protected:
         rect r;
         get_window_rect(window, r);
         return r;
+    }
+
+    // Logging as the logging window leaves it running, into a scratch file.
+    static void log_to_scratch_file() {
+        recording.log_file = std::tmpfile();
+        recording.logging_active = 1;
+    }
+    static std::vector<std::uint8_t> logged_bytes() {
+        std::fflush(recording.log_file);
+        std::rewind(recording.log_file);
+        std::vector<std::uint8_t> bytes;
+        for (int c; (c = std::fgetc(recording.log_file)) != EOF;) {
+            bytes.push_back(static_cast<std::uint8_t>(c));
+        }
+        return bytes;
     }
 
     void feed(const std::vector<std::uint8_t>& bytes) {
