@@ -113,6 +113,15 @@ program_result run_program_unprivileged(const std::string& program,
 
 namespace {
 
+// A pipe, then a child process that shares it: the child's id, or 0 in the
+// child itself. Each side closes the end it does not use.
+pid_t fork_with_pipe(int fds[2]) {
+    if (::pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    return ::fork();
+}
+
 // Writes all of `bytes` to `fd`, then closes it; false when the reader went
 // away first (the write fails with EPIPE: SIGPIPE is ignored meanwhile).
 bool feed(int fd, const std::string& bytes) {
@@ -148,10 +157,7 @@ program_result run_program_with_input(const std::string& program,
     const std::string out_path = directory + "/out";
     const std::string err_path = directory + "/err";
     int fds[2];
-    if (::pipe(fds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t child = ::fork();
+    const pid_t child = fork_with_pipe(fds);
     if (child == 0) {
         ::close(fds[1]);
         const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -177,10 +183,7 @@ program_result run_program_with_input(const std::string& program,
 running_program start_program(const std::string& program, const std::vector<std::string>& args,
                               const std::vector<std::string>& env) {
     int fds[2];
-    if (::pipe(fds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t child = ::fork();
+    const pid_t child = fork_with_pipe(fds);
     if (child == 0) {
         ::close(fds[0]);
         ::dup2(fds[1], 1);
