@@ -38,6 +38,13 @@ protected:
         host.pump();
     }
     void click(int id) { user::click(windows.playback_window, id); }
+    // A two-block file played, and its graph asked for.
+    void play_with_graph() {
+        write_blocks(temp / "ONE.DAT", {'Q', 'Q'});
+        drop("ONE.DAT");
+        click(PLAYBACK_GRAPH_BUTTON);
+        host.pump();
+    }
     std::string field(int id) const { return dlg_text(windows.playback_window, id); }
     std::string panel_field(int id) const { return dlg_text(windows.control_panel, id); }
     int playback_box() const { return check_of(windows.control_panel, PANEL_PLAYBACK_BOX); }
@@ -327,10 +334,7 @@ TEST_F(playback, the_serial_port_is_released_on_start_and_reopened_at_the_end) {
 }
 
 TEST_F(playback, the_end_button_closes_the_graph_and_the_box_leaves_it_open) {
-    write_blocks(temp / "ONE.DAT", {'Q', 'Q'});
-    drop("ONE.DAT");
-    click(PLAYBACK_GRAPH_BUTTON);
-    host.pump();
+    play_with_graph();
     ASSERT_NE(windows.graph_window, 0);
     const hwnd graph = windows.graph_window;
     user::click(windows.control_panel, PANEL_PLAYBACK_BOX);  // the box: the graph stays
@@ -352,10 +356,7 @@ bool overlap(const rect& a, const rect& b) {
 }  // namespace
 
 TEST_F(playback, the_graph_opens_clear_of_playback_and_graph_restores_it_minimised) {
-    write_blocks(temp / "ONE.DAT", {'Q', 'Q'});
-    drop("ONE.DAT");
-    click(PLAYBACK_GRAPH_BUTTON);
-    host.pump();
+    play_with_graph();
     ASSERT_NE(windows.graph_window, 0);
     const hwnd graph = windows.graph_window;
     rect graph_rect, playback_rect, panel_rect;
