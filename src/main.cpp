@@ -10,6 +10,7 @@
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/panel_handlers.h"
+#include "station/viewer_publishing.h"
 
 namespace {
 
@@ -57,10 +58,12 @@ int main(int argc, char** argv) {
     install_zanvik_resources();
     int exit_code = 1;
     if (start_zanvik()) {
+        start_viewer_publishing();
         if (!command.file.empty()) {
             play_file_at_start(command.file);
         }
         exit_code = run_message_loop();
+        stop_viewer_publishing();
     }
     set_host(nullptr);  // nothing may reach the Qt host once it is gone
     return exit_code;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "decode_fields.h"
-#include "decode_text.h"
+#include "records/record_fields.h"
+#include "records/record_text.h"
 
 namespace {
 

@@ -17,6 +17,7 @@ extern const dialog_template dialog_13;  // block filters
 extern const dialog_template dialog_14;  // file selection
 extern const dialog_template dialog_20;  // select graph
 extern const dialog_template dialog_21;  // serial device for a COM port
+extern const dialog_template dialog_30;  // publish
 extern const menu_template menu_2;       // graph window
 
 const dialog_template* zanvik_dialog(int number);

@@ -6,6 +6,7 @@
 
 #include "common/block.h"
 #include "decode_input.h"
+#include "decode_publish.h"
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
@@ -41,7 +42,7 @@ struct read_outcome {
 
 // Steps through the file as "Next" does until the position stops moving;
 // every step that moves it has shown and routed one block.
-bool play_all(const decode_session& session, record_writer& writer) {
+bool play_all(const decode_session& session, record_writer& writer, decode_publishing& publishing) {
     block_record record;
     std::uint32_t shown = 0;
     while (recording.playback_position != shown) {
@@ -51,6 +52,7 @@ bool play_all(const decode_session& session, record_writer& writer) {
         if (!writer.write(record)) {
             return false;
         }
+        publishing.after_file_block();
         playback_next();
     }
     return true;
@@ -60,7 +62,7 @@ bool play_all(const decode_session& session, record_writer& writer) {
 // reads it, and shows what the filters admit exactly as that step does; the
 // number is the block's place in the input, as in a file.
 bool play_stream(const decode_session& session, record_writer& writer, const decode_input& input,
-                 read_outcome& outcome) {
+                 read_outcome& outcome, decode_publishing& publishing) {
     block_record record;
     for (std::uint64_t number = 1;; ++number) {
         const long got = read_fully(input.fd, intake.rx_block, BLOCK_SIZE);
@@ -81,13 +83,14 @@ bool play_stream(const decode_session& session, record_writer& writer, const dec
         if (!writer.write(record)) {
             return false;
         }
+        publishing.after_file_block();
     }
 }
 
 bool start_file_session(decode_session& session, const decode_options& options, std::FILE* err) {
+    std::string error;
     session_setup setup;
     setup.events = options.events;
-    std::string error;
     if (!start_session(session, setup, error)) {
         report(err, "cannot start the decoders: " + error);
         return false;
@@ -99,13 +102,13 @@ bool start_file_session(decode_session& session, const decode_options& options, 
 // A regular file is played back from its path; the playback file opened
 // read-only shows its first admitted block at once.
 bool play_file(const decode_session& session, record_writer& writer, const std::string& path,
-               std::FILE* err, bool& opened) {
+               std::FILE* err, bool& opened, decode_publishing& publishing) {
     opened = open_playback_file(path);
     if (!opened) {
         report(err, "cannot open " + path + ": Unable to open the playback file.");
         return true;
     }
-    return play_all(session, writer);
+    return play_all(session, writer, publishing);
 }
 
 }  // namespace
@@ -121,21 +124,32 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
         close_decode_input(input);  // playback opens it read-only by its path
     }
     const sigpipe_ignored quiet_pipe;
+    // The link starts before the run's own settings directory is in force:
+    // its spool lives in the user's.
+    decode_publishing publishing;
+    if (!publishing.start(options, err, error)) {
+        close_decode_input(input);
+        report(err, error);
+        return 1;
+    }
     decode_session session;
     if (!start_file_session(session, options, err)) {
         close_decode_input(input);
         return 1;
     }
+    publishing.attach(session, false);
     record_writer writer(out, options.format, false);
     bool written = writer.begin();
     read_outcome outcome;
     bool opened = true;
     if (input.regular) {
         outcome.partial = input.size % BLOCK_SIZE;
-        written = written && play_file(session, writer, options.input_file, err, opened);
+        written =
+            written && play_file(session, writer, options.input_file, err, opened, publishing);
     } else {
-        written = written && play_stream(session, writer, input, outcome);
+        written = written && play_stream(session, writer, input, outcome, publishing);
     }
+    const bool published = publishing.finish(true);
     end_session(session);
     close_decode_input(input);
     if (!opened) {
@@ -154,5 +168,5 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, input.name + ": trailing partial block of " + std::to_string(outcome.partial) +
                         " bytes not decoded");
     }
-    return 0;
+    return published ? 0 : 1;
 }

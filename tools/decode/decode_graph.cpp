@@ -8,7 +8,6 @@
 #include "decode_input.h"
 #include "decode_report.h"
 #include "decode_session.h"
-#include "decode_text.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/select_graph_dialog.h"
@@ -17,6 +16,7 @@
 #include "platform/whole_file.h"
 #include "platform/window.h"
 #include "recording/playback.h"
+#include "records/record_text.h"
 
 namespace {
 

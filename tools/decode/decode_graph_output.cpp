@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "decode_report.h"
-#include "decode_text.h"
 #include "graph/graph_csv.h"
 #include "graph/graph_state.h"
 #include "graph/graph_table.h"
+#include "records/record_text.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "common/block.h"
 #include "decode_live_settings.h"
+#include "decode_publish.h"
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
@@ -191,6 +192,11 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, error);
         return 1;
     }
+    decode_publishing publishing;
+    if (!publishing.start(options, err, error)) {
+        report(err, error);
+        return 1;
+    }
     run.port_name = options.live_port + " (" + device + ")";
     if (!start_session(run.session, setup, error)) {
         // The reason names the device already when the driver gave one.
@@ -210,6 +216,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     watch_descriptor(signals.pipe_read, [&run] { on_stop_readable(run); });
+    publishing.attach(run.session, true);
     record_writer writer(out, options.format, true);
     run.writer = &writer;
     const int listener =
@@ -223,6 +230,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     run.session.host->on_message_box = nullptr;
     // A failed log write has stopped logging with the application's message.
     const std::vector<recorded_message_box> boxes = run.session.host->message_boxes;
+    const bool published = publishing.finish(false);
     end_session(run.session);
     stop_stop_signals();
     int status = 0;
@@ -233,6 +241,9 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     }
     if (!writer.finish() || run.write_failed) {
         report(err, std::string("cannot write the output: ") + std::strerror(writer.error()));
+        status = 1;
+    }
+    if (!published) {
         status = 1;
     }
     if (run.port_lost) {

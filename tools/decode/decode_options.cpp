@@ -139,6 +139,47 @@ bool set_blocks(decode_options& o, std::string_view v, std::string& error) {
     return true;
 }
 
+// An option whose value is a text that may not be empty.
+template <std::string decode_options::*member>
+bool set_text(const char* name, decode_options& o, std::string_view v, std::string& error) {
+    if (v.empty()) {
+        error = std::string(name) + " needs a value";
+        return false;
+    }
+    o.*member = v;
+    return true;
+}
+
+bool set_publish(decode_options& o, std::string_view v, std::string& error) {
+    return set_text<&decode_options::publish_url>("--publish", o, v, error);
+}
+
+bool set_collect(decode_options& o, std::string_view v, std::string& error) {
+    return set_text<&decode_options::collect_url>("--collect", o, v, error);
+}
+
+bool set_station(decode_options& o, std::string_view v, std::string& error) {
+    return set_text<&decode_options::station>("--station", o, v, error);
+}
+
+bool set_credentials(decode_options& o, std::string_view v, std::string& error) {
+    return set_text<&decode_options::credentials>("--credentials", o, v, error);
+}
+
+bool set_ca_file(decode_options& o, std::string_view v, std::string& error) {
+    return set_text<&decode_options::ca_file>("--ca-file", o, v, error);
+}
+
+bool set_rate(decode_options& o, std::string_view v, std::string& error) {
+    unsigned rate = 0;
+    if (!parse_number(v, 1u, 1000000u, rate)) {
+        error = "--rate must be a number of blocks a second, not \"" + std::string(v) + "\"";
+        return false;
+    }
+    o.rate = rate;
+    return true;
+}
+
 bool set_list_graphs(decode_options& o, std::string_view, std::string&) {
     o.list_graphs = true;
     return true;
@@ -220,6 +261,12 @@ constexpr option_row option_table[] = {
     {"--auto-scale", true, set_auto_scale},
     // Serial ports.
     {"--list-ports", false, set_list_ports},
+    {"--publish", true, set_publish},
+    {"--collect", true, set_collect},
+    {"--station", true, set_station},
+    {"--credentials", true, set_credentials},
+    {"--ca-file", true, set_ca_file},
+    {"--rate", true, set_rate},
 };
 
 const option_row* find_option(std::string_view name) {
@@ -229,6 +276,37 @@ const option_row* find_option(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+// Collecting: a broker in, a merged log out, nothing of the other modes.
+bool check_collect(const decode_options& o, std::string& error) {
+    if (o.live() || !o.input_file.empty() || o.publish()) {
+        error = "--collect goes with neither FILE, --live nor --publish";
+        return false;
+    }
+    if (o.log_file.empty()) {
+        error = "--collect needs --log MERGED.DAT";
+        return false;
+    }
+    if (o.speed || o.modem || o.blocks || o.filters_given || o.events || o.rate ||
+        !o.station.empty()) {
+        error = "--collect takes only --log, --format, -o, --credentials and --ca-file";
+        return false;
+    }
+    return true;
+}
+
+bool check_publish(const decode_options& o, std::string& error) {
+    if (!o.publish() && (!o.station.empty() || o.rate ||
+                         (!o.collect() && (!o.credentials.empty() || !o.ca_file.empty())))) {
+        error = "--station, --rate, --credentials and --ca-file go with --publish";
+        return false;
+    }
+    if (o.rate && o.live()) {
+        error = "--rate paces the publishing of a FILE; live blocks go as they come";
+        return false;
+    }
+    return true;
 }
 
 // The graph options go together, with a FILE and nothing that decodes.
@@ -256,7 +334,10 @@ bool check_graph_options(const decode_options& o, std::string& error) {
 
 // The options that belong to one mode only.
 bool check_mode(const decode_options& o, std::string& error) {
-    if (!check_graph_options(o, error)) {
+    if (o.collect()) {
+        return check_collect(o, error);
+    }
+    if (!check_publish(o, error) || !check_graph_options(o, error)) {
         return false;
     }
     if (o.live() && !o.input_file.empty()) {
@@ -264,7 +345,7 @@ bool check_mode(const decode_options& o, std::string& error) {
         return false;
     }
     if (!o.live() && o.input_file.empty()) {
-        error = "no input: give FILE or --live PORT";
+        error = "no input: give FILE, --live PORT or --collect URL";
         return false;
     }
     if (!o.live() && (o.speed || o.modem || !o.log_file.empty() || o.blocks)) {
@@ -336,6 +417,7 @@ const char* decode_help_text() {
        zanvik-decode [options] --live PORT
        zanvik-decode FILE --list-graphs
        zanvik-decode FILE --graph ENTRY [--format csv|jsonl | --png OUT]
+       zanvik-decode --collect URL --log MERGED.DAT [--format jsonl]
 
 Decodes telemetry blocks with the viewer's own decoders and writes one record
 per block, with the texts exactly as the Status, Navigation, Power and
@@ -388,6 +470,30 @@ only read):
   --list-ports        list the serial devices present, each with the COMn
                       that maps to it in ZANVIK.INI and whether you may
                       open it, and exit.
+
+Publishing to an MQTT broker (FILE or --live):
+  --publish URL       publish every block to mqtt://host[:port]/prefix (or
+                      mqtts:// for TLS): <prefix>/<station>/raw (the 512
+                      bytes), /block (the JSON record) and the retained
+                      /latest/<window>. Unsent messages wait in a spool under
+                      the settings directory; link changes go to standard
+                      error.
+  --station NAME      the station's name in the topics (default: host name).
+  --credentials FILE  user:password for the broker, from a file that only
+                      its owner may read.
+  --ca-file FILE      the certificate authority for mqtts:// (default: the
+                      system's).
+  --rate N            publish a FILE at N blocks a second (default: at full
+                      speed).
+
+Collecting a network of stations:
+  --collect URL       subscribe to <prefix>/+/raw and append each block once
+                      to the --log file: a good block heard by several
+                      stations is written once; a failed block only when no
+                      good copy of it arrives. One line per block (station,
+                      type, kept or duplicate), or JSON Lines with --format
+                      jsonl, until SIGINT or SIGTERM.
+
   --help              show this text and exit.
   --version           show the version and exit.
 

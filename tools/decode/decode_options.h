@@ -19,6 +19,12 @@ struct decode_options {
     std::optional<unsigned> modem;        // live: 512 or 514, overrides "Modem"
     std::string log_file;                 // live: appended to as "Log Input" does
     std::optional<std::uint64_t> blocks;  // live: stop after this many records
+    std::string publish_url;              // publish every block to this broker
+    std::string collect_url;              // collect mode: merge the stations' blocks into --log
+    std::string station;                  // publishing: "" for the host name
+    std::string credentials;              // broker credentials file (user:password)
+    std::string ca_file;                  // TLS certificate authority for mqtts://
+    std::optional<unsigned> rate;         // file publishing: blocks a second
     // Graphs (decode_graph.h): the entries, one entry's samples or its picture.
     bool list_graphs = false;
     std::string graph_entry;
@@ -34,6 +40,8 @@ struct decode_options {
     bool list_ports = false;  // list the serial devices and exit
 
     bool live() const { return !live_port.empty(); }
+    bool collect() const { return !collect_url.empty(); }
+    bool publish() const { return !publish_url.empty(); }
     bool graphs() const { return list_graphs || !graph_entry.empty(); }
 };
 

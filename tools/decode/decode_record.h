@@ -8,21 +8,7 @@
 #include <vector>
 
 #include "decode_options.h"
-
-// The texts are read in place: each view shows a control's own text, so a
-// record is valid until the next block is routed (or a window changes) and
-// is written at once.
-struct block_record {
-    std::uint64_t number = 0;  // the block's number in the file, or its arrival count live
-    std::string_view type;     // the control panel's "Block" field
-    std::string_view crc;      // the control panel's "CRC" field
-    bool housekeeping = false;
-    // Housekeeping blocks: every value field of the four windows, in the
-    // order of the field table. Other blocks: empty.
-    std::vector<std::string_view> fields;
-    // Other blocks: the message window's eight lines. Housekeeping: empty.
-    std::vector<std::string_view> lines;
-};
+#include "records/block_record.h"
 
 // Writes records to a stream as they come; live runs flush each one at once.
 class record_writer {

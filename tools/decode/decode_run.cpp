@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "decode_collect.h"
 #include "decode_file.h"
 #include "decode_graph.h"
 #include "decode_live.h"
@@ -36,7 +37,8 @@ bool check_output(const decode_options& options) {
     if (options.output_file.empty()) {
         return true;
     }
-    const std::string& other = options.live() ? options.log_file : options.input_file;
+    const std::string& other =
+        options.live() || options.collect() ? options.log_file : options.input_file;
     if (!other.empty() && same_file(options.output_file, other)) {
         report(stderr, "the output " + options.output_file + " is the same file as " + other);
         return false;
@@ -45,6 +47,9 @@ bool check_output(const decode_options& options) {
 }
 
 int run(const decode_options& options, std::FILE* out) {
+    if (options.collect()) {
+        return decode_collect(options, out, stderr);
+    }
     if (options.graphs()) {
         return decode_graph(options, out, stderr);
     }
@@ -78,8 +83,9 @@ int run_decode(int argc, const char* const* argv) {
         return 1;
     }
     // A file that cannot be read is reported before an output file is made.
-    if (options.output_file.empty() || (!options.live() && options.input_file != "-" &&
-                                        ::access(options.input_file.c_str(), R_OK) != 0)) {
+    if (options.output_file.empty() ||
+        (!options.live() && !options.collect() && options.input_file != "-" &&
+         ::access(options.input_file.c_str(), R_OK) != 0)) {
         return run(options, stdout);
     }
     std::FILE* out = std::fopen(options.output_file.c_str(), "wb");

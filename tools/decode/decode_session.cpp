@@ -6,12 +6,12 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "decode_fields.h"
 #include "displays/decode_pass.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "records/record_fields.h"
 #include "resources/message_ids.h"
 #include "resources/templates.h"
 #include "shell/app_state.h"

@@ -1,4 +1,4 @@
-#include "decode_text.h"
+#include "records/record_text.h"
 
 #include <cstdint>
 #include <cstdio>

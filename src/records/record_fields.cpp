@@ -1,7 +1,7 @@
 // The field table. Groups and labels are the windows' own, without units
 // ("Voltage [V]" is "Voltage"); fields without a label of their own are named
 // after what they show.
-#include "decode_fields.h"
+#include "records/record_fields.h"
 
 #include "resources/navigation_ids.h"
 #include "resources/panel_ids.h"

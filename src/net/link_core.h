@@ -1,0 +1,64 @@
+// What the link's two threads share, and what only the network thread
+// touches. The mutex guards the first group; the second belongs to the
+// network thread alone (libmosquitto's handle is used by that thread only).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "net/mqtt_link.h"
+#include "net/spool_file.h"
+
+struct mosquitto;
+
+using link_clock = std::chrono::steady_clock;
+
+struct inflight_message {
+    int mid = 0;
+    publish_message message;
+};
+
+struct link_core {
+    explicit link_core(link_config c) : config(std::move(c)) {}
+
+    const link_config config;
+
+    // Shared, under `mutex`.
+    mutable std::mutex mutex;
+    std::condition_variable changed;  // status or queue moved: wakes flush and wait_for_room
+    std::deque<publish_message> incoming;
+    std::vector<received_message> received;
+    link_status status;
+    bool stop_requested = false;
+    bool finished = false;  // the thread has persisted what was unsent and ended
+    bool event_pending = false;
+
+    // Pipes: the loop wakes the thread through `wake`; the thread tells the
+    // loop through `event`. Both non-blocking.
+    int wake_read = -1, wake_write = -1;
+    int event_read = -1, event_write = -1;
+
+    // The network thread's own.
+    mosquitto* mosq = nullptr;
+    bool connected = false;  // CONNACK accepted
+    bool lost = false;       // set by a callback: the session is to be torn down
+    std::string failure;     // why, for the status
+    spool_file spool;
+    std::uint64_t next_sequence = 0;
+    std::map<std::uint64_t, inflight_message> inflight;  // by order handed to the broker
+    std::unordered_map<int, std::uint64_t> sequence_of_mid;
+    std::deque<publish_message> resend;  // unacknowledged when a connection was lost
+    unsigned retry_ms = 0;
+    link_clock::time_point next_attempt{};
+    std::uint64_t acknowledged = 0;
+    std::uint64_t dropped = 0;
+};
+
+// The network thread's body (mqtt_session.cpp).
+void run_link(const std::shared_ptr<link_core>& core);

@@ -1,0 +1,88 @@
+// The MQTT link: a connection to one broker that publishes what the
+// application hands over and, for a collector, receives what it subscribed to.
+//
+// Threading: a network thread of the link's own does everything that may
+// wait: name resolution, connecting, TLS, reading and writing the socket, the
+// back-off between attempts and the spool file. The caller's thread (the
+// message loop) only appends to a queue under a mutex and reads the status; it
+// never waits for the network. The thread tells the loop of a changed status
+// or of received messages through a pipe (event_descriptor), which the loop
+// watches like any other descriptor, so everything the loop does with the
+// results happens on the loop's own thread.
+//
+// Delivery: every message goes at QoS 1 and counts as delivered only when the
+// broker acknowledges it. Messages sent and not acknowledged when a connection
+// is lost are sent again first on the next one (a subscriber may see a
+// duplicate, never a gap); while there is no connection everything goes to the
+// spool, which is replayed in order before anything newer.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/credentials.h"
+#include "net/mqtt_url.h"
+#include "publish/publish_channel.h"
+
+struct link_config {
+    mqtt_url url;
+    std::optional<mqtt_credentials> credentials;
+    std::string ca_file;     // TLS: "" trusts the system's certificate authorities
+    std::string client_id;   // unique per running program
+    std::string spool_path;  // "" for a link that only subscribes
+    std::uint64_t spool_limit = 256ull << 20;
+    std::vector<std::string> subscriptions;  // topic filters, at QoS 1
+    unsigned first_retry_ms = 500;           // doubled after every failed attempt...
+    unsigned max_retry_ms = 16000;           // ...up to this
+    unsigned window = 500;                   // messages handed to the broker unacknowledged
+};
+
+struct received_message {
+    std::string topic;
+    std::string payload;
+    message_properties properties;
+};
+
+struct link_core;
+
+class mqtt_link : public publish_channel {
+public:
+    explicit mqtt_link(link_config config);
+    mqtt_link(const mqtt_link&) = delete;
+    mqtt_link& operator=(const mqtt_link&) = delete;
+    ~mqtt_link() override;
+
+    // Opens the spool and starts the network thread; the first connection
+    // attempt runs there. False with a message when the spool cannot be used.
+    bool start(std::string& error);
+    void publish(publish_message message) override;
+    link_status status() const override;
+
+    // Readable whenever the status changed or messages arrived.
+    int event_descriptor() const;
+    // Empties the event pipe and returns what arrived since the last call.
+    std::vector<received_message> take_received();
+
+    // Waits until the broker has acknowledged everything handed over, at most
+    // `timeout`; false when something is still waiting (it stays spooled).
+    bool flush(std::chrono::milliseconds timeout);
+    // Waits while many messages wait in memory, for a producer that may be
+    // paced (a back-fill); the loop of the viewer never calls it.
+    void wait_for_room();
+    // Stops the thread; what is unsent goes to the spool for the next run.
+    void stop();
+
+private:
+    std::shared_ptr<link_core> core_;
+    std::thread thread_;
+};
+
+// A client id that no other running program uses: "zanvik-<station>-<pid>".
+std::string unique_client_id(const std::string& station);
+// The machine's host name, the default station name.
+std::string host_station_name();

@@ -1,0 +1,427 @@
+// The link's network thread: connect, pump the socket, feed messages to the
+// broker in order, and fall back to the spool while there is no connection.
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "net/link_core.h"
+
+namespace {
+
+constexpr int KEEPALIVE_SECONDS = 30;
+constexpr int IDLE_POLL_MS = 1000;  // libmosquitto's keep-alive work runs at least this often
+// Messages beyond this many waiting in memory go to the spool even while
+// connected, so a slow broker cannot make the program grow without bound.
+constexpr std::size_t MEMORY_LIMIT = 20000;
+
+std::once_flag library_started;
+
+void signal_event(link_core& core) {
+    if (!core.event_pending) {
+        core.event_pending = true;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(core.event_write, &byte, 1);
+    }
+}
+
+std::string connect_error(int rc) {
+    if (rc == MOSQ_ERR_ERRNO) {
+        return std::strerror(errno);
+    }
+    return mosquitto_strerror(rc);
+}
+
+// ---- libmosquitto's callbacks: they run inside the loop calls of this thread.
+
+void on_connect(mosquitto* mosq, void* data, int reason, int, const mosquitto_property*) {
+    auto& core = *static_cast<link_core*>(data);
+    if (reason != 0) {
+        core.failure =
+            std::string("the broker refused the connection: ") + mosquitto_reason_string(reason);
+        core.lost = true;
+        return;
+    }
+    core.connected = true;
+    core.retry_ms = core.config.first_retry_ms;
+    for (const std::string& filter : core.config.subscriptions) {
+        mosquitto_subscribe_v5(mosq, nullptr, filter.c_str(), 1, 0, nullptr);
+    }
+}
+
+void on_disconnect(mosquitto*, void* data, int reason, const mosquitto_property*) {
+    auto& core = *static_cast<link_core*>(data);
+    if (core.failure.empty()) {
+        core.failure =
+            core.connected ? "the connection was lost" : "the broker closed the connection";
+        if (reason != 0 && reason != MOSQ_ERR_CONN_LOST) {
+            core.failure += std::string(" (") + mosquitto_reason_string(reason) + ")";
+        }
+    }
+    core.lost = true;
+}
+
+void on_publish(mosquitto*, void* data, int mid, int reason, const mosquitto_property*) {
+    auto& core = *static_cast<link_core*>(data);
+    const auto found = core.sequence_of_mid.find(mid);
+    if (found == core.sequence_of_mid.end()) {
+        return;
+    }
+    core.inflight.erase(found->second);
+    core.sequence_of_mid.erase(found);
+    ++core.acknowledged;
+    if (reason >= 0x80) {
+        // Sending it again would be refused again: the broker keeps its reason.
+        core.failure =
+            std::string("the broker refused a message: ") + mosquitto_reason_string(reason);
+    }
+}
+
+void on_message(mosquitto*, void* data, const mosquitto_message* message,
+                const mosquitto_property* properties) {
+    auto& core = *static_cast<link_core*>(data);
+    received_message got;
+    got.topic = message->topic;
+    got.payload.assign(static_cast<const char*>(message->payload),
+                       static_cast<std::size_t>(message->payloadlen));
+    for (const mosquitto_property* p = properties; p != nullptr; p = mosquitto_property_next(p)) {
+        char* name = nullptr;
+        char* value = nullptr;
+        if (mosquitto_property_read_string_pair(p, MQTT_PROP_USER_PROPERTY, &name, &value, false) !=
+            nullptr) {
+            got.properties.emplace_back(name, value);
+        }
+        std::free(name);
+        std::free(value);
+    }
+    std::lock_guard lock(core.mutex);
+    core.received.push_back(std::move(got));
+    signal_event(core);
+}
+
+// ---- Connecting.
+
+bool configure_session(link_core& core, std::string& error) {
+    mosquitto* mosq = core.mosq;
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_max_inflight_messages_set(mosq, core.config.window);
+    mosquitto_connect_v5_callback_set(mosq, on_connect);
+    mosquitto_disconnect_v5_callback_set(mosq, on_disconnect);
+    mosquitto_publish_v5_callback_set(mosq, on_publish);
+    mosquitto_message_v5_callback_set(mosq, on_message);
+    if (core.config.credentials) {
+        mosquitto_username_pw_set(mosq, core.config.credentials->user.c_str(),
+                                  core.config.credentials->password.c_str());
+    }
+    if (!core.config.url.tls) {
+        return true;
+    }
+    // The peer's certificate and host name are always verified.
+    int rc = MOSQ_ERR_SUCCESS;
+    if (core.config.ca_file.empty()) {
+        rc = mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    } else {
+        rc = mosquitto_tls_set(mosq, core.config.ca_file.c_str(), nullptr, nullptr, nullptr,
+                               nullptr);
+    }
+    if (rc == MOSQ_ERR_SUCCESS) {
+        rc = mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr);
+    }
+    if (rc == MOSQ_ERR_SUCCESS) {
+        rc = mosquitto_tls_insecure_set(mosq, false);
+    }
+    if (rc != MOSQ_ERR_SUCCESS) {
+        error = "cannot set up TLS: " + connect_error(rc);
+        return false;
+    }
+    return true;
+}
+
+void end_session(link_core& core) {
+    if (core.mosq != nullptr) {
+        mosquitto_destroy(core.mosq);
+        core.mosq = nullptr;
+    }
+    core.connected = false;
+    core.lost = false;
+}
+
+// Messages sent and not acknowledged go back in front, in their order, and
+// onto the disk with the rest, so that nothing unsent lives only in memory.
+void requeue_inflight(link_core& core) {
+    std::vector<publish_message> front;
+    front.reserve(core.inflight.size() + core.resend.size());
+    for (auto& [sequence, entry] : core.inflight) {
+        front.push_back(std::move(entry.message));
+    }
+    for (publish_message& message : core.resend) {
+        front.push_back(std::move(message));
+    }
+    core.inflight.clear();
+    core.sequence_of_mid.clear();
+    core.resend.clear();
+    if (front.empty()) {
+        return;
+    }
+    if (!core.spool.is_open() || !core.spool.rewrite_with_front(front)) {
+        core.resend.assign(std::make_move_iterator(front.begin()),
+                           std::make_move_iterator(front.end()));
+    }
+}
+
+void fail_attempt(link_core& core, const std::string& why) {
+    end_session(core);
+    requeue_inflight(core);
+    core.next_attempt = link_clock::now() + std::chrono::milliseconds(core.retry_ms);
+    std::lock_guard lock(core.mutex);
+    core.status.state = link_state::reconnecting;
+    core.status.error = why;
+    core.status.retry_seconds = (core.retry_ms + 999) / 1000;
+    core.retry_ms = std::min(core.retry_ms * 2, core.config.max_retry_ms);
+    signal_event(core);
+    core.changed.notify_all();
+}
+
+// Name resolution and the TCP (and TLS) connection happen here, in this
+// thread; the CONNACK arrives later through the socket.
+void attempt_connection(link_core& core) {
+    core.failure.clear();
+    core.mosq = mosquitto_new(core.config.client_id.c_str(), true, &core);
+    std::string error;
+    if (core.mosq == nullptr) {
+        fail_attempt(core, "cannot make an MQTT client");
+        return;
+    }
+    if (!configure_session(core, error)) {
+        fail_attempt(core, error);
+        return;
+    }
+    const mqtt_url& url = core.config.url;
+    const int rc = mosquitto_connect_bind_v5(core.mosq, url.host.c_str(), url.port,
+                                             KEEPALIVE_SECONDS, nullptr, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        fail_attempt(core, "cannot reach " + url.host + ":" + std::to_string(url.port) + ": " +
+                               connect_error(rc));
+    }
+}
+
+// ---- Moving messages.
+
+// Hands one message to libmosquitto; false when it could not take it.
+bool send_message(link_core& core, publish_message& message) {
+    mosquitto_property* properties = nullptr;
+    for (const auto& [name, value] : message.properties) {
+        mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY, name.c_str(),
+                                           value.c_str());
+    }
+    int mid = 0;
+    const int rc = mosquitto_publish_v5(core.mosq, &mid, message.topic.c_str(),
+                                        static_cast<int>(message.payload.size()),
+                                        message.payload.data(), 1, message.retain, properties);
+    mosquitto_property_free_all(&properties);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        return false;
+    }
+    const std::uint64_t sequence = core.next_sequence++;
+    core.sequence_of_mid[mid] = sequence;
+    core.inflight.emplace(sequence, inflight_message{mid, std::move(message)});
+    return true;
+}
+
+// The spool keeps the order: while it holds anything, new messages join it.
+void store(link_core& core, publish_message&& message) {
+    if (!core.spool.append(message)) {
+        ++core.dropped;
+    }
+}
+
+std::deque<publish_message> take_incoming(link_core& core) {
+    std::deque<publish_message> taken;
+    std::lock_guard lock(core.mutex);
+    taken.swap(core.incoming);
+    return taken;
+}
+
+bool can_send(const link_core& core) {
+    return core.mosq != nullptr && core.connected && !core.lost;
+}
+
+// Oldest first: messages to send again, then the spool, then new ones.
+void feed(link_core& core, std::deque<publish_message>& fresh) {
+    // While a connection is being made the messages wait in memory; with no
+    // connection at all they go to disk.
+    if (core.mosq == nullptr || !core.spool.empty() || fresh.size() > MEMORY_LIMIT) {
+        while (!fresh.empty()) {
+            store(core, std::move(fresh.front()));
+            fresh.pop_front();
+        }
+    }
+    if (!can_send(core)) {
+        return;
+    }
+    const std::size_t window = core.config.window;
+    while (core.inflight.size() < window) {
+        if (core.resend.empty()) {
+            std::optional<publish_message> next = core.spool.read_next();
+            if (!next) {
+                break;
+            }
+            core.resend.push_back(std::move(*next));
+        }
+        if (!send_message(core, core.resend.front())) {
+            return;
+        }
+        core.resend.pop_front();
+    }
+    // Records read from the spool stay on disk until the broker has them all.
+    if (core.spool.empty() && core.spool.size_bytes() > 0 && core.inflight.empty() &&
+        core.resend.empty()) {
+        core.spool.clear();
+    }
+    while (core.inflight.size() < window && core.resend.empty() && !fresh.empty()) {
+        if (!send_message(core, fresh.front())) {
+            return;
+        }
+        fresh.pop_front();
+    }
+}
+
+// ---- The socket.
+
+void wait_and_pump(link_core& core, int timeout_ms) {
+    pollfd fds[2] = {{core.wake_read, POLLIN, 0}, {-1, 0, 0}};
+    nfds_t count = 1;
+    if (core.mosq != nullptr) {
+        const int sock = mosquitto_socket(core.mosq);
+        if (sock >= 0) {
+            fds[1] = {sock,
+                      static_cast<short>(POLLIN | (mosquitto_want_write(core.mosq) ? POLLOUT : 0)),
+                      0};
+            count = 2;
+        }
+    }
+    if (::poll(fds, count, timeout_ms) > 0 && (fds[0].revents & POLLIN) != 0) {
+        char bytes[64];
+        while (::read(core.wake_read, bytes, sizeof bytes) > 0) {
+        }
+    }
+    if (core.mosq == nullptr) {
+        return;
+    }
+    int rc = MOSQ_ERR_SUCCESS;
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+        rc = mosquitto_loop_read(core.mosq, 1);
+    }
+    if (rc == MOSQ_ERR_SUCCESS && mosquitto_want_write(core.mosq)) {
+        rc = mosquitto_loop_write(core.mosq, 1);
+    }
+    if (rc == MOSQ_ERR_SUCCESS) {
+        rc = mosquitto_loop_misc(core.mosq);
+    }
+    if (rc != MOSQ_ERR_SUCCESS) {
+        core.lost = true;
+    }
+}
+
+std::uint64_t waiting_count(const link_core& core, std::size_t fresh) {
+    return fresh + core.incoming.size() + core.inflight.size() + core.resend.size() +
+           core.spool.unread_count();
+}
+
+// Publishes the thread's view to the status; the loop hears of what an
+// operator would notice (state, error, spool and drop counts).
+void publish_status(link_core& core, std::size_t fresh) {
+    std::lock_guard lock(core.mutex);
+    link_status& status = core.status;
+    const bool connected = can_send(core);
+    const link_state state = connected ? link_state::connected : status.state;
+    const bool noticed = state != status.state || status.spooled != core.spool.unread_count() ||
+                         status.dropped != core.dropped ||
+                         (connected && status.error != core.failure);
+    status.state = state;
+    if (connected) {
+        status.error = core.failure;
+        status.retry_seconds = 0;
+    }
+    status.spooled = core.spool.unread_count();
+    status.dropped = core.dropped;
+    status.acknowledged = core.acknowledged;
+    status.queued = waiting_count(core, fresh);
+    if (noticed) {
+        signal_event(core);
+    }
+    core.changed.notify_all();
+}
+
+int wait_budget(const link_core& core) {
+    if (core.mosq != nullptr) {
+        return IDLE_POLL_MS;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(core.next_attempt -
+                                                                            link_clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, IDLE_POLL_MS));
+}
+
+bool stop_requested(link_core& core) {
+    std::lock_guard lock(core.mutex);
+    return core.stop_requested;
+}
+
+// Stopping: a last chance for what is in flight to be acknowledged is given by
+// the caller's flush; here everything still unsent goes to the spool.
+void finish(link_core& core, std::deque<publish_message>& fresh) {
+    if (core.mosq != nullptr && core.connected) {
+        mosquitto_disconnect_v5(core.mosq, 0, nullptr);
+    }
+    end_session(core);
+    requeue_inflight(core);
+    for (publish_message& message : core.resend) {
+        store(core, std::move(message));
+    }
+    core.resend.clear();
+    std::deque<publish_message> rest = take_incoming(core);
+    for (publish_message& message : fresh) {
+        store(core, std::move(message));
+    }
+    for (publish_message& message : rest) {
+        store(core, std::move(message));
+    }
+    fresh.clear();
+    publish_status(core, 0);
+    std::lock_guard lock(core.mutex);
+    core.status.state = link_state::stopped;
+    core.finished = true;
+    core.changed.notify_all();
+}
+
+}  // namespace
+
+void run_link(const std::shared_ptr<link_core>& shared) {
+    std::call_once(library_started, [] { mosquitto_lib_init(); });
+    link_core& core = *shared;
+    core.retry_ms = core.config.first_retry_ms;
+    core.next_attempt = link_clock::now();
+    std::deque<publish_message> fresh;
+    while (!stop_requested(core)) {
+        if (core.mosq == nullptr && link_clock::now() >= core.next_attempt) {
+            attempt_connection(core);
+        }
+        std::deque<publish_message> more = take_incoming(core);
+        fresh.insert(fresh.end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
+        feed(core, fresh);
+        publish_status(core, fresh.size());
+        const bool more_to_send =
+            !fresh.empty() && can_send(core) && core.inflight.size() < core.config.window;
+        wait_and_pump(core, more_to_send ? 0 : wait_budget(core));
+        if (core.lost) {
+            fail_attempt(core, core.failure.empty() ? "the connection was lost" : core.failure);
+        }
+    }
+    finish(core, fresh);
+}

@@ -1,0 +1,129 @@
+#include "net/mqtt_url.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view PLAIN_SCHEME = "mqtt://";
+constexpr std::string_view TLS_SCHEME = "mqtts://";
+constexpr int PLAIN_PORT = 1883;
+constexpr int TLS_PORT = 8883;
+
+bool take_scheme(std::string_view& rest, mqtt_url& url) {
+    if (rest.starts_with(PLAIN_SCHEME)) {
+        rest.remove_prefix(PLAIN_SCHEME.size());
+        url.tls = false;
+        url.port = PLAIN_PORT;
+        return true;
+    }
+    if (rest.starts_with(TLS_SCHEME)) {
+        rest.remove_prefix(TLS_SCHEME.size());
+        url.tls = true;
+        url.port = TLS_PORT;
+        return true;
+    }
+    return false;
+}
+
+bool parse_port(std::string_view text, int& port) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) {
+        return false;
+    }
+    port = value;
+    return true;
+}
+
+// "host", "host:port", "[v6]" or "[v6]:port".
+bool parse_authority(std::string_view authority, mqtt_url& url, std::string& error) {
+    std::string_view port_text;
+    if (authority.starts_with('[')) {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) {
+            error = "an IPv6 address needs its closing ']'";
+            return false;
+        }
+        url.host = std::string(authority.substr(1, close - 1));
+        const std::string_view after = authority.substr(close + 1);
+        if (!after.empty() && !after.starts_with(':')) {
+            error = "a port follows the host after ':'";
+            return false;
+        }
+        port_text = after.empty() ? std::string_view() : after.substr(1);
+    } else {
+        const std::size_t colon = authority.find(':');
+        url.host = std::string(authority.substr(0, colon));
+        if (colon != std::string_view::npos) {
+            port_text = authority.substr(colon + 1);
+        }
+    }
+    if (url.host.empty()) {
+        error = "no broker host";
+        return false;
+    }
+    if (!port_text.empty() && !parse_port(port_text, url.port)) {
+        error = "the port is not a number from 1 to 65535";
+        return false;
+    }
+    return true;
+}
+
+std::string trimmed_prefix(std::string_view path) {
+    while (path.starts_with('/')) {
+        path.remove_prefix(1);
+    }
+    while (path.ends_with('/')) {
+        path.remove_suffix(1);
+    }
+    return path.empty() ? std::string(DEFAULT_TOPIC_PREFIX) : std::string(path);
+}
+
+}  // namespace
+
+std::string mqtt_url::text() const {
+    const bool v6 = host.find(':') != std::string::npos;
+    return std::string(tls ? TLS_SCHEME : PLAIN_SCHEME) + (v6 ? "[" + host + "]" : host) + ":" +
+           std::to_string(port) + "/" + prefix;
+}
+
+bool parse_mqtt_url(const std::string& text, mqtt_url& url, std::string& error) {
+    std::string_view rest = text;
+    mqtt_url parsed;
+    if (!take_scheme(rest, parsed)) {
+        error = "\"" + text + "\" is no broker address: it starts with mqtt:// or mqtts://";
+        return false;
+    }
+    const std::size_t slash = rest.find('/');
+    std::string reason;
+    if (!parse_authority(rest.substr(0, slash), parsed, reason)) {
+        error = "\"" + text + "\" is no broker address: " + reason;
+        return false;
+    }
+    parsed.prefix =
+        trimmed_prefix(slash == std::string_view::npos ? std::string_view() : rest.substr(slash));
+    if (parsed.prefix.find_first_of("+#") != std::string::npos) {
+        error = "\"" + text + "\": a topic prefix may not hold '+' or '#'";
+        return false;
+    }
+    url = parsed;
+    return true;
+}
+
+bool valid_station_name(const std::string& station, std::string& error) {
+    constexpr std::size_t MAX_STATION_LENGTH = 64;
+    if (station.empty() || station.size() > MAX_STATION_LENGTH) {
+        error = "a station name has 1 to 64 characters";
+        return false;
+    }
+    for (const char c : station) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '+' || c == '#' || byte < 0x20 || byte == 0x7F) {
+            error = "the station name \"" + station +
+                    "\" may not hold '/', '+', '#' or control characters";
+            return false;
+        }
+    }
+    return true;
+}

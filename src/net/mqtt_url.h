@@ -1,0 +1,27 @@
+// Broker addresses as the settings and the command line give them:
+// "mqtt://host[:port]/prefix" or "mqtts://host[:port]/prefix" (TLS). The path
+// is the topic prefix every station publishes under; an IPv6 address goes in
+// brackets ("mqtt://[::1]:1883/zanvik").
+#pragma once
+
+#include <string>
+
+struct mqtt_url {
+    std::string host;
+    int port = 1883;
+    bool tls = false;
+    std::string prefix;  // without leading or trailing '/'; never empty
+
+    // "mqtt://host:port/prefix", for messages.
+    std::string text() const;
+};
+
+inline constexpr const char* DEFAULT_TOPIC_PREFIX = "zanvik";
+
+// False with a one-line reason when the text is no broker address. A prefix
+// may not hold the wildcards '+' and '#', which a publisher cannot use.
+bool parse_mqtt_url(const std::string& text, mqtt_url& url, std::string& error);
+
+// A station name is one topic level: 1 to 64 characters, no '/', '+', '#'
+// or control characters. False with a one-line reason.
+bool valid_station_name(const std::string& station, std::string& error);

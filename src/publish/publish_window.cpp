@@ -1,0 +1,92 @@
+#include "publish/publish_window.h"
+
+#include "common/app_windows.h"
+#include "platform/dialog.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "resources/publish_ids.h"
+
+namespace {
+
+// The window's handle. Written by open_publish_window and its closing.
+hwnd publish_handle = 0;
+
+// Beside the control panel, its top level with the panel's, so that it
+// covers nothing the operator works with.
+void place_beside_panel(hwnd window) {
+    rect panel{};
+    rect own{};
+    if (!get_window_rect(windows.control_panel, panel) || !get_window_rect(window, own)) {
+        return;
+    }
+    constexpr int GAP = 8;
+    move_window(window, panel.right + GAP, panel.top, own.right - own.left, own.bottom - own.top,
+                true);
+}
+
+lresult publish_window_proc(hwnd window, unsigned message, wparam, lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            place_beside_panel(window);
+            return 1;
+        case WM_CLOSE:
+            return 1;  // it stays while blocks are published
+        case WM_DESTROY:
+            if (publish_handle == window) {
+                publish_handle = 0;
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+hwnd open_publish_window(const std::string& station, const std::string& broker) {
+    close_publish_window();
+    publish_handle = create_dialog(PUBLISH_DIALOG, windows.control_panel, publish_window_proc);
+    if (publish_handle != 0) {
+        set_dlg_item_text(publish_handle, PUBLISH_TARGET_FIELD,
+                          (station + " to " + broker).c_str());
+    }
+    return publish_handle;
+}
+
+void close_publish_window() {
+    if (publish_handle != 0 && is_window(publish_handle)) {
+        destroy_window(publish_handle);
+    }
+    publish_handle = 0;
+}
+
+hwnd publish_window() {
+    return publish_handle;
+}
+
+std::string link_state_line(const link_status& status) {
+    std::string line = link_state_text(status.state);
+    if (status.state == link_state::reconnecting && status.retry_seconds > 0) {
+        line += " in " + std::to_string(status.retry_seconds) + " s";
+    }
+    return line;
+}
+
+std::string link_error_line(const link_status& status) {
+    std::string line = status.error;
+    if (status.dropped > 0) {
+        line += (line.empty() ? "" : "; ") + std::string("spool full: ") +
+                std::to_string(status.dropped) + " messages dropped";
+    }
+    return line;
+}
+
+void show_link_status(const link_status& status) {
+    if (publish_handle == 0) {
+        return;
+    }
+    set_dlg_item_text(publish_handle, PUBLISH_STATE_FIELD, link_state_line(status).c_str());
+    set_dlg_item_text(publish_handle, PUBLISH_SPOOLED_FIELD,
+                      std::to_string(status.spooled).c_str());
+    set_dlg_item_text(publish_handle, PUBLISH_ERROR_FIELD, link_error_line(status).c_str());
+}

@@ -1,0 +1,79 @@
+#include "station/publish_start.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/host.h"
+
+bool start_link(const publish_request& request, publishing& out, std::string& error) {
+    link_config config;
+    if (!parse_mqtt_url(request.url, config.url, error)) {
+        return false;
+    }
+    const std::string station = request.station.empty() ? host_station_name() : request.station;
+    if (!valid_station_name(station, error)) {
+        return false;
+    }
+    if (!request.credentials.empty()) {
+        mqtt_credentials credentials;
+        if (!read_credentials(request.credentials, credentials, error)) {
+            return false;
+        }
+        config.credentials = credentials;
+    }
+    config.ca_file = request.ca_file;
+    config.client_id = unique_client_id(station);
+    const std::filesystem::path folder =
+        std::filesystem::path(request.settings_directory) / "spool";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    config.spool_path = (folder / (request.program + "-" + station + ".spool")).string();
+    auto link = std::make_unique<mqtt_link>(config);
+    if (!link->start(error)) {
+        return false;
+    }
+    out.url = config.url;
+    out.station = station;
+    out.link = std::move(link);
+    return true;
+}
+
+void start_block_publishing(publishing& out, std::function<void(block_record&)> read_record,
+                            std::function<std::uint64_t()> block_number) {
+    publisher_setup setup;
+    setup.prefix = out.url.prefix;
+    setup.station = out.station;
+    setup.read_record = std::move(read_record);
+    setup.block_number = std::move(block_number);
+    out.publisher = std::make_unique<block_publisher>(*out.link, std::move(setup));
+}
+
+void watch_link(publishing& out, std::function<void(const link_status&)> on_status,
+                std::function<void(std::vector<received_message>&)> on_received) {
+    mqtt_link* link = out.link.get();
+    out.watched_descriptor = link->event_descriptor();
+    watch_descriptor(out.watched_descriptor, [link, on_status, on_received] {
+        std::vector<received_message> received = link->take_received();
+        if (on_received && !received.empty()) {
+            on_received(received);
+        }
+        on_status(link->status());
+    });
+    on_status(link->status());
+}
+
+link_status stop_publishing(publishing& out, std::chrono::milliseconds flush_timeout) {
+    out.publisher.reset();
+    if (out.watched_descriptor >= 0) {
+        unwatch_descriptor(out.watched_descriptor);
+        out.watched_descriptor = -1;
+    }
+    if (!out.link) {
+        return {};
+    }
+    out.link->flush(flush_timeout);
+    out.link->stop();
+    const link_status last = out.link->status();
+    out.link.reset();
+    return last;
+}

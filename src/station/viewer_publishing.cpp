@@ -1,0 +1,85 @@
+#include "station/viewer_publishing.h"
+
+#include <filesystem>
+
+#include "common/app_windows.h"
+#include "common/settings_file.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "publish/publish_settings.h"
+#include "publish/publish_window.h"
+#include "publish/shadow_displays.h"
+#include "recording/recording_state.h"
+#include "station/publish_start.h"
+
+namespace {
+
+constexpr auto EXIT_FLUSH = std::chrono::seconds(2);
+
+// The viewer's publishing. Written by start_ and stop_viewer_publishing; the
+// counter by the publisher, once per live block.
+struct viewer_publishing_state {
+    publishing link;
+    shadow_displays shadow;
+    std::uint64_t live_blocks = 0;
+};
+std::unique_ptr<viewer_publishing_state> viewer;
+
+std::uint64_t block_number() {
+    // Played back: the block's number in the file; live: its arrival count.
+    if (recording.playback_file != nullptr) {
+        return recording.playback_position;
+    }
+    return ++viewer->live_blocks;
+}
+
+void refuse(const std::string& error) {
+    message_box(windows.control_panel, "Blocks are not published: " + error, "Publish",
+                MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+bool start_viewer_publishing() {
+    const publish_settings settings = read_publish_settings();
+    if (settings.url.empty() || viewer != nullptr) {
+        return false;
+    }
+    publish_request request;
+    request.url = settings.url;
+    request.station = settings.station;
+    request.credentials = settings.credentials;
+    request.ca_file = settings.ca_file;
+    request.program = "zanvik";
+    request.settings_directory =
+        std::filesystem::path(profile_path(SETTINGS_FILE)).parent_path().string();
+    auto state = std::make_unique<viewer_publishing_state>();
+    std::string error;
+    if (!start_link(request, state->link, error)) {
+        refuse(error);
+        return false;
+    }
+    if (!state->shadow.open()) {
+        stop_publishing(state->link, std::chrono::milliseconds(0));
+        refuse("the display windows could not be made");
+        return false;
+    }
+    viewer = std::move(state);
+    open_publish_window(viewer->link.station, viewer->link.url.text());
+    start_block_publishing(
+        viewer->link, [](block_record& record) { viewer->shadow.read_record(record); },
+        block_number);
+    watch_link(viewer->link, show_link_status);
+    return true;
+}
+
+void stop_viewer_publishing() {
+    if (viewer == nullptr) {
+        return;
+    }
+    stop_publishing(viewer->link, EXIT_FLUSH);
+    viewer->shadow.close();
+    close_publish_window();
+    viewer.reset();
+}

@@ -1,0 +1,217 @@
+// zanvik-decode --publish against a real broker that each test starts: a
+// log file published block for block, paced by --rate, the retained latest
+// values, and credentials refused or wrong.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "broker_support.h"
+#include "common/block.h"
+#include "decode_support.h"
+
+namespace {
+
+using namespace decode_test;
+
+class publish_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = make_temp_directory();
+        config_env = "XDG_CONFIG_HOME=" + directory + "/config";
+        std::filesystem::create_directories(directory + "/config/zanvik");
+    }
+    void TearDown() override {
+        broker.stop();
+        std::filesystem::remove_all(directory);
+    }
+
+    std::string path(const std::string& name) const { return directory + "/" + name; }
+    std::string spool_path() const {
+        return directory + "/config/zanvik/spool/zanvik-decode-north.spool";
+    }
+    std::string credentials(const std::string& text, mode_t mode) const {
+        const std::string file = path("broker.cred");
+        write_file(file, text);
+        ::chmod(file.c_str(), mode);
+        return file;
+    }
+
+    std::string directory;
+    std::string config_env;
+    test_broker broker{make_temp_directory()};
+};
+
+// The block record as published: the tool's JSON line with the station and
+// the time added at its end.
+std::string without_stamp(const std::string& published, const std::string& station) {
+    const std::string marker = ", \"station\": \"" + station + "\", \"time\": \"";
+    const std::size_t at = published.rfind(marker);
+    if (at == std::string::npos || published.back() != '}') {
+        return "no stamp in " + published;
+    }
+    const std::string time = published.substr(at + marker.size());
+    // "2026-01-01T00:00:00.000Z\"}"
+    if (time.size() != 26 || time[10] != 'T' || time.substr(23) != "Z\"}") {
+        return "bad time in " + published;
+    }
+    return published.substr(0, at) + "}";
+}
+
+TEST_F(publish_test, a_log_file_reaches_a_subscriber_block_for_block) {
+    ASSERT_TRUE(broker.start());
+    const std::string log = modem_log(directory, 40, {"--flip-every", "4"});
+    test_subscriber raw(broker, {"zanvik/north/raw"}, "%x", path("raw.txt"), "sub-raw");
+    test_subscriber tags(broker, {"zanvik/north/raw"}, "%P", path("tags.txt"), "sub-tags");
+    test_subscriber records(broker, {"zanvik/north/block"}, "%p", path("block.txt"), "sub-block");
+    ASSERT_TRUE(raw.wait_subscribed(broker) && tags.wait_subscribed(broker) &&
+                records.wait_subscribed(broker));
+
+    const program_result run = run_program("zanvik-decode",
+                                           {log, "--publish", broker.url(), "--station", "north",
+                                            "--format", "jsonl", "-o", path("out.jsonl")},
+                                           {config_env});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(raw.wait_lines(40) && tags.wait_lines(40) && records.wait_lines(40));
+
+    const std::string file = read_file(log);
+    const std::vector<std::string> expected = split_lines(read_file(path("out.jsonl")));
+    ASSERT_EQ(expected.size(), 40u);
+    const std::vector<std::string> raw_lines = raw.lines();
+    const std::vector<std::string> tag_lines = tags.lines();
+    const std::vector<std::string> record_lines = records.lines();
+    int failed = 0;
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::string block = file.substr(i * BLOCK_SIZE, BLOCK_SIZE);
+        EXPECT_EQ(raw_lines[i], hex_of(block)) << "block " << i + 1;
+        failed += (static_cast<unsigned char>(block[0]) & BAD_CRC_FLAG) != 0 ? 1 : 0;
+        EXPECT_EQ(without_stamp(record_lines[i], "north"), expected[i]);
+        const std::string& properties = tag_lines[i];
+        EXPECT_NE(properties.find("station:north"), std::string::npos) << properties;
+        EXPECT_NE(properties.find("block:" + std::to_string(i + 1)), std::string::npos);
+        EXPECT_NE(properties.find("time:20"), std::string::npos) << properties;
+    }
+    EXPECT_GT(failed, 0);  // flagged blocks go out as logged, flag and all
+    EXPECT_EQ(raw_lines.size(), 40u);
+}
+
+TEST_F(publish_test, the_latest_values_stay_retained_for_a_dashboard) {
+    ASSERT_TRUE(broker.start());
+    const std::string log = modem_log(directory, 30, {"--flip-every", "5"});
+    const program_result run = run_program("zanvik-decode",
+                                           {log, "--publish", broker.url(), "--station", "north",
+                                            "--format", "jsonl", "-o", path("out.jsonl")},
+                                           {config_env});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The newest good housekeeping block is what the retained values show.
+    json_value newest;
+    for (const std::string& line : split_lines(read_file(path("out.jsonl")))) {
+        json_value record;
+        std::string error;
+        ASSERT_TRUE(parse_json(line, record, error)) << error;
+        if (record.at("type") == "Q" && record.at("crc") == "OK") {
+            newest = record;
+        }
+    }
+    ASSERT_TRUE(newest.contains("fields"));
+    // A dashboard that starts later still gets them.
+    test_subscriber latest(broker, {"zanvik/north/latest/+"}, "%t %p", path("latest.txt"),
+                           "sub-latest");
+    ASSERT_TRUE(latest.wait_lines(4));
+    std::set<std::string> windows;
+    for (const std::string& line : latest.lines()) {
+        const std::string topic = line.substr(0, line.find(' '));
+        const std::string window = topic.substr(topic.rfind('/') + 1);
+        windows.insert(window);
+        json_value values;
+        std::string error;
+        ASSERT_TRUE(parse_json(line.substr(line.find(' ') + 1), values, error)) << error;
+        EXPECT_EQ(values.at("station"), "north");
+        EXPECT_EQ(values.at("block"), newest.at("block")) << window;
+        EXPECT_EQ(values.at("fields"), newest.at("fields").at(window)) << window;
+    }
+    EXPECT_EQ(windows, (std::set<std::string>{"navigation", "power", "status", "temperature"}));
+}
+
+TEST_F(publish_test, rate_paces_the_back_fill) {
+    ASSERT_TRUE(broker.start());
+    const std::string log = modem_log(directory, 8);
+    test_subscriber raw(broker, {"zanvik/+/raw"}, "%x", path("raw.txt"), "sub-rate");
+    ASSERT_TRUE(raw.wait_subscribed(broker));
+    const auto started = std::chrono::steady_clock::now();
+    const program_result run = run_program(
+        "zanvik-decode",
+        {log, "--publish", broker.url(), "--station", "north", "--rate", "10", "-o", "/dev/null"},
+        {config_env});
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Eight blocks at ten a second take at least 0.7 s, however fast the machine.
+    EXPECT_GE(took, std::chrono::milliseconds(700));
+    EXPECT_TRUE(raw.wait_lines(8));
+}
+
+TEST_F(publish_test, a_credentials_file_others_may_read_is_refused) {
+    const std::string log = modem_log(directory, 3);
+    const std::string file = credentials("north:s3cret\n", 0644);
+    const program_result run = run_program("zanvik-decode",
+                                           {log, "--publish", "mqtt://127.0.0.1:1/zanvik",
+                                            "--station", "north", "--credentials", file},
+                                           {config_env});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("may be read by others"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    // Usage errors for what belongs elsewhere.
+    EXPECT_EQ(run_program("zanvik-decode", {log, "--station", "north"}, {config_env}).status, 2);
+    EXPECT_EQ(run_program("zanvik-decode", {log, "--publish", "http://x/z"}, {config_env}).status,
+              1);
+}
+
+TEST_F(publish_test, a_wrong_password_is_told_once_retried_and_the_blocks_kept) {
+    broker.require_password("north", "right");
+    ASSERT_TRUE(broker.start());
+    const std::string first = modem_log(directory, 5);
+    const std::string file = first.substr(0, first.rfind('/')) + "/first.DAT";
+    std::filesystem::rename(first, file);
+    const program_result refused =
+        run_program("zanvik-decode",
+                    {file, "--publish", broker.url(), "--station", "north", "--credentials",
+                     credentials("north:wrong\n", 0600), "-o", "/dev/null"},
+                    {config_env});
+    EXPECT_EQ(refused.status, 1) << refused.err;  // told, not crashed
+    int refusals = 0;
+    for (const std::string& line : split_lines(refused.err)) {
+        refusals += line.find("refused") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 1) << refused.err;
+    EXPECT_NE(refused.err.find("wait in the spool"), std::string::npos) << refused.err;
+    // Tried again, with pauses that grow: a few attempts, not a flood.
+    const int attempts = broker.count_in_log("New connection from");
+    EXPECT_GE(attempts, 3) << broker.log();
+    EXPECT_LE(attempts, 12) << broker.log();
+    ASSERT_GT(std::filesystem::file_size(spool_path()), 0u);
+
+    // With the right password the next run sends the kept blocks first.
+    test_subscriber raw(broker, {"zanvik/north/raw"}, "%x", path("raw.txt"), "sub-after", false,
+                        {"-u", "north", "-P", "right"});
+    ASSERT_TRUE(raw.wait_subscribed(broker));
+    const std::string second = modem_log(directory, 1, {"--seed", "9"});
+    const program_result accepted =
+        run_program("zanvik-decode",
+                    {second, "--publish", broker.url(), "--station", "north", "--credentials",
+                     credentials("north:right\n", 0600), "-o", "/dev/null"},
+                    {config_env});
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    ASSERT_TRUE(raw.wait_lines(6));
+    const std::vector<std::string> got = raw.lines();
+    const std::string kept = read_file(file);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(got[i], hex_of(kept.substr(i * BLOCK_SIZE, BLOCK_SIZE)));
+    }
+    EXPECT_EQ(got[5], hex_of(read_file(second)));
+    EXPECT_EQ(std::filesystem::file_size(spool_path()), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Broker addresses and station names as settings and command lines give them.
+#include <gtest/gtest.h>
+
+#include "net/mqtt_url.h"
+
+namespace {
+
+TEST(mqtt_url, reads_scheme_host_port_and_prefix) {
+    struct row {
+        const char* text;
+        const char* host;
+        int port;
+        bool tls;
+        const char* prefix;
+    };
+    const row rows[] = {
+        {"mqtt://broker.example:1884/zanvik", "broker.example", 1884, false, "zanvik"},
+        {"mqtt://broker.example", "broker.example", 1883, false, "zanvik"},
+        {"mqtts://broker.example/mission/ground", "broker.example", 8883, true, "mission/ground"},
+        {"mqtt://10.0.0.5:1883//zanvik/", "10.0.0.5", 1883, false, "zanvik"},
+        {"mqtt://[::1]:2000/z", "::1", 2000, false, "z"},
+        {"mqtts://[fe80::1]/z", "fe80::1", 8883, true, "z"},
+    };
+    for (const row& r : rows) {
+        mqtt_url url;
+        std::string error;
+        ASSERT_TRUE(parse_mqtt_url(r.text, url, error)) << r.text << ": " << error;
+        EXPECT_EQ(url.host, r.host) << r.text;
+        EXPECT_EQ(url.port, r.port) << r.text;
+        EXPECT_EQ(url.tls, r.tls) << r.text;
+        EXPECT_EQ(url.prefix, r.prefix) << r.text;
+    }
+    mqtt_url v6;
+    std::string error;
+    ASSERT_TRUE(parse_mqtt_url("mqtt://[::1]:2000/z", v6, error));
+    EXPECT_EQ(v6.text(), "mqtt://[::1]:2000/z");
+}
+
+TEST(mqtt_url, refuses_what_is_no_broker_address) {
+    const char* texts[] = {
+        "http://broker/zanvik", "broker:1883",         "mqtt://",           "mqtt://:1883/z",
+        "mqtt://host:0/z",      "mqtt://host:65536/z", "mqtt://host:12a/z", "mqtt://[::1/z",
+        "mqtt://host/zan+vik",  "mqtt://host/#",
+    };
+    for (const char* text : texts) {
+        mqtt_url url;
+        std::string error;
+        EXPECT_FALSE(parse_mqtt_url(text, url, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(station_name, is_one_topic_level) {
+    std::string error;
+    EXPECT_TRUE(valid_station_name("north-1", error));
+    EXPECT_TRUE(valid_station_name("Station A", error));
+    for (const char* bad : {"", "a/b", "a+", "#", "tab\there"}) {
+        EXPECT_FALSE(valid_station_name(bad, error)) << bad;
+    }
+    EXPECT_FALSE(valid_station_name(std::string(65, 'x'), error));
+}
+
+}  // namespace
