@@ -39,25 +39,10 @@ wait_window() {
   return 1
 }
 
-# A display of our own: -displayfd would take the lowest free number, which
-# programs that assume :0 or :1 may take from under us; a random high one
-# that nobody holds is safer on a shared machine.
-display=""
-for _ in $(seq 20); do
-  n=$((200 + RANDOM % 700))
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.05
-  done
-  if [ -e "/tmp/.X11-unix/X$n" ]; then
-    display=$n
-    break
-  fi
-done
-[ -n "$display" ] || { echo "live_message_box: Xvfb did not start"; exit 1; }
+# Xvfb picks a free display itself and tells its number.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+pids+=($!)
+read -r -t 30 display <&3 || fail "Xvfb did not start"
 export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
