@@ -17,6 +17,7 @@ struct window_handles {
     hwnd playback_window = 0;
     hwnd logging_window = 0;
     hwnd graph_window = 0;
+    hwnd publish_window = 0;
 };
 extern window_handles windows;
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The window's handle. Written by open_publish_window and its closing.
-hwnd publish_handle = 0;
-
 // Beside the control panel, its top level with the panel's, so that it
 // covers nothing the operator works with.
 void place_beside_panel(hwnd window) {
@@ -32,9 +29,7 @@ lresult publish_window_proc(hwnd window, unsigned message, wparam, lparam) {
         case WM_CLOSE:
             return 1;  // it stays while blocks are published
         case WM_DESTROY:
-            if (publish_handle == window) {
-                publish_handle = 0;
-            }
+            clear_window_handle(windows.publish_window, window);
             return 0;
         default:
             return 0;
@@ -45,23 +40,23 @@ lresult publish_window_proc(hwnd window, unsigned message, wparam, lparam) {
 
 hwnd open_publish_window(const std::string& station, const std::string& broker) {
     close_publish_window();
-    publish_handle = create_dialog(PUBLISH_DIALOG, windows.control_panel, publish_window_proc);
-    if (publish_handle != 0) {
-        set_dlg_item_text(publish_handle, PUBLISH_TARGET_FIELD,
+    windows.publish_window =
+        create_dialog(PUBLISH_DIALOG, windows.control_panel, publish_window_proc);
+    if (windows.publish_window != 0) {
+        set_dlg_item_text(windows.publish_window, PUBLISH_TARGET_FIELD,
                           (station + " to " + broker).c_str());
     }
-    return publish_handle;
+    return windows.publish_window;
 }
 
 void close_publish_window() {
-    if (publish_handle != 0 && is_window(publish_handle)) {
-        destroy_window(publish_handle);
+    if (windows.publish_window != 0 && is_window(windows.publish_window)) {
+        destroy_window(windows.publish_window);
     }
-    publish_handle = 0;
 }
 
 hwnd publish_window() {
-    return publish_handle;
+    return windows.publish_window;
 }
 
 std::string link_state_line(const link_status& status) {
@@ -82,11 +77,11 @@ std::string link_error_line(const link_status& status) {
 }
 
 void show_link_status(const link_status& status) {
-    if (publish_handle == 0) {
+    if (windows.publish_window == 0) {
         return;
     }
-    set_dlg_item_text(publish_handle, PUBLISH_STATE_FIELD, link_state_line(status).c_str());
-    set_dlg_item_text(publish_handle, PUBLISH_SPOOLED_FIELD,
+    set_dlg_item_text(windows.publish_window, PUBLISH_STATE_FIELD, link_state_line(status).c_str());
+    set_dlg_item_text(windows.publish_window, PUBLISH_SPOOLED_FIELD,
                       std::to_string(status.spooled).c_str());
-    set_dlg_item_text(publish_handle, PUBLISH_ERROR_FIELD, link_error_line(status).c_str());
+    set_dlg_item_text(windows.publish_window, PUBLISH_ERROR_FIELD, link_error_line(status).c_str());
 }

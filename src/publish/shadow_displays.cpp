@@ -5,6 +5,7 @@
 #include "common/panel_controls.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
+#include "displays/message_types.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr int FIRST_LINE_ID = 101;
-constexpr int LINE_COUNT = 8;
-constexpr std::uint16_t MESSAGE_RAW = 1;
 constexpr std::uint8_t HOUSEKEEPING_TYPE = 'Q';
 
 // The copies answer nothing: they are never shown and never closed by a user.
@@ -56,8 +54,8 @@ bool shadow_displays::open() {
             field_controls_.push_back(get_dlg_item(copies[i], field.id));
         }
     }
-    for (int line = 0; line < LINE_COUNT; ++line) {
-        line_controls_.push_back(get_dlg_item(message_, FIRST_LINE_ID + line));
+    for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
+        line_controls_.push_back(get_dlg_item(message_, MESSAGE_FIRST_LINE + line));
     }
     const bool complete =
         status_ != 0 && navigation_ != 0 && power_ != 0 && temperature_ != 0 && message_ != 0;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
@@ -51,6 +52,8 @@ void end_process(int& pid, int signal) {
 int spawn_program(const std::vector<std::string>& argv, const std::string& out_path) {
     const pid_t child = ::fork();
     if (child == 0) {
+        // A test that crashes takes its broker and subscribers with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(out, 1);

@@ -25,6 +25,7 @@
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "station/viewer_publishing.h"
+#include "support/app_test.h"
 
 namespace {
 
@@ -40,20 +41,12 @@ std::string parting(const std::string& a, const std::string& b) {
     return "published ..." + a.substr(from, 80) + "\nrecorded  ..." + b.substr(from, 80);
 }
 
-class viewer_publishing_test : public ::testing::Test {
+class viewer_publishing_test : public app_test {
 protected:
     void SetUp() override {
-        reset_windows();
-        reset_comm();
-        intake = {};
-        windows = {};
-        positions = {};
-        displays = {};
-        recording = {};
-        shell = {};
+        app_test::SetUp();
         directory = make_temp_directory();
         set_profile_directory(directory);
-        install_zanvik_resources();
         attach_memory_device("COM2", std::make_shared<memory_comm_device>());
         host.use_real_clock(true);
         host.set_dispatcher(handle_loop_message);
@@ -61,9 +54,7 @@ protected:
     }
     void TearDown() override {
         stop_viewer_publishing();
-        close_playback_file();
-        reset_windows();
-        reset_comm();
+        app_test::TearDown();
         set_host(nullptr);
         set_profile_directory("");
         broker.stop();
