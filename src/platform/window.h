@@ -78,12 +78,15 @@ struct window_class {
 // The record of a window as the front ends read it. The platform owns it; a host
 // reads it through find_window and never keeps a copy.
 struct window_record {
+    // First, so that a control's text and its length share a cache line with
+    // the start of its record: the decoders compare about a hundred of them
+    // for every housekeeping block.
+    std::string text;  // caption or control text (bytes in Windows-1252)
     hwnd handle = 0;
     std::string class_name;
     window_proc proc = nullptr;
-    hwnd owner = 0;    // top-level windows: the owner; controls: the dialog
-    rect bounds;       // top-level: outer frame on screen; control: in the parent's client area
-    std::string text;  // caption or control text (bytes in Windows-1252)
+    hwnd owner = 0;  // top-level windows: the owner; controls: the dialog
+    rect bounds;     // top-level: outer frame on screen; control: in the parent's client area
     // Controls whose text and entries are file names: bytes as the file
     // system keeps them (the locale's encoding, UTF-8 mostly), not Windows-1252.
     bool file_name_text = false;

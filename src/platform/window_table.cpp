@@ -11,11 +11,6 @@
 window_table windows_table;
 hwnd next_window_handle = 1;
 
-window_entry* find_entry(hwnd window) {
-    const auto& index = windows_table.index;
-    return window < index.size() ? index[window] : nullptr;
-}
-
 window_entry& add_entry() {
     hwnd handle = next_window_handle;
     // After a wrap of the 16-bit space, skip 0 and the handles still alive.
@@ -66,10 +61,6 @@ bool same_text_ignoring_case(const std::string& a, const std::string& b) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-void notify(hwnd window, window_change what) {
-    current_host().window_changed(window, what);
 }
 
 host& host_ref() {

@@ -17,7 +17,8 @@
 #include "host.h"
 #include "window.h"
 
-struct window_entry {
+// Cache-line aligned: a control's text is then read from one line.
+struct alignas(64) window_entry {
     window_record record;
     int running = 0;          // procedures of this window on the call stack
     bool destroying = false;  // destroy_window has started on it
@@ -51,7 +52,11 @@ extern window_table windows_table;
 // an earlier model never names a window of the new one.
 extern hwnd next_window_handle;
 
-window_entry* find_entry(hwnd window);
+// Inline: it runs for every control text the decoders write.
+inline window_entry* find_entry(hwnd window) {
+    const auto& index = windows_table.index;
+    return window < index.size() ? index[window] : nullptr;
+}
 // Takes a destroyed window out of the lookup; its memory waits in `retired`
 // while one of its procedures still runs.
 void remove_entry(hwnd window);
@@ -60,7 +65,9 @@ void leave_procedure(window_entry& entry);
 bool same_text_ignoring_case(const std::string& a, const std::string& b);
 // A new entry with a fresh handle, entered into the table (not yet notified).
 window_entry& add_entry();
-void notify(hwnd window, window_change what);
+inline void notify(hwnd window, window_change what) {
+    current_host().window_changed(window, what);
+}
 host& host_ref();
 
 // Client-area insets of a top-level window as the host frames it.
