@@ -36,19 +36,6 @@ bool starts_with_ignoring_case(const std::string& text, const std::string& prefi
            same_text_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
-bool is_button(control_kind kind) {
-    switch (kind) {
-        case control_kind::push_button:
-        case control_kind::picture_button:
-        case control_kind::auto_check_box:
-        case control_kind::check_box:
-        case control_kind::auto_radio_button:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void set_selection(window_entry& list, int index) {
     if (list.record.selection != index) {
         list.record.selection = index;

@@ -9,18 +9,9 @@
 namespace {
 
 bool takes_focus(const window_record& r) {
-    switch (r.kind) {
-        case control_kind::push_button:
-        case control_kind::picture_button:
-        case control_kind::auto_check_box:
-        case control_kind::check_box:
-        case control_kind::auto_radio_button:
-        case control_kind::edit:
-        case control_kind::list_box:
-            return r.visible && r.enabled;
-        default:
-            return false;
-    }
+    const bool focusable =
+        is_button(r.kind) || r.kind == control_kind::edit || r.kind == control_kind::list_box;
+    return focusable && r.visible && r.enabled;
 }
 
 const std::vector<hwnd>& controls_of(hwnd dialog) {

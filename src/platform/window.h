@@ -32,6 +32,21 @@ enum class control_kind {
     list_box,
 };
 
+// True for the kinds a click presses: push and picture buttons, check boxes
+// and radio buttons.
+inline bool is_button(control_kind kind) {
+    switch (kind) {
+        case control_kind::push_button:
+        case control_kind::picture_button:
+        case control_kind::auto_check_box:
+        case control_kind::check_box:
+        case control_kind::auto_radio_button:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The picture a picture button's template names for its face. IDOK, IDCANCEL
 // and IDHELP_BWCC without one show the control library's own OK, Cancel and
 // Help faces.

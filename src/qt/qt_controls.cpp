@@ -24,19 +24,6 @@ hwnd handle_of(const QObject* object) {
     return static_cast<hwnd>(object->property(handle_property).toUInt());
 }
 
-bool is_button(const window_record& r) {
-    switch (r.kind) {
-        case control_kind::push_button:
-        case control_kind::picture_button:
-        case control_kind::auto_check_box:
-        case control_kind::check_box:
-        case control_kind::auto_radio_button:
-            return true;
-        default:
-            return false;
-    }
-}
-
 unsigned arrow_key(int key) {
     switch (key) {
         case Qt::Key_Left:
@@ -58,7 +45,7 @@ unsigned arrow_key(int key) {
 bool forward_arrow(hwnd control, const QKeyEvent& key) {
     const window_record* r = find_window(control);
     const unsigned vk = arrow_key(key.key());
-    if (!r || vk == 0 || !is_button(*r) || (key.modifiers() & ~Qt::KeypadModifier) != 0) {
+    if (!r || vk == 0 || !is_button(r->kind) || (key.modifiers() & ~Qt::KeypadModifier) != 0) {
         return false;
     }
     user::press_arrow(r->owner, vk);
