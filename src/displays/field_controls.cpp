@@ -6,21 +6,9 @@ field_controls_state field_controls;
 
 namespace {
 
-field_window_table* table_of(hwnd window) {
-    for (field_window_table& table : field_controls.tables) {
-        if (table.window == window) {
-            return &table;
-        }
-    }
-    return nullptr;
-}
-
-// The decoders write one window's fields in a row: its table is tried first.
-const field_window_table* last_table = nullptr;
-
 // The window's own slot, else a free one, else that of a window gone.
 field_window_table* slot_for(hwnd window) {
-    if (field_window_table* own = table_of(window)) {
+    if (field_window_table* own = field_table_of(window)) {
         return own;
     }
     for (field_window_table& table : field_controls.tables) {
@@ -39,7 +27,10 @@ void resolve_field_controls(hwnd window) {
     if (table == nullptr) {
         return;
     }
+    field_controls.table_of_window[table->window] = 0;  // a window gone, whose slot this was
     table->window = window;
+    field_controls.table_of_window[window] =
+        static_cast<std::uint8_t>(table - field_controls.tables.data() + 1);
     table->by_id.fill(0);
     for (const hwnd child : dialog->children) {
         const window_record* control = find_window(child);
@@ -51,17 +42,14 @@ void resolve_field_controls(hwnd window) {
 }
 
 void forget_field_controls(hwnd window) {
-    if (field_window_table* table = window != 0 ? table_of(window) : nullptr) {
+    if (field_window_table* table = window != 0 ? field_table_of(window) : nullptr) {
         table->window = 0;
+        field_controls.table_of_window[window] = 0;
     }
 }
 
 hwnd field_control(hwnd window, int id) {
-    const field_window_table* table = last_table;
-    if (table == nullptr || table->window != window) {
-        table = window != 0 ? table_of(window) : nullptr;
-        last_table = table;
-    }
+    const field_window_table* table = field_table_of(window);
     if (table != nullptr && id > 0 && id < FIELD_ID_LIMIT) {
         return table->by_id[static_cast<std::size_t>(id)];
     }

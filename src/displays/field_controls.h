@@ -10,8 +10,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/types.h"
+#include "platform/window.h"
 
 constexpr int FIELD_ID_LIMIT = 1024;  // the display windows' controls have ids below this
 constexpr int FIELD_WINDOW_SLOTS = 6;
@@ -24,6 +26,11 @@ struct field_window_table {
 // Written by resolve_field_controls and forget_field_controls only.
 struct field_controls_state {
     std::array<field_window_table, FIELD_WINDOW_SLOTS> tables{};
+    // The table of each window handle, plus one; 0 for a window without one.
+    // An index rather than a search, because the decoders go from window to
+    // window (Power writes Status's battery fields) and a remembered last
+    // table would be guessed wrong each time.
+    std::array<std::uint8_t, 1 << 16> table_of_window{};
 };
 extern field_controls_state field_controls;
 
@@ -31,3 +38,20 @@ void resolve_field_controls(hwnd window);
 void forget_field_controls(hwnd window);
 // The control with that id of a display window; 0 when it has none.
 hwnd field_control(hwnd window, int id);
+
+// The table of a display window; nullptr when it has none.
+inline field_window_table* field_table_of(hwnd window) {
+    const std::uint8_t slot = field_controls.table_of_window[window];
+    return slot != 0 ? &field_controls.tables[slot - 1] : nullptr;
+}
+
+// Writes text into control id of window, as set_dlg_item_text does. Inline:
+// the decoders write about a hundred fields for every housekeeping block.
+inline void set_field_text(hwnd window, int id, std::string_view text) {
+    const field_window_table* table = field_table_of(window);
+    if (table != nullptr && id > 0 && id < FIELD_ID_LIMIT) {
+        set_window_text(table->by_id[static_cast<std::size_t>(id)], text);
+    } else {
+        set_dlg_item_text(window, id, text);
+    }
+}

@@ -1,5 +1,6 @@
 #include "displays/frame_fields.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -49,22 +50,32 @@ bool parse_fixed_format(const char* format, int& width, int& precision) {
            *p++ == 'f' && *p == '\0' && precision <= 20;
 }
 
+// The reading of a format, kept by the format's address: the decoders pass
+// a handful of literals, in an order that goes from one to another.
+struct format_reading {
+    const char* format = nullptr;
+    bool fixed = false;
+    int width = 0;
+    int precision = 0;
+};
+
+const format_reading& reading_of(const char* format) {
+    static format_reading readings[16];
+    format_reading& reading = readings[(reinterpret_cast<std::uintptr_t>(format) >> 2) % 16];
+    if (reading.format != format) {
+        reading.fixed = parse_fixed_format(format, reading.width, reading.precision);
+        reading.format = format;
+    }
+    return reading;
+}
+
 }  // namespace
 
 std::string_view format_float(const char* format, float value) {
-    // The decoders pass a handful of literals, mostly the same one many
-    // times running: the last one's reading is kept.
-    static const char* last_format = nullptr;
-    static bool last_fixed = false;
-    static int width = 0;
-    static int precision = 0;
-    if (format != last_format) {
-        last_fixed = parse_fixed_format(format, width, precision);
-        last_format = format;
-    }
-    if (last_fixed) {
-        return {text_buffer, fixed_text(text_buffer, TEXT_BUFFER_SIZE, width, precision,
-                                        static_cast<double>(value))};
+    const format_reading& reading = reading_of(format);
+    if (reading.fixed) {
+        return {text_buffer, fixed_text(text_buffer, TEXT_BUFFER_SIZE, reading.width,
+                                        reading.precision, static_cast<double>(value))};
     }
     // Not a format of the decoders: printf's own rules.
 #pragma GCC diagnostic push
@@ -90,10 +101,4 @@ std::string_view format_block_text(int offset, int max_length) {
 
 std::string_view format_fixed(const char* text) {
     return text;
-}
-
-void show_field(hwnd window, int id, std::string_view text) {
-    if (window != 0) {
-        set_window_text(field_control(window, id), text);
-    }
 }

@@ -13,6 +13,7 @@
 
 #include "common/block.h"
 #include "displays/decode_pass.h"
+#include "displays/field_controls.h"
 #include "platform/types.h"
 
 // Frame byte n (0-127), unsigned. Inline: the decoders read some 150 a block.
@@ -50,5 +51,10 @@ std::string_view format_block_text(int offset, int max_length);
 // A fixed text (a discrete state), as it stands: nothing to format.
 std::string_view format_fixed(const char* text);
 
-// Writes text into control id of window; does nothing while the window is closed (0).
-void show_field(hwnd window, int id, std::string_view text);
+// Writes text into control id of window; does nothing while the window is
+// closed (0). Inline: the decoders write about a hundred fields a block.
+inline void show_field(hwnd window, int id, std::string_view text) {
+    if (window != 0) {
+        set_field_text(window, id, text);
+    }
+}

@@ -48,12 +48,13 @@ constexpr int BORDER_WIDTH = 1;
 // The host and the watches; written by set_host and the watch functions.
 struct host_state {
     idle_host fallback;
-    host* current = nullptr;
     std::map<int, std::function<void()>> watches;
 };
 host_state hosts;
 
 }  // namespace
+
+host* installed_host = &hosts.fallback;
 
 base_units host::dialog_base_units(const std::string& font_name, int /*font_size*/) {
     for (const auto& font : known_fonts) {
@@ -79,11 +80,7 @@ frame_insets host::insets_for(unsigned long style, bool has_menu) {
 }
 
 void set_host(host* h) {
-    hosts.current = h;
-}
-
-host& current_host() {
-    return hosts.current != nullptr ? *hosts.current : hosts.fallback;
+    installed_host = h != nullptr ? h : &hosts.fallback;
 }
 
 void watch_descriptor(int fd, std::function<void()> on_readable) {

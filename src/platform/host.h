@@ -83,13 +83,34 @@ public:
     virtual void page_setup_dialog(hwnd /*owner*/) {}
     virtual void printer_setup_dialog(hwnd /*owner*/) {}
 
+    // Whether the host mirrors the model's windows and so wants window_changed.
+    // A host that shows nothing says no, and the model then spends nothing on
+    // telling it of the hundred texts that each housekeeping block changes.
+    bool mirrors_windows() const { return mirrors_windows_; }
+    // Called for every change while mirrors_windows() says yes.
     virtual void window_changed(hwnd /*window*/, window_change /*what*/) {}
     // A descriptor watch was added or removed (descriptor_watches() lists them).
     virtual void descriptor_watches_changed() {}
+
+protected:
+    // Set by the constructor of a host that mirrors the windows. A plain
+    // flag, not a virtual, so that it holds for a host installed while it is
+    // still being built, and costs one load to ask.
+    bool mirrors_windows_ = false;
 };
 
+// Installs a host; nullptr installs a stand-in that draws nothing and whose
+// clock stands still.
 void set_host(host* h);
-host& current_host();
+// The installed host; written by set_host only. Never null.
+extern host* installed_host;
+inline host& current_host() {
+    return *installed_host;
+}
+// Inline: the model asks before every change it would tell.
+inline bool host_mirrors_windows() {
+    return installed_host->mirrors_windows();
+}
 
 // Descriptor watches: the comm driver asks to hear when a descriptor becomes
 // readable; the host watches it and calls descriptor_readable, which runs the

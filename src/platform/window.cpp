@@ -3,6 +3,8 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/message_loop.h"
 #include "platform/messages.h"
@@ -367,25 +369,63 @@ bool is_window_enabled(hwnd window) {
 
 namespace {
 
-// Control texts are short, and a changed number mostly keeps its length:
-// such a text is compared and overwritten in one pass from its first
-// difference, in plain loops rather than calls into the library. True when
+// A word of the bytes at from, and the same stored at to, in any alignment.
+template <typename word>
+word load_word(const char* from) {
+    word value;
+    std::memcpy(&value, from, sizeof value);
+    return value;
+}
+template <typename word>
+void store_word(char* to, word value) {
+    std::memcpy(to, &value, sizeof value);
+}
+
+// Compares n bytes of to and from and copies from over to, for a word size k
+// with k <= n <= 2k: the first and the last k bytes (which overlap) cover
+// them all. No branch depends on the bytes, since a changing number differs
+// at a place no predictor can guess. True when any byte differed.
+template <typename word>
+bool copy_compare_words(char* to, const char* from, std::size_t n) {
+    const word first = load_word<word>(from);
+    const word last = load_word<word>(from + n - sizeof(word));
+    const word differ = static_cast<word>((load_word<word>(to) ^ first) |
+                                          (load_word<word>(to + n - sizeof(word)) ^ last));
+    store_word(to, first);
+    store_word(to + n - sizeof(word), last);
+    return differ != 0;
+}
+
+// Control texts are short, and a changed number mostly keeps its length: a
+// text of the same length up to 16 bytes is compared and overwritten in a
+// few word operations, longer ones from their first difference. True when
 // the text changed.
 bool overwrite_text(std::string& own, std::string_view text) {
-    if (own.size() != text.size()) {
+    const std::size_t n = text.size();
+    if (own.size() != n) {
         own.assign(text);  // within the capacity it has: no allocation
         return true;
     }
     char* to = own.data();
+    const char* from = text.data();
+    if (n >= 8 && n <= 16) {
+        return copy_compare_words<std::uint64_t>(to, from, n);
+    }
+    if (n >= 4 && n < 8) {
+        return copy_compare_words<std::uint32_t>(to, from, n);
+    }
+    if (n >= 2 && n < 4) {
+        return copy_compare_words<std::uint16_t>(to, from, n);
+    }
     std::size_t i = 0;
-    while (i < text.size() && to[i] == text[i]) {
+    while (i < n && to[i] == from[i]) {
         ++i;
     }
-    if (i == text.size()) {
+    if (i == n) {
         return false;
     }
-    for (; i < text.size(); ++i) {
-        to[i] = text[i];
+    for (; i < n; ++i) {
+        to[i] = from[i];
     }
     return true;
 }
@@ -397,8 +437,11 @@ bool set_window_text(hwnd window, std::string_view text) {
     if (entry == nullptr) {
         return false;
     }
-    if (overwrite_text(entry->record.text, text)) {
-        notify(window, window_change::text);
+    // Asked in this order, so that with a host that mirrors nothing whether
+    // the text changed decides no branch (it would be guessed wrong often).
+    const bool changed = overwrite_text(entry->record.text, text);
+    if (host_mirrors_windows() && changed) {
+        current_host().window_changed(window, window_change::text);
     }
     return true;
 }

@@ -65,8 +65,11 @@ void leave_procedure(window_entry& entry);
 bool same_text_ignoring_case(const std::string& a, const std::string& b);
 // A new entry with a fresh handle, entered into the table (not yet notified).
 window_entry& add_entry();
+// Tells the host of a change, when it mirrors the windows.
 inline void notify(hwnd window, window_change what) {
-    current_host().window_changed(window, what);
+    if (host_mirrors_windows()) {
+        current_host().window_changed(window, what);
+    }
 }
 host& host_ref();
 

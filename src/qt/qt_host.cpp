@@ -72,6 +72,7 @@ bool qt_shown_minimized(hwnd window) {
 }
 
 qt_host::qt_host() {
+    mirrors_windows_ = true;
     active_host = this;
     // One style everywhere, so that a template looks the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {

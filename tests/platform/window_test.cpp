@@ -149,6 +149,45 @@ TEST_F(windows, TextChangesAloneNotifyTheHost) {
     }
 }
 
+// Texts of the same length are compared and copied a word at a time: for
+// every length up to past two words, a change at any one place is seen and
+// copied whole, and the same text again is no change.
+TEST_F(windows, SameLengthTextsChangedAtAnyPlaceAreSeenAndCopiedWhole) {
+    const hwnd window = make_window();
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string base(length, 'a');
+        for (std::size_t at = 0; at < length; ++at) {
+            set_window_text(window, base);
+            std::string changed = base;
+            changed[at] = 'b';
+            host.changes.clear();
+            set_window_text(window, changed);
+            EXPECT_EQ(get_window_text(window), changed) << length << " at " << at;
+            EXPECT_TRUE(host.changed(window, window_change::text)) << length << " at " << at;
+            host.changes.clear();
+            set_window_text(window, changed);
+            EXPECT_FALSE(host.changed(window, window_change::text)) << length << " at " << at;
+        }
+    }
+}
+
+// A host that mirrors nothing is not told of changes; the model's state is
+// the same either way.
+TEST_F(windows, AHostThatMirrorsNothingHearsOfNoChange) {
+    class blind_host : public spy_host {
+    public:
+        blind_host() { mirrors_windows_ = false; }
+    } blind;
+    set_host(&blind);
+    const hwnd window = make_window();
+    set_window_text(window, "caption");
+    show_window(window, SW_HIDE);
+    destroy_window(window);
+    set_host(&host);
+    EXPECT_TRUE(blind.changes.empty());
+    EXPECT_FALSE(is_window(window));
+}
+
 TEST_F(windows, ShowAndEnableReportThePreviousState) {
     const hwnd window = make_window(WS_OVERLAPPEDWINDOW);
     EXPECT_FALSE(show_window(window, SW_SHOW));

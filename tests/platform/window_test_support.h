@@ -65,6 +65,7 @@ public:
     // Whether find_window answered during the `destroyed` notification.
     std::vector<bool> record_seen_when_destroyed;
 
+    spy_host() { mirrors_windows_ = true; }
     void window_changed(hwnd window, window_change what) override;
     bool changed(hwnd window, window_change what) const;
 };
