@@ -2,6 +2,7 @@
 // answered as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/select_graph_dialog.h"
+#include "graph/wod_channels.h"
 #include "graph_test_support.h"
 #include "platform/messages.h"
 #include "platform/user_actions.h"
@@ -92,6 +94,23 @@ TEST_F(select_graph_test, lists_each_good_wod_set_once_in_file_order) {
     EXPECT_EQ(entries[43], "WOD Ch 028 [26/12/22 1200]");
 }
 
+TEST_F(select_graph_test, a_set_in_a_trailing_partial_block_is_neither_listed_nor_plotted) {
+    const wod_set whole = set_of(" 034", "26/12/22 1030");
+    wod_set cut = set_of(" 036", "26/12/22 1300");
+    play({wod_block(whole)});
+    // 500 bytes of a second set: all but its end orbit and MA.
+    const test_block partial = wod_block(cut);
+    std::FILE* out = std::fopen((directory + "/T261222.DAT").c_str(), "ab");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(partial.data(), 1, 500, out);
+    std::fclose(out);
+    const std::vector<std::string> entries = cancel();
+    ASSERT_EQ(entries.size(), 43u);
+    EXPECT_EQ(entries[42], "WOD Ch 034 [26/12/22 1030]");
+    choose(42);
+    EXPECT_EQ(graph.samples.size(), 64u);
+}
+
 TEST_F(select_graph_test, the_search_for_a_listed_set_ignores_case) {
     play({wod_block(set_of(" 034", "pass one     ")), wod_block(set_of(" 034", "PASS ONE     "))});
     const std::vector<std::string> entries = cancel();
@@ -124,6 +143,44 @@ TEST_F(select_graph_test, a_wod_entry_selects_wod_mode_and_the_blocks_channel) {
     EXPECT_EQ(graph.selected_row, 19);  // channel 34, "Temp - Pan 1"
     EXPECT_EQ(graph.samples.size(), 64u);
     EXPECT_EQ(host.unanswered_modals, 0);
+}
+
+TEST_F(select_graph_test, every_listed_channel_plots_its_own_byte_name_unit_and_limits) {
+    // Main frame byte n holds 100 + n in the first block and 50 + n in the
+    // second, so each sample names the byte it came from.
+    test_block first = housekeeping_block(1, 0, 0, 0, 1, 0, 0, 0);
+    test_block second = housekeeping_block(1, 0, 1, 0, 1, 1, 0, 0);
+    for (unsigned n = 2; n <= 72; ++n) {
+        first[384 + n] = static_cast<std::uint8_t>(100 + n);
+        second[384 + n] = static_cast<std::uint8_t>(50 + n);
+    }
+    play({first, second});
+    graph.auto_scale = 0;
+    for (int position = 0; position < 42; ++position) {
+        const wod_channel& row = wod_channels[position + 1];
+        host.surface.clear();
+        const std::vector<std::string> entries = choose(position);
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(entries.size(), 42u);
+        EXPECT_EQ(entries[static_cast<std::size_t>(position)], row.name);
+        EXPECT_EQ(graph.selected_row, position + 1);
+        ASSERT_EQ(graph.samples.size(), 2u);
+        EXPECT_EQ(graph.samples[0].raw, 100 + row.channel);
+        EXPECT_EQ(graph.samples[1].raw, 50 + row.channel);
+        char high[16], low[16];
+        std::snprintf(high, sizeof high, "%4.1f", static_cast<double>(row.max));
+        std::snprintf(low, sizeof low, "%4.1f", static_cast<double>(row.min));
+        std::vector<std::string> margin;
+        bool titled = false;
+        for (const auto& t : host.surface.texts) {
+            titled = titled || (t.value == row.name && t.area.top == 5);
+            if (t.area.left == 5) {
+                margin.push_back(t.value);
+            }
+        }
+        EXPECT_TRUE(titled);
+        EXPECT_EQ(margin, (std::vector<std::string>{row.unit, high, low}));
+    }
 }
 
 TEST_F(select_graph_test, ok_without_a_selection_keeps_the_dialog_open) {
