@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The desktop program under Xvfb with openbox, driven with xdotool: where the
+# user leaves the control panel and the Options window is written to
+# ZANVIK.INI at exit, and the next runs open them there again, to the pixel,
+# without creeping by the window manager's frame. The first run, without
+# saved places, opens both at (10, 10).
+# Usage: saved_positions.sh BIN_DIR
+set -uo pipefail
+
+bin=$(realpath "$1")
+for tool in Xvfb openbox xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "saved_positions: $tool is missing"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "saved_positions: $*"
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+# Waits up to $2 tenths of a second for a visible window named $1; prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Where the window's client area lies on the screen, as "x y".
+where() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^[XY]=/ {printf "%s ", $2}'; }
+# Moves window $1 to $2,$3 and waits until it has gone there.
+move_to() {
+  local before
+  before=$(where "$1")
+  xdotool windowmove "$1" "$2" "$3"
+  for _ in $(seq 100); do
+    [ "$(where "$1")" != "$before" ] && { sleep 0.3; return 0; }
+    sleep 0.1
+  done
+  fail "window $1 did not move to $2,$3"
+}
+setting() { grep -E "^$1=" "$work/config/zanvik/ZANVIK.INI" | cut -d= -f2; }
+
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+pids+=($!)
+read -r -t 30 display <&3 || fail "Xvfb did not start"
+export DISPLAY=":$display"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+# COM2 names no device, so every start shows "COM Port Error" first.
+mkdir -p "$work/config/zanvik"
+printf '[Ports]\nCOM2=%s/no-modem\n' "$work" >"$work/config/zanvik/ZANVIK.INI"
+
+viewer=""
+start_viewer() {
+  (cd "$work" && XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb exec "$bin/zanvik" 2>>"$work/viewer.err") &
+  viewer=$!
+  pids+=("$viewer")
+  local box
+  box=$(wait_window "^COM Port Error$" 300) || fail "run $1: no port message"
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+  panel=$(wait_window '^Zanvik' 300) || fail "run $1: the control panel did not appear"
+  sleep 0.5
+}
+open_options() {
+  xdotool mousemove --window "$panel" 18 380 click 1  # the "Options" box
+  options=$(wait_window '^Options$' 100) || fail "run $1: Options did not open"
+  sleep 0.5
+}
+stop_viewer() {
+  xdotool windowactivate --sync "$panel" 2>/dev/null
+  xdotool key alt+F4
+  for _ in $(seq 100); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$viewer" 2>/dev/null && fail "run $1: closing the panel did not end the run"
+}
+expect_saved() {
+  local got
+  got="$(setting 'Main Left'),$(setting 'Main Top') $(setting 'Option Left'),$(setting 'Option Top')"
+  [ "$got" = "300,200 500,400" ] || fail "run $1 saved Main and Option as $got, not 300,200 500,400"
+}
+
+# Run 1: both open at (10, 10); the user moves them and closes the panel.
+start_viewer 1
+read -r px py <<<"$(where "$panel")"
+open_options 1
+read -r ox oy <<<"$(where "$options")"
+[ "$ox $oy" = "$px $py" ] || fail "Options opened at $ox,$oy, the panel at $px,$py: not both at (10, 10)"
+move_to "$panel" 300 200
+move_to "$options" 500 400
+panel_at=$(where "$panel")
+options_at=$(where "$options")
+stop_viewer 1
+expect_saved 1
+
+# Runs 2 and 3: both come back where they were left, and stay there.
+for run in 2 3; do
+  start_viewer "$run"
+  [ "$(where "$panel")" = "$panel_at" ] || fail "run $run: panel at $(where "$panel"), left at $panel_at"
+  open_options "$run"
+  [ "$(where "$options")" = "$options_at" ] ||
+    fail "run $run: Options at $(where "$options"), left at $options_at"
+  stop_viewer "$run"
+  expect_saved "$run"
+done
+echo "saved_positions: the panel and Options came back to their places in two later runs"
+echo "1 passed, 0 failed"
