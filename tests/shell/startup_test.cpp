@@ -240,6 +240,23 @@ TEST_F(startup, the_main_window_passes_notifications_and_the_timer_to_reception)
     EXPECT_FALSE(timer_running(windows.main_window, RECEPTION_TIMER));
 }
 
+// Only the control panel gets the dialog keyboard handling: Enter and Escape
+// in another modeless window neither confirm nor cancel it.
+TEST_F(startup, other_modeless_windows_take_no_dialog_keys_from_the_loop) {
+    start();
+    user::click(windows.control_panel, PANEL_OPTIONS_BOX);
+    user::click(windows.control_panel, PANEL_RAW_RADIO);
+    host.pump();
+    for (const hwnd window : {windows.options_window, windows.message_window}) {
+        ASSERT_NE(window, 0);
+        user::press_enter(window);
+        user::press_escape(window);
+        host.pump();
+        EXPECT_TRUE(is_window(window));
+    }
+    EXPECT_EQ(setting("COM", "Speed", 0), 0);  // the Options window's OK never ran
+}
+
 TEST_F(startup, enter_and_escape_reach_the_panel_through_the_loop) {
     start();
     // The panel has no OK or Cancel command; its keyboard handling takes the
