@@ -50,6 +50,36 @@ TEST_F(housekeeping_extraction, smallest_gap_is_the_step_and_bad_blocks_are_skip
     EXPECT_EQ(graph.samples[1].ma, 12);
 }
 
+TEST_F(housekeeping_extraction, time_stamps_are_unsigned_32_bit_seconds) {
+    // 4294967280 seconds (-16 as a signed stamp) and then past the wrap.
+    play({housekeeping_block(46788, 6, 28, 0, 1, 0, SPIN_CHANNEL, 100),
+          housekeeping_block(46788, 6, 29, 0, 1, 1, SPIN_CHANNEL, 101),
+          housekeeping_block(46788, 6, 31, 0, 1, 2, SPIN_CHANNEL, 102)});
+    extract_row(SPIN_ROW);
+    ASSERT_EQ(graph.samples.size(), 3u);
+    EXPECT_EQ(graph.samples[0].x, -16);
+    EXPECT_EQ(graph.samples[1].x, 44);
+    EXPECT_EQ(graph.samples[2].x, 164);
+    EXPECT_EQ(graph.x_origin, -16);
+    EXPECT_EQ(graph.x_step, 60);
+    EXPECT_EQ(graph.step_count, 3);
+
+    // The last second of the last day: 65535 days wrap the 32 bits once.
+    play({housekeeping_block(65535, 23, 59, 59, 1, 0, SPIN_CHANNEL, 100)});
+    extract_row(SPIN_ROW);
+    ASSERT_EQ(graph.samples.size(), 1u);
+    EXPECT_EQ(graph.samples[0].x, 1619803903);
+    // The day number and orbit are little-endian words.
+    play({housekeeping_block(0x0102, 0, 0, 0, 0x0304, 0x56, SPIN_CHANNEL, 100)});
+    extract_row(SPIN_ROW);
+    ASSERT_EQ(graph.samples.size(), 1u);
+    EXPECT_EQ(graph.samples[0].x, 258 * 86400 + 252460800);
+    EXPECT_EQ(graph.samples[0].orbit, 0x0304);
+    EXPECT_EQ(graph.samples[0].ma, 0x56);
+    EXPECT_EQ(graph.start_orbit, 0x0304);
+    EXPECT_EQ(graph.end_orbit, 0x0304);
+}
+
 TEST_F(housekeeping_extraction, one_block_gives_one_sample_and_no_steps) {
     play({spin_block(0, 0, 100)});
     extract_row(SPIN_ROW);
@@ -138,6 +168,63 @@ TEST_F(wod_extraction, mean_anomaly_wraps_and_the_orbit_steps_up) {
     EXPECT_EQ(graph.start_ma, 250);
     EXPECT_EQ(graph.end_orbit, 0x0311);
     EXPECT_EQ(graph.end_ma, 10);
+}
+
+TEST_F(wod_extraction, the_orbit_high_byte_comes_from_the_first_good_housekeeping_block) {
+    wod_set set;
+    set.start_orbit = "FF";
+    set.start_ma = "C0";
+    set.end_orbit = "00";
+    set.end_ma = "40";  // 128 steps of 4 over the low byte's wrap
+    test_block flagged = housekeeping_block(1, 0, 0, 0, 0x07FF, 0, 4, 0);
+    flagged[0] = 0xD1;
+    test_block text = housekeeping_block(1, 0, 0, 0, 0x09FF, 0, 4, 0);
+    text[0] = 'K';
+    play({flagged, text, wod_block(set), housekeeping_block(1, 0, 1, 0, 0x05FF, 0, 4, 0),
+          housekeeping_block(1, 0, 2, 0, 0x0600, 0, 4, 0)});
+    extract_wod(wod_entry(set));
+    ASSERT_EQ(graph.samples.size(), 32u);
+    EXPECT_EQ(graph.start_orbit, 0x05FF);
+    EXPECT_EQ(graph.start_ma, 0xC0);
+    // The end orbit is the low byte 00 with the same high byte added.
+    EXPECT_EQ(graph.end_orbit, 0x0500);
+    EXPECT_EQ(graph.end_ma, 0x40);
+    // The records keep the low-byte numbering, counting past 255.
+    EXPECT_EQ(graph.samples[15].orbit, 0xFF);
+    EXPECT_EQ(graph.samples[15].ma, 0xFC);
+    EXPECT_EQ(graph.samples[16].orbit, 0x100);
+    EXPECT_EQ(graph.samples[16].ma, 0);
+    EXPECT_EQ(graph.samples[31].ma, 0x3C);
+}
+
+TEST_F(wod_extraction, decimal_fields_read_up_to_the_first_non_digit) {
+    struct interval_case {
+        const char* interval;
+        std::size_t count;  // of a 256-step span
+    };
+    const interval_case cases[] = {
+        {"  8", 32}, {"8  ", 32}, {"08x", 32}, {" 16", 16}, {"100", 2}, {"3", 85},
+    };
+    for (const interval_case& c : cases) {
+        wod_set set;
+        set.interval = c.interval;
+        set.samples = std::vector<std::uint8_t>(c.count, 50);
+        play({wod_block(set)});
+        extract_wod(wod_entry(set));
+        EXPECT_EQ(graph.samples.size(), c.count) << c.interval;
+    }
+    // The channel number: leading blanks skipped, digits up to a non-digit.
+    const struct {
+        const char* field;
+        std::uint16_t row;
+    } channels[] = {{" 028", 18}, {"  28", 18}, {" 28x", 18}, {"x28 ", 18}, {" 2 8", 31}};
+    for (const auto& c : channels) {
+        wod_set set;
+        set.channel_field = c.field;
+        play({wod_block(set)});
+        extract_wod(wod_entry(set));
+        EXPECT_EQ(graph.selected_row, c.row) << c.field;
+    }
 }
 
 TEST_F(wod_extraction, header_spans_wrap_in_sixteen_bits) {

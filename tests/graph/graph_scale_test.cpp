@@ -1,6 +1,9 @@
 // The graph's layout, vertical scale and pixel mapping.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "graph/graph_scale.h"
 #include "graph/wod_channels.h"
 
@@ -39,6 +42,55 @@ TEST(graph_layout, external_leading_enters_the_line_height) {
     EXPECT_EQ(g.pixels_per_step, 3);  // (400 - 58) / 100
 }
 
+TEST(graph_layout, other_fonts_and_sizes_worked_out_by_hand) {
+    struct layout_input {
+        graph_font font;
+        int width, height, steps;
+    };
+    struct layout_numbers {
+        int pixels_per_step, plot_left, axis_end, plot_top, plot_height;
+    };
+    struct layout_rects {
+        graph_rect title, caption, margin, ma_row, orbit_row;
+    };
+    struct layout_case {
+        layout_input in;
+        layout_numbers numbers;
+        layout_rects rects;
+    };
+    const layout_case cases[] = {
+        {{{13, 3, 8}, 640, 480, 256},
+         {2, 101, 613, 31, 387},
+         {{0, 5, 640, 21},
+          {0, 460, 640, 470},
+          {5, 23, 96, 426},
+          {101, 428, 613, 444},
+          {101, 444, 613, 460}}},
+        // An odd line height: its half is truncated.
+        {{{15, 2, 6}, 500, 300, 37},
+         {11, 75, 482, 32, 201},
+         {{0, 5, 500, 22},
+          {0, 277, 500, 290},
+          {5, 24, 70, 241},
+          {75, 243, 482, 260},
+          {75, 260, 482, 277}}},
+    };
+    for (const layout_case& c : cases) {
+        const graph_layout g = compute_layout(c.in.width, c.in.height, c.in.font, c.in.steps);
+        SCOPED_TRACE(c.in.width);
+        EXPECT_EQ(g.pixels_per_step, c.numbers.pixels_per_step);
+        EXPECT_EQ(g.plot_left, c.numbers.plot_left);
+        EXPECT_EQ(g.axis_end, c.numbers.axis_end);
+        EXPECT_EQ(g.plot_top, c.numbers.plot_top);
+        EXPECT_EQ(g.plot_height, c.numbers.plot_height);
+        EXPECT_EQ(g.title_rect, c.rects.title);
+        EXPECT_EQ(g.caption_rect, c.rects.caption);
+        EXPECT_EQ(g.margin_rect, c.rects.margin);
+        EXPECT_EQ(g.ma_row, c.rects.ma_row);
+        EXPECT_EQ(g.orbit_row, c.rects.orbit_row);
+    }
+}
+
 TEST(graph_layout, layouts_that_cannot_place_points_are_not_drawn) {
     EXPECT_FALSE(layout_is_drawable(compute_layout(400, 349, SYSTEM_FONT, 0), 0));
     EXPECT_FALSE(layout_is_drawable(compute_layout(400, 349, SYSTEM_FONT, -3), -3));
@@ -70,6 +122,73 @@ TEST(graph_scale, automatic_limits_widen_the_extremes_to_whole_numbers) {
     const graph_scale warm = compute_y_scale(TEMPERATURE, true, 121, 255, g);
     EXPECT_EQ(warm.y_low, 0.0f);  // 0.58 becomes 0 rather than -1.22
     EXPECT_EQ(warm.y_high, 80.0f);
+}
+
+struct automatic_case {
+    std::uint16_t row;
+    std::uint16_t raw_min, raw_max;
+    float y_low, y_high;
+    int base_y;
+    // Raw values and the rows they are drawn at, on a plot from 31 to 281.
+    std::vector<std::pair<std::uint16_t, int>> points;
+};
+
+// Worked out by hand from the conversions and the limit rules, in single
+// precision, for the 250-pixel plot of the example layout.
+TEST(graph_scale, automatic_limits_and_points_worked_out_by_hand) {
+    const automatic_case cases[] = {
+        // Battery 10.13 to 13.52 V: from 9 to 14, axis at the bottom.
+        {1, 150, 180, 9.0f, 14.0f, 281, {{150, 175}, {165, 115}, {180, 56}}},
+        // Transmit power falls as the raw value rises: 4.21 to 19.47 W.
+        {6, 100, 200, 2.0f, 20.0f, 281, {{100, 39}, {150, 164}, {200, 251}}},
+        // Receiver AGC of 0.033 to 0.049 dB: a low limit below 1 becomes 0.
+        // Raw 71 (0 dB) lies between the extremes' raw values.
+        {7, 60, 80, 0.0f, 1.0f, 281, {{60, 269}, {71, 281}, {80, 273}}},
+        // Temperatures of -11.7 to 11.7 degrees: the zero line is the axis.
+        {19, 100, 140, -12.0f, 12.0f, 156, {{100, 277}, {120, 156}, {140, 35}}},
+        // Spin of -13.3 to 15.7 RPM: the zero line nearer the bottom.
+        {18, 130, 160, -14.0f, 17.0f, 168, {{130, 42}, {146, 167}, {160, 275}}},
+        {4, 50, 100, 819.0f, 2093.0f, 281, {{50, 276}, {75, 156}, {100, 37}}},
+        // Panel current from its clamp at 0: the low limit goes below zero.
+        {8, 0, 200, -9.0f, 907.0f, 278, {{0, 278}, {15, 278}, {100, 166}, {200, 33}}},
+        {15, 10, 30, 10.0f, 33.0f, 281, {{10, 260}, {20, 142}, {30, 43}}},
+        {16, 0, 255, -3.0f, 258.0f, 278, {{0, 278}, {128, 156}, {255, 34}}},
+        // Temperatures of -2.9 to -1.2 degrees: the high limit truncates to
+        // 0, and the zero line is the top of the plot.
+        {19, 115, 118, -3.0f, 0.0f, 31, {{115, 274}, {118, 128}}},
+    };
+    const graph_layout g = example_layout();
+    for (const automatic_case& c : cases) {
+        const wod_channel& row = wod_channels[c.row];
+        const graph_scale s = compute_y_scale(row, true, c.raw_min, c.raw_max, g);
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(s.y_low, c.y_low);
+        EXPECT_EQ(s.y_high, c.y_high);
+        EXPECT_EQ(s.base_y, c.base_y);
+        for (const auto& [raw, y] : c.points) {
+            EXPECT_EQ(value_to_pixel(row, raw, s), y) << "raw " << raw;
+        }
+    }
+}
+
+TEST(graph_scale, fixed_limits_of_every_row_worked_out_by_hand) {
+    const graph_layout g = example_layout();
+    // Spin at 60 RPM full scale: raw 100 (44.74) is 186 pixels up.
+    const graph_scale spin = compute_y_scale(SPIN, false, 0, 0, g);
+    EXPECT_EQ(spin.base_y, 281);
+    EXPECT_EQ(value_to_pixel(SPIN, 100, spin), 281 - 186);
+    // BCR current, 0 to 5000 mA: raw 100 (2062.95) is 103 pixels up.
+    const graph_scale bcr = compute_y_scale(wod_channels[4], false, 0, 0, g);
+    EXPECT_EQ(value_to_pixel(wod_channels[4], 100, bcr), 281 - 103);
+    // "Sun Angle", -45 to 45: the zero line one pixel below the middle.
+    const graph_scale sun = compute_y_scale(SUN_ANGLE, false, 0, 0, g);
+    EXPECT_EQ(sun.base_y, 157);
+    EXPECT_EQ(value_to_pixel(SUN_ANGLE, 64, sun), 157 - 141);
+    for (std::uint16_t r = 1; r < WOD_CHANNEL_COUNT; ++r) {
+        const graph_scale s = compute_y_scale(wod_channels[r], false, 0, 0, g);
+        EXPECT_EQ(s.y_low, wod_channels[r].min) << r;
+        EXPECT_EQ(s.y_high, wod_channels[r].max) << r;
+    }
 }
 
 TEST(graph_scale, fixed_limits_come_from_the_row) {

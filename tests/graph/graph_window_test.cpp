@@ -230,6 +230,53 @@ TEST_F(graph_window_test, three_orbits_give_two_boundaries_and_three_labels) {
     EXPECT_EQ(texts_in({297, orbit_top, 361, 323}), std::vector<std::string>{"530"});
 }
 
+TEST_F(graph_window_test, orbit_labels_count_up_by_one_whatever_orbits_the_records_carry) {
+    open_graph(400, 349);
+    // Orbits 700, 705 and 706, three blocks a minute apart each: 8 steps of
+    // 41 pixels from 69, boundaries at samples 3 and 6.
+    std::vector<test_block> blocks;
+    const std::uint16_t orbits[] = {700, 700, 700, 705, 705, 705, 706, 706, 706};
+    for (int i = 0; i < 9; ++i) {
+        blocks.push_back(
+            housekeeping_block(100, 1, i, 0, orbits[i], static_cast<std::uint8_t>(10 + i), 4, 150));
+    }
+    play(blocks);
+    extract_row(1);
+    repaint();
+    ASSERT_EQ(graph.layout.pixels_per_step, 41);
+    ASSERT_EQ(graph.layout.plot_left, 69);
+    ASSERT_EQ(graph.layout.axis_end, 397);
+    EXPECT_TRUE(drew({{192, 31}, {192, 307}}));
+    EXPECT_TRUE(drew({{315, 31}, {315, 307}}));
+    EXPECT_EQ(texts_in({69, 307, 192, 323}), std::vector<std::string>{"700"});
+    EXPECT_EQ(texts_in({192, 307, 315, 323}), std::vector<std::string>{"701"});
+    EXPECT_EQ(texts_in({315, 307, 397, 323}), std::vector<std::string>{"702"});
+    EXPECT_EQ(text("705"), nullptr);
+    // The MA row gives the first and last blocks' mean anomaly.
+    EXPECT_EQ(texts_in({69, 291, 397, 307}), (std::vector<std::string>{"10", "18"}));
+    EXPECT_EQ(text("700")->flags, DT_SINGLELINE | DT_CENTER);
+    EXPECT_EQ(text("10")->flags, DT_SINGLELINE | DT_LEFT);
+}
+
+TEST_F(graph_window_test, limits_either_side_of_zero_draw_the_axis_on_the_zero_line) {
+    open_graph(400, 349);
+    // Temperatures of -11.7 to 11.7 degrees, automatic limits -12 and 12.
+    wod_set set = temperature_set(100, 140);
+    set.samples = {100, 120, 140};
+    set.end_ma = "03";
+    plot(set);
+    // Three steps of 111 pixels from 66.
+    ASSERT_EQ(graph.layout.pixels_per_step, 111);
+    ASSERT_EQ(graph.layout.plot_left, 66);
+    EXPECT_EQ(graph.scale.base_y, 156);
+    EXPECT_EQ(texts_in({5, 23, 61, 289}), (std::vector<std::string>{"deg C", "12.0", "-12.0"}));
+    EXPECT_TRUE(drew({{66, 156}, {399, 156}}));  // the axis at zero
+    EXPECT_TRUE(drew({{66, 31}, {66, 281}}));
+    EXPECT_TRUE(drew({{66, 277}, {177, 156}}));
+    EXPECT_TRUE(drew({{177, 156}, {288, 35}}));
+    EXPECT_EQ(texts_in({66, 291, 399, 307}), (std::vector<std::string>{"0", "3"}));
+}
+
 TEST_F(graph_window_test, an_orbit_label_that_does_not_fit_is_left_out) {
     open_graph(400, 349);
     wod_set set;

@@ -36,6 +36,30 @@ TEST(crc, swapped_crc_bytes_or_a_changed_payload_byte_fail) {
     EXPECT_FALSE(crc_block_ok(changed.data()));
 }
 
+// Wire blocks whose CRC was worked out apart from this code, by the published
+// algorithm: each passes with its CRC high byte first and fails with the two
+// bytes swapped, unless they are equal.
+TEST(crc, known_wire_blocks_pass_high_byte_first) {
+    struct row {
+        std::uint8_t byte0, byte1, byte2, fill;
+        std::uint16_t crc;
+    };
+    for (const row& r : {row{0x00, 0x00, 0x00, 0x00, 0x1634}, row{'Q', 0x00, 0x00, 0x00, 0x1BBC},
+                         row{0xFF, 0xFF, 0xFF, 0xFF, 0x6995}, row{'Q', 16, 63, 0x00, 0x4444}}) {
+        SCOPED_TRACE(r.crc);
+        std::uint8_t wire[WIRE_BLOCK_SIZE];
+        std::memset(wire, r.fill, sizeof wire);
+        wire[0] = r.byte0;
+        wire[1] = r.byte1;
+        wire[2] = r.byte2;
+        wire[512] = static_cast<std::uint8_t>(r.crc >> 8);
+        wire[513] = static_cast<std::uint8_t>(r.crc & 0xFF);
+        EXPECT_TRUE(crc_block_ok(wire));
+        std::swap(wire[512], wire[513]);
+        EXPECT_EQ(crc_block_ok(wire), wire[512] == wire[513]);
+    }
+}
+
 TEST(block_failed, looks_only_at_bit_7_of_byte_0) {
     struct row {
         std::uint8_t byte0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/app_windows.h"
 #include "common/text_buffer.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
@@ -134,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         typed_case{"../archive", std::nullopt, "archive/", "*.DAT"},
         // Names that lead nowhere or name no file keep the dialog where it is.
         typed_case{"nosuch/T1.DAT", std::nullopt, "Data/", "*.DAT"},
+        // A leading ".." moves the dialog up even when the rest leads nowhere.
+        typed_case{"../nosuch/T1.DAT", std::nullopt, "", "*.DAT"},
+        // A pattern in a directory that does not exist lists nothing there.
+        typed_case{"nosuch/*.DAT", std::nullopt, "Data/nosuch/", "*.DAT"},
         typed_case{".", std::nullopt, "Data/", "*.DAT"},
         typed_case{"notes.txt/x.DAT", std::nullopt, "Data/", "*.DAT"},
         // Doubled separators count as one; the directory line
@@ -174,6 +179,71 @@ TEST_F(file_selection, an_absolute_pattern_moves_to_its_directory) {
                   (std::vector<std::string>{"x.LOG", "y.log"}));
         user::click(dialog, IDCANCEL);
     });
+}
+
+// Typed whole paths are taken as typed: a directory is entered, a file ends
+// the dialog.
+TEST_F(file_selection, whole_paths_enter_a_directory_or_choose_a_file) {
+    const std::string result = run("*.DAT", [&](hwnd dialog) {
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, in_temp("archive"));
+        user::click(dialog, IDOK);
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), in_temp("archive/"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "*.DAT");
+        EXPECT_EQ(sorted(list_items(dialog, SELECT_FILE_FILE_LIST)),
+                  (std::vector<std::string>{"A.DAT", "T930101.DAT"}));
+        user::type_text(dialog, SELECT_FILE_NAME_FIELD, in_temp("Data/notes.txt"));
+        user::click(dialog, IDOK);
+    });
+    EXPECT_EQ(result, in_temp("Data/notes.txt"));
+}
+
+// The file list holds files only, the directory list directories only (a
+// directory whose name matches the pattern is no file to choose); both are
+// sorted as the list boxes sort, ignoring case.
+TEST_F(file_selection, files_and_directories_are_listed_apart_in_order) {
+    fs::create_directories(temp / "Data" / "OLD.DAT");
+    fs::create_directories(temp / "Data" / "noext");
+    run("*.DAT", [&](hwnd dialog) {
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_FILE_LIST),
+                  (std::vector<std::string>{"A.DAT", "b.dat", "MiXed.Dat"}));
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_DIRECTORY_LIST),
+                  (std::vector<std::string>{"[..]", "[noext]", "[OLD.DAT]", "[sub]"}));
+        user::click(dialog, IDCANCEL);
+    });
+}
+
+// Only a double click moves through the directory list: a single click (a
+// selection change) leaves the directory and the lists as they are.
+TEST_F(file_selection, a_single_click_on_a_directory_changes_nothing) {
+    run("*.DAT", [&](hwnd dialog) {
+        const std::vector<std::string> directories = list_items(dialog, SELECT_FILE_DIRECTORY_LIST);
+        user::select_entry(dialog, SELECT_FILE_DIRECTORY_LIST, index_of(directories, "[sub]"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir());
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "*.DAT");
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_DIRECTORY_LIST), directories);
+        user::double_click_entry(dialog, SELECT_FILE_DIRECTORY_LIST,
+                                 index_of(directories, "[sub]"));
+        EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), data_dir() + "sub/");
+        EXPECT_EQ(list_items(dialog, SELECT_FILE_DIRECTORY_LIST),
+                  (std::vector<std::string>{"[..]"}));
+        user::click(dialog, IDCANCEL);
+    });
+}
+
+// The dialog is modal over the control panel, which takes no input meanwhile.
+TEST_F(file_selection, is_modal_over_the_control_panel) {
+    start_application();
+    hwnd owner = 0;
+    bool panel_enabled = true;
+    run("*.DAT", [&](hwnd dialog) {
+        owner = get_owner(dialog);
+        panel_enabled = is_window_enabled(windows.control_panel);
+        EXPECT_EQ(get_window_text(dialog), "Select File");
+        user::click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(owner, windows.control_panel);
+    EXPECT_FALSE(panel_enabled);
+    EXPECT_TRUE(is_window_enabled(windows.control_panel));
 }
 
 TEST_F(file_selection, a_click_narrows_the_next_listing_and_a_double_click_ends) {

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "common/positions.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
 #include "resources/file_selection_ids.h"
@@ -183,6 +185,94 @@ TEST_F(logging, stores_a_failed_mk2_block_with_its_flag_and_without_its_crc) {
     EXPECT_EQ(dlg_text(windows.control_panel, PANEL_CRC_FIELD), "Fail");
 }
 
+// The Mk I modem has no CRC, so no block is flagged by the system; a byte 0
+// of 0x80 or above is stored as it came and reads back as a failed block.
+TEST_F(logging, stores_mk1_blocks_exactly_as_received_whatever_their_first_byte) {
+    start();
+    ASSERT_EQ(intake.block_length, 512);
+    start_logging_proposed();
+    const std::uint8_t firsts[] = {'Q', 0x80, 'K' | BAD_CRC_FLAG, 0xFF, 0x00};
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t first : firsts) {
+        std::vector<std::uint8_t> block = make_block(first, 0xA5);
+        block[511] = first;
+        receive_block(block);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(read_file(temp / "T261222.DAT"), expected);
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "5");
+}
+
+// The Logging window opens where it was left ("Logging Left", "Logging Top"),
+// keeps its place as it is moved, and closes only when logging stops: neither
+// the frame's close nor Escape ends it.
+TEST_F(logging, the_window_keeps_its_place_and_closes_only_when_logging_stops) {
+    write_private_profile_string("Windows", "Logging Left", "300", "ZANVIK.INI");
+    write_private_profile_string("Windows", "Logging Top", "200", "ZANVIK.INI");
+    start();
+    start_logging_proposed();
+    ASSERT_NE(windows.logging_window, 0);
+    rect bounds;
+    ASSERT_TRUE(get_window_rect(windows.logging_window, bounds));
+    EXPECT_EQ(bounds.left, 300);
+    EXPECT_EQ(bounds.top, 200);
+    EXPECT_EQ(get_owner(windows.logging_window), windows.control_panel);
+    EXPECT_EQ(find_window(windows.logging_window)->class_name, "bordlg");
+
+    user::move(windows.logging_window, 420, 310);
+    EXPECT_EQ(positions.logging.left, 420);
+    EXPECT_EQ(positions.logging.top, 310);
+
+    const hwnd window = windows.logging_window;
+    user::close(window);
+    user::press_escape(window);
+    host.pump();
+    EXPECT_EQ(windows.logging_window, window);
+    EXPECT_TRUE(is_window(window));
+    EXPECT_EQ(log_box(), 1);
+    receive_block(make_block('Q'));
+    EXPECT_EQ(size_of("T261222.DAT"), 512u);
+
+    // Stopping closes it; the next start opens it where it was moved to.
+    user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
+    EXPECT_FALSE(is_window(window));
+    start_logging_proposed();
+    ASSERT_TRUE(get_window_rect(windows.logging_window, bounds));
+    EXPECT_EQ(bounds.left, 420);
+    EXPECT_EQ(bounds.top, 310);
+
+    // The end of the run keeps the place for the next run.
+    user::close(windows.control_panel);
+    host.pump();
+    EXPECT_EQ(recording.log_file, nullptr);
+    EXPECT_EQ(get_private_profile_int("Windows", "Logging Left", 0, "ZANVIK.INI"), 420u);
+    EXPECT_EQ(get_private_profile_int("Windows", "Logging Top", 0, "ZANVIK.INI"), 310u);
+}
+
+// The count is the number of blocks written since the start, in decimal,
+// beyond 16 bits too.
+TEST_F(logging, the_count_shows_every_block_written) {
+    start();
+    start_logging_proposed();
+    recording.logged_block_count = 65535;
+    receive_block(make_block('Q'));
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "65536");
+    recording.logged_block_count = 99999;
+    receive_block(make_block('K'));
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_COUNT_FIELD), "100000");
+}
+
+// A log chosen in another directory: the window names the file alone.
+TEST_F(logging, the_window_shows_the_file_name_without_its_directory) {
+    start();
+    fs::create_directories(temp / "passes");
+    start_logging_into("passes/PASS1.DAT");
+    ASSERT_NE(windows.logging_window, 0);
+    EXPECT_EQ(dlg_text(windows.logging_window, LOGGING_NAME_FIELD), "PASS1.DAT");
+    receive_block(make_block('M'));
+    EXPECT_EQ(fs::file_size(temp / "passes" / "PASS1.DAT"), 512u);
+}
+
 TEST_F(logging, pause_keeps_the_file_and_the_count_and_resume_goes_on_at_the_end) {
     start();
     start_logging_proposed();
@@ -237,6 +327,20 @@ TEST_F(logging, proposes_the_name_of_the_utc_date) {
         {utc(2026, 12, 31, 23, 59, 59) + 1, "T270101.DAT"},
         {utc(2000, 2, 29, 0, 0, 0), "T000229.DAT"},
     };
+    // The date is the universal one whatever the zone: 00:30 local time one
+    // hour ahead of UTC is still the previous day.
+    const char* zone = std::getenv("TZ");
+    const std::string saved_zone = zone ? zone : "";
+    setenv("TZ", "ZNV-1", 1);
+    tzset();
+    EXPECT_EQ(default_log_name(utc(2026, 12, 21, 23, 30, 0)), "T261221.DAT");
+    EXPECT_EQ(default_log_name(utc(2027, 1, 1, 0, 30, 0)), "T270101.DAT");
+    if (zone) {
+        setenv("TZ", saved_zone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
     for (const moment& m : moments) {
         EXPECT_EQ(default_log_name(m.when), m.name);
         fixed_now = m.when;
