@@ -14,6 +14,7 @@
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
+#include "intake/routed_block_hook.h"
 #include "recording/block_filters.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
@@ -53,8 +54,11 @@ protected:
         return intake.message_block[1] | (unsigned(intake.message_block[2]) << 8);
     }
     // Keeps only the boxes in `keep` marked, through the Playback window's "Filters".
-    void choose_filters(std::initializer_list<int> keep) {
+    void choose_filters(const std::vector<int>& keep) {
         host.answer_next_modal([keep](hwnd dialog) {
+            // Modal over the Playback window, which owns it.
+            EXPECT_EQ(get_owner(dialog), windows.playback_window);
+            EXPECT_FALSE(is_window_enabled(windows.playback_window));
             for (int id : {FILTERS_ANY_CRC_BOX, FILTERS_Q_BOX, FILTERS_L_BOX, FILTERS_M_BOX,
                            FILTERS_N_BOX, FILTERS_K_BOX, FILTERS_Y_BOX}) {
                 const bool wanted = std::find(keep.begin(), keep.end(), id) != keep.end();
@@ -65,6 +69,7 @@ protected:
             user::click(dialog, IDOK);
         });
         click(PLAYBACK_FILTERS_BUTTON);
+        EXPECT_EQ(host.unanswered_modals, 0);
     }
 };
 
@@ -283,6 +288,130 @@ TEST_F(playback, steps_go_on_from_the_block_on_show_after_the_graph_read_the_fil
     EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "5");
 }
 
+struct count_case {
+    std::size_t size;
+    const char* count;
+};
+
+void PrintTo(const count_case& c, std::ostream* out) {
+    *out << c.size << " bytes";
+}
+
+class block_counts : public playback, public ::testing::WithParamInterface<count_case> {};
+
+// The count is the size over 512 rounded up; only a whole block is shown.
+TEST_P(block_counts, are_the_size_in_blocks_rounded_up) {
+    const count_case& c = GetParam();
+    {
+        std::ofstream out(temp / "SIZE.DAT", std::ios::binary);
+        out << std::string(c.size, 'K');
+    }
+    drop("SIZE.DAT");
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), c.count);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+    EXPECT_EQ(recording.playback_position, c.size >= 512 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(playback, block_counts,
+                         ::testing::Values(count_case{0, "0"}, count_case{1, "1"},
+                                           count_case{511, "1"}, count_case{512, "1"},
+                                           count_case{513, "2"}, count_case{1000, "2"},
+                                           count_case{1024, "2"}, count_case{65535, "128"},
+                                           count_case{65536, "128"}, count_case{65537, "129"}));
+
+// Every block of a 200-block file comes from its own offset (n - 1) x 512,
+// past block 128 too, forward and back; at either end a step routes nothing.
+TEST_F(playback, a_file_of_200_blocks_steps_through_every_block_both_ways) {
+    write_blocks(temp / "LONG.DAT", std::vector<std::uint8_t>(200, 'K'));
+    int routed = 0;
+    add_routed_block_listener([&routed](const routed_block&) { ++routed; });
+    drop("LONG.DAT");
+    EXPECT_EQ(routed, 1);
+    click(PLAYBACK_LAST_BUTTON);  // at block 1: nothing
+    EXPECT_EQ(routed, 1);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+    for (unsigned n = 2; n <= 200; ++n) {
+        click(PLAYBACK_NEXT_BUTTON);
+        ASSERT_EQ(routed_number(), n);
+        ASSERT_EQ(field(PLAYBACK_POSITION_FIELD), std::to_string(n));
+    }
+    click(PLAYBACK_NEXT_BUTTON);  // at the last block: nothing
+    EXPECT_EQ(routed, 200);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "200");
+    for (unsigned n = 199; n >= 1; --n) {
+        click(PLAYBACK_LAST_BUTTON);
+        ASSERT_EQ(routed_number(), n);
+        ASSERT_EQ(field(PLAYBACK_POSITION_FIELD), std::to_string(n));
+    }
+    click(PLAYBACK_LAST_BUTTON);
+    EXPECT_EQ(routed, 399);
+    remove_all_routed_block_listeners();
+}
+
+struct filter_walk_case {
+    std::vector<int> marked;      // the boxes left marked in "Filters"
+    std::vector<unsigned> shown;  // the blocks that opening and "Next" show, in order
+};
+
+void PrintTo(const filter_walk_case& c, std::ostream* out) {
+    *out << "shows";
+    for (unsigned number : c.shown) {
+        *out << " " << number;
+    }
+}
+
+class filter_walks : public playback, public ::testing::WithParamInterface<filter_walk_case> {};
+
+// The filters chosen in the dialog decide which blocks a walk through a file
+// shows: "Next" to the end, then "Last" back to the first block shown.
+TEST_P(filter_walks, show_only_the_admitted_blocks) {
+    const filter_walk_case& c = GetParam();
+    // 1 Q, 2 failed Q, 3 type 0 failed, 4 K, 5 failed K, 6 P, 7 failed '5', 8 Y
+    write_blocks(temp / "WALK.DAT", {'Q', 'Q' | 0x80, 0x80, 'K', 'K' | 0x80, 'P', '5' | 0x80, 'Y'});
+    drop("WALK.DAT");
+    choose_filters(c.marked);
+    std::vector<unsigned> seen;
+    add_routed_block_listener([&seen](const routed_block& block) {
+        seen.push_back(block.bytes[1] | (unsigned(block.bytes[2]) << 8));
+    });
+    drop("WALK.DAT");  // opened afresh with the filters chosen
+    for (int i = 0; i < 10; ++i) {
+        click(PLAYBACK_NEXT_BUTTON);
+    }
+    EXPECT_EQ(seen, c.shown);
+    std::vector<unsigned> back(c.shown.rbegin(), c.shown.rend());
+    if (!back.empty()) {
+        back.erase(back.begin());  // the block on show
+    }
+    seen.clear();
+    for (int i = 0; i < 10; ++i) {
+        click(PLAYBACK_LAST_BUTTON);
+    }
+    EXPECT_EQ(seen, back);
+    remove_all_routed_block_listeners();
+}
+
+const std::vector<int> letter_boxes = {FILTERS_K_BOX, FILTERS_L_BOX, FILTERS_M_BOX,
+                                       FILTERS_N_BOX, FILTERS_Q_BOX, FILTERS_Y_BOX};
+
+std::vector<int> with(std::vector<int> boxes, int box) {
+    boxes.push_back(box);
+    return boxes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    playback, filter_walks,
+    ::testing::Values(
+        filter_walk_case{with(letter_boxes, FILTERS_ANY_CRC_BOX), {1, 2, 3, 4, 5, 6, 7, 8}},
+        filter_walk_case{letter_boxes, {1, 4, 6, 8}},  // failed blocks skipped, 0x80 too
+        filter_walk_case{{}, {6}},                     // only good blocks of other types
+        filter_walk_case{{FILTERS_ANY_CRC_BOX, FILTERS_K_BOX, FILTERS_L_BOX, FILTERS_M_BOX,
+                          FILTERS_N_BOX, FILTERS_Y_BOX},
+                         {3, 4, 5, 6, 7, 8}},  // "Q Blocks" unmarked: Q skipped, failed or not
+        filter_walk_case{{FILTERS_ANY_CRC_BOX, FILTERS_K_BOX}, {3, 4, 5, 6, 7}},
+        filter_walk_case{{FILTERS_K_BOX}, {4, 6}},  // a failed K needs both boxes
+        filter_walk_case{{FILTERS_ANY_CRC_BOX, FILTERS_Y_BOX}, {3, 6, 7, 8}}));
+
 struct shown_case {
     std::uint8_t byte0;
     const char* block_field;
@@ -300,13 +429,16 @@ TEST_P(shown_types, show_their_letter_or_cmd_and_their_stored_crc_state) {
     EXPECT_EQ(intake.message_block[0], c.byte0 & 0x7F);  // routed with the flag cleared
 }
 
-INSTANTIATE_TEST_SUITE_P(playback, shown_types,
-                         ::testing::Values(shown_case{'Q', "Q", "OK"},
-                                           shown_case{'Q' | 0x80, "Q", "Fail"},
-                                           shown_case{'K' | 0x80, "K", "Fail"},
-                                           shown_case{'Y', "Y", "OK"}, shown_case{'O', "Cmd", "OK"},
-                                           shown_case{'5', "Cmd", "OK"},
-                                           shown_case{0x80, "Cmd", "Fail"}));
+INSTANTIATE_TEST_SUITE_P(
+    playback, shown_types,
+    ::testing::Values(shown_case{'Q', "Q", "OK"}, shown_case{'Q' | 0x80, "Q", "Fail"},
+                      shown_case{'K' | 0x80, "K", "Fail"}, shown_case{'Y', "Y", "OK"},
+                      shown_case{'O', "Cmd", "OK"}, shown_case{'5', "Cmd", "OK"},
+                      shown_case{0x80, "Cmd", "Fail"}, shown_case{'K', "K", "OK"},
+                      shown_case{'L', "L", "OK"}, shown_case{'M', "M", "OK"},
+                      shown_case{'N', "N", "OK"}, shown_case{'N' | 0x80, "N", "Fail"},
+                      shown_case{'Y' | 0x80, "Y", "Fail"}, shown_case{'q', "Cmd", "OK"},
+                      shown_case{'W', "Cmd", "OK"}, shown_case{0xFF, "Cmd", "Fail"}));
 
 TEST_F(playback, a_flagged_q_block_is_decoded_normally) {
     write_blocks(temp / "FAIL.DAT", {'Q' | 0x80});
@@ -403,6 +535,7 @@ TEST_F(playback, a_file_that_cannot_be_opened_is_reported) {
     EXPECT_EQ(host.message_boxes[0].text, "Unable to open the playback file.");
     EXPECT_EQ(host.message_boxes[0].caption, "File Error");
     EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(host.message_boxes[0].owner, windows.control_panel);
     EXPECT_EQ(windows.playback_window, 0);
     EXPECT_TRUE(modem->dtr());  // live input goes on
     fs::create_directory(temp / "DIR.DAT");
@@ -488,6 +621,8 @@ TEST_F(playback, a_logged_pass_plays_back_block_by_block) {
     }
     user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
     ASSERT_EQ(windows.logging_window, 0);
+    const std::string live_bytes = panel_field(PANEL_BYTES_FIELD);
+    ASSERT_NE(live_bytes, "");
 
     host.answer_next_modal([](hwnd dialog) {
         user::type_text(dialog, SELECT_FILE_NAME_FIELD, "PASS.DAT");
@@ -503,6 +638,7 @@ TEST_F(playback, a_logged_pass_plays_back_block_by_block) {
     click(PLAYBACK_NEXT_BUTTON);
     EXPECT_EQ(panel_field(PANEL_BLOCK_FIELD), "M");
     EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "3");
+    EXPECT_EQ(panel_field(PANEL_BYTES_FIELD), live_bytes);  // playback leaves "Bytes" alone
 }
 
 }  // namespace
