@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,7 @@
 #include "headless/headless_host.h"
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "resources/templates.h"
 #include "shell/settings.h"
@@ -68,4 +70,59 @@ inline void expect_fields(hwnd window, std::initializer_list<field_text> fields)
     for (const field_text& field : fields) {
         EXPECT_EQ(get_dlg_item_text(window, field.id), field.text) << "control " << field.id;
     }
+}
+
+// Reading a window's template as a person reads the window: the fixed texts
+// inside a group box, and what stands to the right of a label on its row.
+inline const control_template* find_shade(int dialog, int shade_id) {
+    for (const control_template& c : zanvik_dialog(dialog)->controls) {
+        if (c.kind == control_kind::shade && c.id == shade_id) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+inline bool lies_inside(const control_template& c, const control_template& shade) {
+    return c.kind != control_kind::shade && c.x >= shade.x && c.y >= shade.y &&
+           c.x + c.width <= shade.x + shade.width && c.y + c.height <= shade.y + shade.height;
+}
+
+// The static texts that the template itself gives a text (labels, units,
+// separators) inside the group box, sorted.
+inline std::vector<std::string> fixed_texts_inside(int dialog, int shade_id) {
+    std::vector<std::string> texts;
+    const control_template* shade = find_shade(dialog, shade_id);
+    if (shade == nullptr) {
+        return texts;
+    }
+    for (const control_template& c : zanvik_dialog(dialog)->controls) {
+        if (c.kind == control_kind::static_text && !c.text.empty() && lies_inside(c, *shade)) {
+            texts.push_back(c.text);
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// The controls on the row of the label `text` inside the group box, right of
+// the label, from left to right.
+inline std::vector<const control_template*> row_right_of(int dialog, int shade_id,
+                                                         const std::string& text) {
+    std::vector<const control_template*> row;
+    const control_template* shade = find_shade(dialog, shade_id);
+    const auto& controls = zanvik_dialog(dialog)->controls;
+    const auto label = std::find_if(controls.begin(), controls.end(), [&](const auto& c) {
+        return c.text == text && shade != nullptr && lies_inside(c, *shade);
+    });
+    if (label == controls.end()) {
+        return row;
+    }
+    for (const control_template& c : controls) {
+        if (lies_inside(c, *shade) && c.y == label->y && c.x > label->x) {
+            row.push_back(&c);
+        }
+    }
+    std::sort(row.begin(), row.end(), [](const auto* a, const auto* b) { return a->x < b->x; });
+    return row;
 }

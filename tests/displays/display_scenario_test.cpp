@@ -2,6 +2,7 @@
 // as a user opens them, and filled by blocks that go through the router.
 #include <cstring>
 
+#include "display_fixture.h"
 #include "displays/display_windows.h"
 #include "intake/router.h"
 #include "resources/navigation_ids.h"
@@ -102,6 +103,83 @@ TEST_F(displays_in_the_program, message_window_ok_closes_it_and_keeps_the_select
     text[0] = 'K';
     route(text);  // nothing to show it in, and nothing breaks
     EXPECT_EQ(windows.message_window, 0);
+}
+
+// The Status and Navigation windows in a program started from a settings
+// file, fed by the modem as a pass delivers its blocks.
+class status_and_navigation_live : public zanvik_run {
+protected:
+    void click(int id) {
+        user::click(windows.control_panel, id);
+        host.pump();
+    }
+};
+
+TEST_F(status_and_navigation_live, each_opens_at_its_own_keys_and_saves_its_moves_there) {
+    set_setting("Windows", "Com Left", "120");
+    set_setting("Windows", "Com Top", "80");
+    set_setting("Windows", "Nav Left", "300");
+    set_setting("Windows", "Nav Top", "40");
+    start();
+    click(PANEL_STATUS_BOX);
+    click(PANEL_NAV_BOX);
+    ASSERT_NE(windows.status_window, 0);
+    ASSERT_NE(windows.navigation_window, 0);
+    EXPECT_EQ(bounds_of(windows.status_window).left, 120);
+    EXPECT_EQ(bounds_of(windows.status_window).top, 80);
+    EXPECT_EQ(bounds_of(windows.navigation_window).left, 300);
+    EXPECT_EQ(bounds_of(windows.navigation_window).top, 40);
+    user::move(windows.status_window, 150, 90);
+    user::move(windows.navigation_window, 310, 45);
+    host.pump();
+    user::close(windows.control_panel);
+    host.pump();
+    EXPECT_EQ(setting("Windows", "Com Left", 0), 150);
+    EXPECT_EQ(setting("Windows", "Com Top", 0), 90);
+    EXPECT_EQ(setting("Windows", "Nav Left", 0), 310);
+    EXPECT_EQ(setting("Windows", "Nav Top", 0), 45);
+}
+
+TEST_F(status_and_navigation_live, a_live_block_fills_both_and_the_status_sun_angle_outlives_nav) {
+    set_setting("COM", "Modem", "514");
+    start();
+    click(PANEL_STATUS_BOX);
+    click(PANEL_NAV_BOX);
+    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    std::memcpy(block.data(), "QAO-13 HK", 9);
+    auto frame = [&block](int n, int value) {
+        block[MAIN_FRAME_BASE + n] = static_cast<std::uint8_t>(value);
+    };
+    frame(98, 0x80);  // the L transponder
+    frame(108, 5000 & 0xFF);
+    frame(109, 5000 >> 8);
+    frame(107, 13);
+    frame(106, 5);
+    frame(105, 9);
+    frame(71, 0);
+    frame(72, 64);
+    frame(28, 100);
+    feed(wire_block(block));
+    EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "OK");
+    expect_fields(windows.status_window, {{STATUS_TEXT, "QAO-13 HK"},
+                                          {STATUS_DATE, "Tue 10 Sep 1991"},
+                                          {STATUS_HOURS, "13"},
+                                          {STATUS_MINUTES, "05"},
+                                          {STATUS_SECONDS, "09"},
+                                          {STATUS_MODE, "L"},
+                                          {STATUS_TX_PWR, " 94.1"},
+                                          {STATUS_ANT_2M, "HI RX"},
+                                          {STATUS_ANT_70CM, "LO TX"},
+                                          {STATUS_SUN_ANGLE, "50.8"}});
+    expect_fields(windows.navigation_window,
+                  {{NAV_SUN_ANGLE, "50.8"}, {NAV_ILLUMINATION, "63"}, {NAV_SPIN_RPM, "44.7"}});
+
+    click(PANEL_NAV_BOX);  // closed: the Status window's sun angle still follows
+    ASSERT_EQ(windows.navigation_window, 0);
+    frame(71, 64);
+    frame(72, 0);
+    feed(wire_block(block));
+    EXPECT_EQ(get_dlg_item_text(windows.status_window, STATUS_SUN_ANGLE), "-50.8");
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "display_fixture.h"
 #include "resources/navigation_ids.h"
 #include "resources/status_ids.h"
@@ -50,6 +54,13 @@ TEST_F(navigation_window, sun_angle_from_the_difference_of_the_signed_sensors) {
         {64, 0, "-50.8", "63"},
         {200, 10, "51.4", "62"},  // 200 is -56 taken signed
         {128, 127, "1.2", "99"},  // -128 and 127: a difference of 255
+        {0, 1, "1.2", "99"},
+        {127, 128, "-1.2", "99"},  // a difference of -255
+        {0, 32, "33.5", "83"},
+        // The extremes: 60.0037 degrees, whose cosine 0.49994 truncates to 49.
+        {0, 128, "-60.0", "49"},
+        {128, 0, "60.0", "49"},
+        {10, 110, "58.5", "52"},
     };
     for (const auto& c : cases) {
         set_frame({{71, c.ss1}, {72, c.ss2}});
@@ -67,7 +78,8 @@ TEST_F(navigation_window, spin_rate_runs_negative_without_a_clamp) {
     const struct {
         int raw;
         const char* rpm;
-    } cases[] = {{0, "141.5"}, {100, "44.7"}, {146, "0.2"}, {255, "-105.3"}};
+    } cases[] = {{0, "141.5"},  {100, "44.7"},  {146, "0.2"},
+                 {147, "-0.8"}, {200, "-52.1"}, {255, "-105.3"}};
     for (const auto& c : cases) {
         set_frame({{28, c.raw}});
         decode_housekeeping();
@@ -122,6 +134,89 @@ TEST_F(navigation_window, earth_sensor_orbit_is_a_signed_word) {
     decode_housekeeping();
     EXPECT_EQ(text(navigation, NAV_ANTENNA_ORBIT), "-1");
     EXPECT_EQ(text(navigation, NAV_MOTOR_ORBIT), "-256");
+}
+
+// The window as a person reads it: each group box with its caption and its
+// fixed texts, what stands right of each label, and the fields' alignments.
+TEST(navigation_template, groups_labels_and_fields) {
+    const struct {
+        int shade;
+        const char* caption;
+        std::vector<std::string> texts;
+    } groups[] = {
+        {206,
+         "Sun Sensor",
+         {"Sun Angle", "\xB0", "SS 1", "SS 2", "Illumination", "%", "Sensitivity", "Temperature",
+          "\xB0"}},
+        {207,
+         "Earth Sensors",
+         {"  Scan         Orbit     MA    Cnt", "Antenna", "Motor", "Trigger Edge", "Sensitivity",
+          "Trigger Lockout  +/-"}},
+        {211, "Spin", {"RPM", "Count", "Torque", "M Vector"}},
+        {210, "Light Sensors", {"Antenna", "Motor"}},
+    };
+    for (auto g : groups) {
+        const control_template* shade = find_shade(NAVIGATION_DIALOG, g.shade);
+        ASSERT_NE(shade, nullptr) << g.shade;
+        EXPECT_EQ(shade->text, g.caption);
+        EXPECT_TRUE(shade->style & BSS_CAPTION) << g.caption;
+        std::sort(g.texts.begin(), g.texts.end());
+        EXPECT_EQ(fixed_texts_inside(NAVIGATION_DIALOG, g.shade), g.texts) << g.caption;
+    }
+
+    const struct {
+        int shade;
+        const char* label;
+        std::vector<int> row;  // ids right of the label; -1 a fixed text
+        const char* unit;      // the fixed text after the field, if any
+    } rows[] = {
+        {206, "Sun Angle", {NAV_SUN_ANGLE, -1}, "\xB0"},
+        {206, "SS 1", {NAV_SS_1}, nullptr},
+        {206, "SS 2", {NAV_SS_2}, nullptr},
+        {206, "Illumination", {NAV_ILLUMINATION, -1}, "%"},
+        {206, "Sensitivity", {NAV_SUN_SENSITIVITY}, nullptr},
+        {206, "Temperature", {NAV_SUN_TEMPERATURE, -1}, "\xB0"},
+        {207,
+         "Antenna",
+         {NAV_ANTENNA_ORBIT, NAV_ANTENNA_MA, NAV_ANTENNA_COUNT, NAV_ANTENNA_MARK},
+         nullptr},
+        {207, "Motor", {NAV_MOTOR_ORBIT, NAV_MOTOR_MA, NAV_MOTOR_COUNT, NAV_MOTOR_MARK}, nullptr},
+        {207, "Trigger Edge", {NAV_TRIGGER_EDGE}, nullptr},
+        {207, "Sensitivity", {NAV_EARTH_SENSITIVITY}, nullptr},
+        {207, "Trigger Lockout  +/-", {NAV_TRIGGER_LOCKOUT}, nullptr},
+        {211, "RPM", {NAV_SPIN_RPM, -1, NAV_SPIN_COUNT}, nullptr},
+        {211, "Torque", {NAV_TORQUE, -1, NAV_M_VECTOR}, nullptr},
+        {210, "Antenna", {NAV_LIGHT_ANTENNA}, nullptr},
+        {210, "Motor", {NAV_LIGHT_MOTOR}, nullptr},
+    };
+    for (const auto& r : rows) {
+        std::vector<int> ids;
+        for (const control_template* c : row_right_of(NAVIGATION_DIALOG, r.shade, r.label)) {
+            ids.push_back(c->id);
+        }
+        EXPECT_EQ(ids, r.row) << r.label;
+        if (r.unit != nullptr && ids == r.row) {
+            EXPECT_EQ(row_right_of(NAVIGATION_DIALOG, r.shade, r.label)[1]->text, r.unit)
+                << r.label;
+        }
+    }
+
+    for (const control_template& c : zanvik_dialog(NAVIGATION_DIALOG)->controls) {
+        if (c.kind != control_kind::static_text || !c.text.empty()) {
+            continue;  // value fields only
+        }
+        EXPECT_EQ(c.style & 0x3UL, c.id == NAV_SPIN_COUNT ? SS_LEFT : SS_RIGHT) << "field " << c.id;
+        EXPECT_EQ((c.style & WS_VISIBLE) != 0, c.id != NAV_SUN_TEMPERATURE) << "field " << c.id;
+    }
+    // The sun sensor's temperature row is hidden whole: label, field and unit.
+    for (const control_template& c : zanvik_dialog(NAVIGATION_DIALOG)->controls) {
+        if (c.text == "Temperature") {
+            EXPECT_FALSE(c.style & WS_VISIBLE);
+        }
+    }
+    for (const control_template* c : row_right_of(NAVIGATION_DIALOG, 206, "Temperature")) {
+        EXPECT_FALSE(c->style & WS_VISIBLE) << c->id << " '" << c->text << "'";
+    }
 }
 
 TEST_F(navigation_window, template_layout) {

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "displays/decoders.h"
@@ -43,6 +47,34 @@ TEST_F(status_window, l_transponder_uses_its_own_bytes_and_five_character_texts)
     expect_fields(status, {{STATUS_MODE, "L"}, {STATUS_TX_PWR, " 94.1"}, {STATUS_RX_AGC, "  5.0"}});
     EXPECT_EQ(text(power, POWER_B_TX_POWER), "45.9") << "B Tx is the B transponder's alone";
     EXPECT_EQ(text(power, POWER_L_TX_POWER), " 94.1") << "L Tx follows the L transponder";
+}
+
+// Each transponder reads its own two bytes; the other's bytes hold other
+// values, so a swapped byte or law shows. Values worked out by hand, e.g.
+// (287 - 100)^2 / 1796 = 19.47 and (255 - 75)^2 / 1125 = 28.8.
+TEST_F(status_window, transmit_power_and_agc_follow_the_active_transponders_square_laws) {
+    const hwnd status = open_status();
+    const hwnd power = open_power();
+    const struct {
+        int mode, l_tx, l_agc, b_tx, b_agc;  // frame bytes 98, 1, 29, 32, 36
+        const char* tx_power;
+        const char* rx_agc;
+        const char* b_tx_field;  // the Power window's "B Tx" afterwards
+    } cases[] = {
+        {0x00, 0, 0, 100, 200, "19.5", " 6.8", "19.5"},
+        {0x40, 100, 200, 255, 255, " 0.6", "13.7", " 0.6"},
+        {0x80, 100, 200, 255, 255, " 35.8", " 13.9", " 0.6"},
+        {0xC0, 255, 255, 100, 200, "  0.0", " 28.8", " 0.6"},
+        {0x90, 200, 100, 0, 0, "  5.1", "  0.6", " 0.6"},
+        {0x10, 200, 100, 50, 71, "31.3", " 0.0", "31.3"},
+    };
+    for (const auto& c : cases) {
+        set_frame({{98, c.mode}, {1, c.l_tx}, {29, c.l_agc}, {32, c.b_tx}, {36, c.b_agc}});
+        decode_housekeeping();
+        EXPECT_EQ(text(status, STATUS_TX_PWR), c.tx_power) << "mode " << c.mode;
+        EXPECT_EQ(text(status, STATUS_RX_AGC), c.rx_agc) << "mode " << c.mode;
+        EXPECT_EQ(text(power, POWER_B_TX_POWER), c.b_tx_field) << "mode " << c.mode;
+    }
 }
 
 TEST_F(status_window, mode_outside_the_table_keeps_the_old_mode_text) {
@@ -161,6 +193,117 @@ TEST_F(status_window, text_fields_stop_at_a_zero_byte_or_their_length) {
                            {STATUS_TEXT_2, "xxxxx"},
                            {STATUS_TEXT_3, "12345"},
                            {STATUS_NUMBER, "12345"}});
+}
+
+TEST_F(status_window, text_fields_show_non_printing_bytes_as_they_are) {
+    const hwnd status = open_status();
+    const std::string line = "Q\x01\x09\x7F\xB0\xFF\x0Az";
+    const std::string short_text = "\x80\x1B\xA0\xFE\x02";
+    std::memcpy(intake.housekeeping_block, line.data(), line.size());
+    std::memcpy(intake.housekeeping_block + 72, short_text.data(), short_text.size());
+    decode_housekeeping();
+    EXPECT_EQ(text(status, STATUS_TEXT), line);
+    EXPECT_EQ(text(status, STATUS_TEXT_2), short_text);
+}
+
+// The window as a person reads it: each group box with its caption and its
+// labels, each label beside the field it names, the alignments of the fields.
+TEST(status_template, groups_labels_and_fields) {
+    const struct {
+        int shade;
+        const char* caption;
+        std::vector<std::string> labels;
+    } groups[] = {
+        {137, "", {":", ":", "Mode", "Orbit", "MA"}},
+        {152, "Transponder", {"Passband", "Power", "TX Pwr", "RX AGC", "S Beacon", "S Squelch"}},
+        {159, "Relays", {"Ant 2M", "Ant 70cm", "SERI", "RUDAK", "LIU"}},
+        {107, "Battery", {"VBat", "Bat Net", "Aux Chg", "Aux Use", "Sun Angle"}},
+        {171, "Command", {"Number", "Beacon", "Events", "Event Block", "Mem Errors"}},
+    };
+    for (auto g : groups) {
+        const control_template* shade = find_shade(STATUS_DIALOG, g.shade);
+        ASSERT_NE(shade, nullptr) << g.shade;
+        EXPECT_EQ(shade->text, g.caption);
+        EXPECT_EQ((shade->style & BSS_CAPTION) != 0, *g.caption != '\0') << g.shade;
+        std::sort(g.labels.begin(), g.labels.end());
+        EXPECT_EQ(fixed_texts_inside(STATUS_DIALOG, g.shade), g.labels) << g.caption;
+    }
+
+    const struct {
+        int shade;
+        const char* label;
+        int field;
+    } rows[] = {
+        {137, "Mode", STATUS_MODE},
+        {137, "Orbit", STATUS_ORBIT},
+        {137, "MA", STATUS_MA},
+        {152, "Passband", STATUS_PASSBAND},
+        {152, "Power", STATUS_POWER},
+        {152, "TX Pwr", STATUS_TX_PWR},
+        {152, "RX AGC", STATUS_RX_AGC},
+        {152, "S Beacon", STATUS_S_BEACON},
+        {152, "S Squelch", STATUS_S_SQUELCH},
+        {159, "Ant 2M", STATUS_ANT_2M},
+        {159, "Ant 70cm", STATUS_ANT_70CM},
+        {159, "SERI", STATUS_SERI},
+        {159, "RUDAK", STATUS_RUDAK},
+        {159, "LIU", STATUS_LIU},
+        {107, "VBat", STATUS_VBAT},
+        {107, "Bat Net", STATUS_BAT_NET},
+        {107, "Aux Chg", STATUS_AUX_CHG},
+        {107, "Aux Use", STATUS_AUX_USE},
+        {107, "Sun Angle", STATUS_SUN_ANGLE},
+        {171, "Number", STATUS_NUMBER},
+        {171, "Beacon", STATUS_BEACON},
+        {171, "Events", STATUS_EVENTS},
+        {171, "Event Block", STATUS_EVENT_BLOCK},
+        {171, "Mem Errors", STATUS_MEM_ERRORS},
+    };
+    for (const auto& r : rows) {
+        const auto row = row_right_of(STATUS_DIALOG, r.shade, r.label);
+        ASSERT_FALSE(row.empty()) << r.label;
+        EXPECT_EQ(row.front()->id, r.field) << r.label;
+    }
+
+    // The first line reads text, date, then HH:MM:SS; the second the three
+    // short texts before Mode, Orbit and MA.
+    auto line_of = [](int id) {
+        std::vector<const control_template*> line;
+        const auto& controls = zanvik_dialog(STATUS_DIALOG)->controls;
+        const auto first = std::find_if(controls.begin(), controls.end(),
+                                        [id](const auto& c) { return c.id == id; });
+        for (const control_template& c : controls) {
+            if (c.kind == control_kind::static_text && c.y == first->y) {
+                line.push_back(&c);
+            }
+        }
+        std::sort(line.begin(), line.end(),
+                  [](const auto* a, const auto* b) { return a->x < b->x; });
+        std::vector<int> ids;
+        for (const control_template* c : line) {
+            ids.push_back(c->id);
+        }
+        return ids;
+    };
+    EXPECT_EQ(line_of(STATUS_TEXT), (std::vector<int>{STATUS_TEXT, STATUS_DATE, STATUS_HOURS, 139,
+                                                      STATUS_MINUTES, 139, STATUS_SECONDS}));
+    EXPECT_EQ(line_of(STATUS_TEXT_1),
+              (std::vector<int>{STATUS_TEXT_1, STATUS_TEXT_2, STATUS_TEXT_3, -1, STATUS_MODE, -1,
+                                STATUS_ORBIT, -1, STATUS_MA}));
+
+    const int right[] = {STATUS_TX_PWR, STATUS_RX_AGC, STATUS_MA, STATUS_SUN_ANGLE};
+    for (const control_template& c : zanvik_dialog(STATUS_DIALOG)->controls) {
+        if (c.kind != control_kind::static_text || !c.text.empty()) {
+            continue;  // value fields only
+        }
+        const bool is_right =
+            std::find(std::begin(right), std::end(right), c.id) != std::end(right);
+        const unsigned long expected = c.id == STATUS_HOURS ? SS_CENTER
+                                       : is_right           ? SS_RIGHT
+                                                            : SS_LEFT;
+        EXPECT_EQ(c.style & 0x3UL, expected) << "field " << c.id;
+        EXPECT_TRUE(c.style & WS_VISIBLE) << "field " << c.id;
+    }
 }
 
 TEST(status_date, days_after_1_january_1978_in_english) {

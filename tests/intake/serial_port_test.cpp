@@ -2,7 +2,10 @@
 // block line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "intake/serial_port.h"
+#include "resources/panel_ids.h"
 #include "shell/zanvik_fixture.h"
 
 namespace {
@@ -60,6 +63,49 @@ TEST_F(serial_port, the_settings_choose_port_speed_and_block_line) {
     EXPECT_EQ(intake.block_mask, 128);
 }
 
+// Whatever the file says, the speed reaches the port, not the 19200 of the
+// configuration text; 38400 is kept as -27136 and read back as 38400.
+TEST_F(serial_port, every_open_takes_the_speed_from_the_file) {
+    struct row {
+        const char* stored;  // nullptr: no "Speed" key
+        unsigned baud;
+    };
+    start();
+    for (const row& r : {row{nullptr, 1200}, row{"9600", 9600}, row{"19200", 19200},
+                         row{"-27136", 38400}, row{"38400", 38400}, row{"1200", 1200}}) {
+        if (r.stored != nullptr) {
+            set_setting("COM", "Speed", r.stored);
+        }
+        close_comm(intake.comm_id);
+        ASSERT_TRUE(open_comm_port()) << r.stored;
+        EXPECT_EQ(modem->settings().baud_rate, r.baud) << (r.stored ? r.stored : "none");
+        EXPECT_EQ(modem->settings().byte_size, 8);
+    }
+    EXPECT_TRUE(host.message_boxes.empty());
+}
+
+// Any port number is put into the name and tried; one that names no device
+// fails with the message, and the negative error stays in comm_id.
+TEST_F(serial_port, any_port_number_is_tried_by_its_name) {
+    struct row {
+        const char* port;
+        std::string reason;  // the line after the sentence names what was tried
+    };
+    const std::string absent = (config_dir / "absent").string();
+    start();
+    for (const row& r :
+         {row{"0", absent + " does not exist"}, row{"12", absent + " does not exist"},
+          row{"-1", "COM-1 maps to no device: give it a full device path in [Ports]"}}) {
+        host.message_boxes.clear();
+        set_setting("COM", "Port", r.port);
+        set_setting("Ports", std::string("COM") + r.port, absent);
+        close_comm(intake.comm_id);
+        EXPECT_FALSE(open_comm_port()) << r.port;
+        EXPECT_LT(intake.comm_id, 0) << r.port;
+        expect_port_error_shown(r.reason);
+    }
+}
+
 TEST_F(serial_port, a_port_that_cannot_open_shows_the_message_and_keeps_the_error) {
     set_setting("Ports", "COM9", (config_dir / "no-such-device").string());
     set_setting("COM", "Port", "9");
@@ -90,6 +136,29 @@ TEST_F(serial_port, a_speed_the_port_cannot_run_fails_and_closes_the_port) {
     const int again = open_comm("COM2", 4096, 512);
     EXPECT_GE(again, 0);
     close_comm(again);
+}
+
+// Without input the rest still works, and the next open, at the end of a
+// playback, tries again and says so again.
+TEST_F(serial_port, a_port_that_stays_unusable_is_tried_again_after_playback) {
+    set_setting("Ports", "COM9", (config_dir / "no-such-device").string());
+    set_setting("COM", "Port", "9");
+    const auto log = config_dir / "T250101.DAT";
+    std::ofstream(log, std::ios::binary) << std::string(BLOCK_SIZE, 'M');
+    start();
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    user::drop_files(windows.control_panel, {log.string()});
+    host.pump();
+    ASSERT_NE(windows.playback_window, 0);
+    EXPECT_EQ(panel_text(PANEL_BLOCK_FIELD), "M");
+    EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "OK");
+    user::click(windows.control_panel, PANEL_PLAYBACK_BOX);  // ends playback
+    host.pump();
+    EXPECT_EQ(windows.playback_window, 0);
+    ASSERT_EQ(host.message_boxes.size(), 2u);
+    EXPECT_EQ(host.message_boxes[1].text, host.message_boxes[0].text);
+    EXPECT_EQ(host.message_boxes[1].caption, "COM Port Error");
+    EXPECT_LT(intake.comm_id, 0);
 }
 
 TEST_F(serial_port, every_open_discards_a_partial_block_and_what_was_queued) {

@@ -363,13 +363,31 @@ TEST_F(logging, proposes_the_name_of_the_utc_date) {
 
 TEST_F(logging, cancel_leaves_logging_off) {
     start();
+    recording.logged_block_count = 5;
     click_log_input([](hwnd dialog) { user::click(dialog, IDCANCEL); });
+    EXPECT_EQ(recording.logged_block_count, 0u);  // set to 0 before the choice
     EXPECT_EQ(log_box(), 0);
     EXPECT_EQ(windows.logging_window, 0);
     EXPECT_EQ(recording.log_file, nullptr);
     receive_block(make_block('Q'));
     EXPECT_FALSE(fs::exists(temp / "T261222.DAT"));
     EXPECT_TRUE(host.message_boxes.empty());
+}
+
+// A marked box with no log file open: a click stops nothing and starts
+// nothing (no file selection is offered).
+TEST_F(logging, a_marked_box_without_a_file_does_nothing) {
+    start();
+    send_dlg_item_message(windows.control_panel, PANEL_LOG_INPUT_BOX, BM_SETCHECK, 1, 0);
+    bool offered = false;
+    click_log_input([&](hwnd dialog) {
+        offered = true;
+        user::click(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(log_box(), 1);
+    EXPECT_EQ(windows.logging_window, 0);
+    EXPECT_EQ(recording.log_file, nullptr);
 }
 
 TEST_F(logging, a_file_that_cannot_be_opened_is_reported) {

@@ -134,6 +134,52 @@ TEST_F(control_panel, choosing_a_type_shows_the_stored_block_at_once) {
     EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE).substr(0, 3), "KHI");
 }
 
+// The stored block is the last one received: choosing its type, or "Raw",
+// shows it at once; another type does not.
+TEST_F(control_panel, choosing_a_type_shows_the_last_received_block_if_it_matches) {
+    auto block = data_block('K');
+    block[1] = 'H';
+    block[2] = 'I';
+    feed(block);
+    ASSERT_EQ(panel_text(PANEL_BLOCK_FIELD), "K");
+    click(PANEL_M_RADIO);
+    ASSERT_NE(windows.message_window, 0);
+    EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE), "");
+    click(PANEL_K_RADIO);
+    EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE).substr(0, 3), "KHI");
+    click(PANEL_OFF_RADIO);
+    click(PANEL_RAW_RADIO);
+    EXPECT_EQ(get_window_text(windows.message_window), "Raw Data");
+    EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE).substr(0, 3), "KHI");
+}
+
+// All four display windows follow "Events" at once, each from its own fields.
+TEST_F(control_panel, events_redraws_every_open_display_window) {
+    auto block = data_block('Q');
+    for (std::size_t i = EVENTS_FRAME_BASE; i < MAIN_FRAME_BASE; ++i) {
+        block[i] = static_cast<std::uint8_t>(block[i] ^ 0xA5);
+    }
+    std::memcpy(intake.housekeeping_block, block.data(), BLOCK_SIZE);
+    const int boxes[] = {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX};
+    hwnd window_handles::*const handles[] = {
+        &window_handles::status_window, &window_handles::navigation_window,
+        &window_handles::power_window, &window_handles::temperature_window};
+    std::vector<std::vector<std::string>> main_frame;
+    for (std::size_t i = 0; i < 4; ++i) {
+        click(boxes[i]);
+        ASSERT_NE(windows.*handles[i], 0);
+        main_frame.push_back(control_texts(windows.*handles[i]));
+    }
+    click(PANEL_EVENTS_BOX);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(control_texts(windows.*handles[i]), main_frame[i]) << boxes[i];
+    }
+    click(PANEL_EVENTS_BOX);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(control_texts(windows.*handles[i]), main_frame[i]) << boxes[i];
+    }
+}
+
 TEST_F(control_panel, events_switches_the_frame_and_redraws_the_open_windows) {
     auto block = data_block('Q');
     for (std::size_t i = EVENTS_FRAME_BASE; i < MAIN_FRAME_BASE; ++i) {
@@ -221,6 +267,25 @@ TEST_F(dropped_files, ending_playback_from_the_panel_opens_the_port_again) {
     EXPECT_EQ(recording.playback_file, nullptr);
     EXPECT_TRUE(modem->dtr());
     EXPECT_GE(intake.comm_id, 0);
+}
+
+// The port opens again with the settings as they are now; one it cannot run
+// is reported, and playback is over all the same.
+TEST_F(dropped_files, ending_playback_reports_a_port_that_cannot_open_again) {
+    user::drop_files(panel(), {file_of_length((config_dir / "").string().size() + 10)});
+    host.pump();
+    ASSERT_NE(windows.playback_window, 0);
+    set_setting("COM", "Speed", "1234");
+    click(PANEL_PLAYBACK_BOX);
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_FALSE(checked(panel(), PANEL_PLAYBACK_BOX));
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    const recorded_message_box& box = host.message_boxes[0];
+    EXPECT_EQ(box.text.substr(0, box.text.find('\n')), "Unable to initialise communications");
+    EXPECT_EQ(box.caption, "COM Port Error");
+    EXPECT_EQ(box.style, 0x30u);
+    EXPECT_FALSE(modem->dtr());
 }
 
 }  // namespace

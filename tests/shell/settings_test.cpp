@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "resources/file_selection_ids.h"
+#include "resources/panel_ids.h"
 #include "shell/zanvik_fixture.h"
 
 namespace {
@@ -122,6 +125,131 @@ TEST_F(settings, placing_moves_the_window_keeping_its_size_and_moves_are_tracked
     track_window_position(window, p);
     EXPECT_EQ(p.left, 300);
     EXPECT_EQ(p.top, 200);
+}
+
+// Each window with saved keys, opened as a user opens it. The keys are named
+// after the window's short name ("Com" for the status window).
+struct saved_window {
+    const char* name;
+    hwnd window_handles::*window;
+    std::function<void(zanvik_run&)> open;
+};
+
+class settings_across_runs : public zanvik_run {
+protected:
+    std::filesystem::path log_path() const { return config_dir / "T250101.DAT"; }
+    void click_box(int box) {
+        user::click(windows.control_panel, box);
+        host.pump();
+    }
+    std::vector<saved_window> saved_windows() {
+        const auto box = [this](int id) { return [this, id](zanvik_run&) { click_box(id); }; };
+        return {
+            {"Com", &window_handles::status_window, box(PANEL_STATUS_BOX)},
+            {"Nav", &window_handles::navigation_window, box(PANEL_NAV_BOX)},
+            {"Pwr", &window_handles::power_window, box(PANEL_POWER_BOX)},
+            {"Temp", &window_handles::temperature_window, box(PANEL_TEMP_BOX)},
+            {"Msg", &window_handles::message_window, box(PANEL_K_RADIO)},
+            {"Option", &window_handles::options_window, box(PANEL_OPTIONS_BOX)},
+            {"Play", &window_handles::playback_window,
+             [this](zanvik_run&) {
+                 user::drop_files(windows.control_panel, {log_path().string()});
+                 host.pump();
+             }},
+            {"Logging", &window_handles::logging_window,
+             [this](zanvik_run&) {
+                 const std::string name = (config_dir / "LOG.DAT").string();
+                 host.answer_next_modal([name](hwnd dialog) {
+                     user::type_text(dialog, SELECT_FILE_NAME_FIELD, name);
+                     user::click(dialog, IDOK);
+                 });
+                 click_box(PANEL_LOG_INPUT_BOX);
+             }},
+        };
+    }
+    // A fresh program, as a new run of it finds things.
+    void start_again() {
+        reset_app_state();
+        attach_memory_device("COM2", modem);
+        start();
+    }
+    static bool has_line(const std::string& line) {
+        const std::vector<std::string> lines = settings_lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+// Without a settings file every window opens at (10, 10); where the user
+// leaves it is written under its own keys at exit, and it opens there in the
+// next run.
+TEST_F(settings_across_runs, every_window_comes_back_where_it_was_left) {
+    std::ofstream(log_path(), std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+    start();
+    EXPECT_EQ(std::filesystem::current_path(), start_dir);  // no "Zanvik Dir": where it was
+    const std::vector<saved_window> all = saved_windows();
+    int step = 0;
+    for (const saved_window& w : all) {
+        w.open(*this);
+        const hwnd window = windows.*w.window;
+        ASSERT_NE(window, 0) << w.name;
+        EXPECT_EQ(bounds_of(window).left, 10) << w.name;
+        EXPECT_EQ(bounds_of(window).top, 10) << w.name;
+        ++step;
+        user::move(window, 20 + 11 * step, 30 + 7 * step);
+        host.pump();
+    }
+    user::move(windows.control_panel, 400, 300);
+    host.pump();
+    user::close(windows.control_panel);
+    host.pump();
+
+    step = 0;
+    for (const saved_window& w : all) {
+        ++step;
+        EXPECT_TRUE(has_line(std::string(w.name) + " Left=" + std::to_string(20 + 11 * step)))
+            << w.name;
+        EXPECT_TRUE(has_line(std::string(w.name) + " Top=" + std::to_string(30 + 7 * step)))
+            << w.name;
+    }
+    EXPECT_TRUE(has_line("Main Left=400"));
+    EXPECT_TRUE(has_line("Main Top=300"));
+
+    start_again();
+    EXPECT_EQ(bounds_of(windows.control_panel).left, 400);
+    EXPECT_EQ(bounds_of(windows.control_panel).top, 300);
+    step = 0;
+    for (const saved_window& w : saved_windows()) {
+        ++step;
+        w.open(*this);
+        ASSERT_NE(windows.*w.window, 0) << w.name;
+        EXPECT_EQ(bounds_of(windows.*w.window).left, 20 + 11 * step) << w.name;
+        EXPECT_EQ(bounds_of(windows.*w.window).top, 30 + 7 * step) << w.name;
+    }
+}
+
+// A window dragged partly off the left or top edge is saved with its negative
+// corner, written as signed text, and the next run opens it at (10, 10).
+TEST_F(settings_across_runs, a_window_left_partly_off_the_screen_opens_at_10_10_next_time) {
+    start();
+    click_box(PANEL_NAV_BOX);
+    click_box(PANEL_POWER_BOX);
+    user::move(windows.navigation_window, -25, 40);
+    user::move(windows.power_window, 60, -3);
+    host.pump();
+    user::close(windows.control_panel);
+    host.pump();
+    for (const char* line : {"Nav Left=-25", "Nav Top=40", "Pwr Left=60", "Pwr Top=-3",
+                             "Msg Left=-32768", "Msg Top=-32768"}) {
+        EXPECT_TRUE(has_line(line)) << line;
+    }
+
+    start_again();
+    click_box(PANEL_NAV_BOX);
+    click_box(PANEL_POWER_BOX);
+    for (hwnd window : {windows.navigation_window, windows.power_window}) {
+        EXPECT_EQ(bounds_of(window).left, 10);
+        EXPECT_EQ(bounds_of(window).top, 10);
+    }
 }
 
 }  // namespace

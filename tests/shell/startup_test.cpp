@@ -1,7 +1,12 @@
 // Start-up, the main window, the loop and close-down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include "displays/display_windows.h"
 #include "intake/reception.h"
+#include "platform/window_table.h"
 #include "resources/panel_ids.h"
 #include "shell/control_panel.h"
 #include "shell/zanvik_fixture.h"
@@ -18,6 +23,13 @@ TEST_F(startup, without_a_settings_file_panel_and_main_window_lie_at_10_10) {
     EXPECT_EQ(main->class_name, "Zanvik");
     EXPECT_EQ(main->text, "Zanvik");
     EXPECT_EQ(main->style, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    EXPECT_EQ(get_owner(windows.main_window), 0);
+    const auto& classes = windows_table.classes;
+    const auto zanvik = std::find_if(classes.begin(), classes.end(),
+                                     [](const window_class& c) { return c.name == "Zanvik"; });
+    ASSERT_NE(zanvik, classes.end());
+    EXPECT_EQ(zanvik->style, 3u);  // CS_HREDRAW | CS_VREDRAW
+    EXPECT_EQ(zanvik->menu, 0);
     EXPECT_TRUE(main->visible);
     EXPECT_EQ(get_owner(windows.control_panel), windows.main_window);
     const rect panel = bounds_of(windows.control_panel);
@@ -26,6 +38,44 @@ TEST_F(startup, without_a_settings_file_panel_and_main_window_lie_at_10_10) {
     EXPECT_EQ(bounds_of(windows.main_window), panel);  // the panel's size, not 375 x 200
     EXPECT_TRUE(checked(windows.control_panel, PANEL_OFF_RADIO));  // "Off"
     EXPECT_TRUE(find_window(windows.control_panel)->accepts_files);
+}
+
+// At start "Off" is the one mark on the panel: no message window, the main
+// frame, and every window and input box clear.
+TEST_F(startup, the_panel_starts_with_off_as_its_only_mark) {
+    start();
+    int boxes = 0;
+    for (hwnd child : find_window(windows.control_panel)->children) {
+        const window_record* control = find_window(child);
+        if (!is_button(control->kind)) {
+            continue;
+        }
+        ++boxes;
+        EXPECT_EQ(send_message(child, BM_GETCHECK, 0, 0), control->id == PANEL_OFF_RADIO ? 1 : 0)
+            << control->id;
+    }
+    EXPECT_EQ(boxes, 15);  // seven radio buttons and eight check boxes
+    EXPECT_EQ(displays.frame_base, 384);
+    EXPECT_EQ(displays.message_type, 0);
+    EXPECT_EQ(windows.message_window, 0);
+}
+
+// The port opens inside the panel's initialisation: its failure is on the
+// screen before the panel, which then works on without live input.
+TEST_F(startup, a_port_that_fails_is_reported_before_the_panel_shows) {
+    set_setting("Ports", "COM9", (config_dir / "no-such-device").string());
+    set_setting("COM", "Port", "9");
+    bool panel_shown_under_the_box = true;
+    host.hold_next_message_box(
+        [&] { panel_shown_under_the_box = is_window_visible(windows.control_panel); });
+    start();
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].caption, "COM Port Error");
+    EXPECT_FALSE(panel_shown_under_the_box);
+    EXPECT_TRUE(is_window_visible(windows.control_panel));
+    user::click(windows.control_panel, PANEL_TEMP_BOX);
+    host.pump();
+    EXPECT_NE(windows.temperature_window, 0);
 }
 
 TEST_F(startup, closing_the_panel_saves_every_position_and_ends_the_run) {
@@ -88,6 +138,28 @@ TEST_F(startup, saved_positions_place_the_panel_and_come_back_at_close) {
     EXPECT_EQ(setting("Windows", "Nav Left", 0), -20);  // never opened: as read
 }
 
+// Closing ends a playback without giving the port back: the file is closed,
+// the playback window goes with the panel, and live input stays off.
+TEST_F(startup, closing_in_a_playback_leaves_the_port_closed) {
+    start();
+    const auto played = config_dir / "T261224.DAT";
+    std::ofstream(played, std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+    user::drop_files(windows.control_panel, {played.string()});
+    host.pump();
+    ASSERT_NE(windows.playback_window, 0);
+    ASSERT_FALSE(modem->dtr());
+    user::move(windows.playback_window, 400, 300);
+    host.pump();
+    user::close(windows.control_panel);
+    host.pump();
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_EQ(windows.playback_window, 0);
+    EXPECT_FALSE(modem->dtr());
+    EXPECT_TRUE(host.message_boxes.empty());
+    EXPECT_EQ(setting("Windows", "Play Left", 0), 400);
+    EXPECT_EQ(setting("Windows", "Play Top", 0), 300);
+}
+
 TEST_F(startup, a_position_off_the_screen_starts_at_10_10) {
     host.set_screen_size(800, 600);
     set_setting("Windows", "Main Left", "791");
@@ -103,6 +175,18 @@ TEST_F(startup, the_zanvik_directory_becomes_the_working_directory) {
     set_setting("General", "Zanvik Dir", logs.string());
     start();
     EXPECT_EQ(std::filesystem::current_path(), logs);
+}
+
+// "Zanvik Dir" is read into 99 bytes: a directory of 98 characters is
+// reached, and a longer text is cut there.
+TEST_F(startup, the_zanvik_directory_is_read_up_to_98_characters) {
+    std::string directory = (config_dir / "").string();
+    ASSERT_LT(directory.size(), 90u);
+    directory += std::string(98 - directory.size(), 'd');
+    std::filesystem::create_directories(directory + "/deeper");
+    set_setting("General", "Zanvik Dir", directory + "/deeper");
+    start();
+    EXPECT_EQ(std::filesystem::current_path(), directory);
 }
 
 struct directory_case {
@@ -139,6 +223,11 @@ TEST_F(startup, without_the_panel_template_the_main_window_runs_alone) {
     EXPECT_EQ(shell.panel_template, nullptr);
     EXPECT_LT(intake.comm_id, 0);  // the port opens only in the panel's initialisation
     EXPECT_FALSE(modem->dtr());
+    // The loop runs until the main window itself is closed.
+    user::close(windows.main_window);
+    host.pump();
+    EXPECT_FALSE(is_window(windows.main_window));
+    EXPECT_EQ(setting("Windows", "Main Left", 0), -32768);  // the panel never placed it
 }
 
 TEST_F(startup, the_main_window_passes_notifications_and_the_timer_to_reception) {
@@ -149,6 +238,23 @@ TEST_F(startup, the_main_window_passes_notifications_and_the_timer_to_reception)
     host.advance(500);
     EXPECT_EQ(intake.rx_count, 0);
     EXPECT_FALSE(timer_running(windows.main_window, RECEPTION_TIMER));
+}
+
+// Only the control panel gets the dialog keyboard handling: Enter and Escape
+// in another modeless window neither confirm nor cancel it.
+TEST_F(startup, other_modeless_windows_take_no_dialog_keys_from_the_loop) {
+    start();
+    user::click(windows.control_panel, PANEL_OPTIONS_BOX);
+    user::click(windows.control_panel, PANEL_RAW_RADIO);
+    host.pump();
+    for (const hwnd window : {windows.options_window, windows.message_window}) {
+        ASSERT_NE(window, 0);
+        user::press_enter(window);
+        user::press_escape(window);
+        host.pump();
+        EXPECT_TRUE(is_window(window));
+    }
+    EXPECT_EQ(setting("COM", "Speed", 0), 0);  // the Options window's OK never ran
 }
 
 TEST_F(startup, enter_and_escape_reach_the_panel_through_the_loop) {
