@@ -1,10 +1,14 @@
 // The display windows in the running program: opened from the control panel
 // as a user opens them, and filled by blocks that go through the router.
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "displays/display_windows.h"
 #include "intake/router.h"
+#include "resources/message_ids.h"
 #include "resources/navigation_ids.h"
 #include "resources/panel_ids.h"
 #include "resources/power_ids.h"
@@ -103,6 +107,115 @@ TEST_F(displays_in_the_program, message_window_ok_closes_it_and_keeps_the_select
     text[0] = 'K';
     route(text);  // nothing to show it in, and nothing breaks
     EXPECT_EQ(windows.message_window, 0);
+}
+
+// The message window as a user drives it: radio buttons on the panel, blocks
+// through the router, and the window's OK command. Each step says what the
+// window then shows: no window at all, or its caption and its first two lines.
+TEST_F(displays_in_the_program, message_window_follows_the_selection_and_the_routed_blocks) {
+    enum class act { route, click, ok };
+    const struct {
+        act action;
+        int what;             // the block's byte 0 (flag included), or the button
+        const char* line_0;   // of a routed block, after byte 0
+        const char* caption;  // nullptr: no window
+        const char* shown_0;
+        const char* shown_1;
+    } steps[] = {
+        {act::route, 'Q', "hk", nullptr, "", ""},
+        {act::click, PANEL_K_RADIO, "", "K Frames", "", ""},  // the last block is no K
+        {act::route, 'K', "one", "K Frames", "Kone", "second line"},
+        {act::route, 'M', "two", "K Frames", "Kone", "second line"},
+        {act::route, 'Q', "three", "K Frames", "Kone", "second line"},
+        {act::click, PANEL_M_RADIO, "", "M Frames", "Kone", "second line"},  // lines kept
+        {act::route, 'K' | 0x80, "four", "M Frames", "Kone", "second line"},
+        {act::route, 'M' | 0x80, "five", "M Frames", "Mfive", "second line"},  // failed: shown
+        {act::click, PANEL_RAW_RADIO, "", "Raw Data", "Mfive", "second line"},
+        {act::route, 'Q', "six", "Raw Data", "Qsix", "second line"},
+        {act::route, 0x80, "", "Raw Data", "", "second line"},  // type byte 0 once cleared
+        {act::click, PANEL_N_RADIO, "", "N Frames", "", "second line"},
+        {act::click, PANEL_OFF_RADIO, "", nullptr, "", ""},
+        {act::route, 'Y', "seven", nullptr, "", ""},
+        {act::click, PANEL_Y_RADIO, "", "Y Frames", "Yseven", "second line"},  // at once
+        {act::click, PANEL_Y_RADIO, "", "Y Frames", "Yseven", "second line"},  // again
+        {act::ok, 0, "", nullptr, "", ""},
+        {act::route, 'Y', "eight", nullptr, "", ""},  // not shown until a type is picked
+        {act::click, PANEL_Y_RADIO, "", "Y Frames", "Yeight", "second line"},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        if (step.action == act::route) {
+            std::vector<std::uint8_t> block(BLOCK_SIZE);
+            block[0] = static_cast<std::uint8_t>(step.what);
+            std::memcpy(block.data() + 1, step.line_0, std::strlen(step.line_0));
+            std::memcpy(block.data() + 64, "second line", 11);
+            route(block);
+        } else if (step.action == act::click) {
+            click(step.what);
+        } else {
+            post_message(windows.message_window, WM_COMMAND, IDOK, 0);
+            host.pump();
+        }
+        if (step.caption == nullptr) {
+            EXPECT_EQ(windows.message_window, 0);
+            continue;
+        }
+        ASSERT_NE(windows.message_window, 0);
+        EXPECT_EQ(get_window_text(windows.message_window), step.caption);
+        EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE), step.shown_0);
+        EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE + 1), step.shown_1);
+    }
+}
+
+// The comm notifications number the Temperature window's caption; a window
+// opened anew has its own caption again until the next one.
+TEST_F(displays_in_the_program, temperature_caption_is_its_own_again_when_opened_anew) {
+    click(PANEL_TEMP_BOX);
+    ASSERT_NE(windows.temperature_window, 0);
+    EXPECT_EQ(get_window_text(windows.temperature_window), "Temperature");
+    modem->feed({'K'});
+    host.pump();
+    EXPECT_EQ(get_window_text(windows.temperature_window), "Evnt 0");
+    click(PANEL_TEMP_BOX);
+    click(PANEL_TEMP_BOX);
+    ASSERT_NE(windows.temperature_window, 0);
+    EXPECT_EQ(get_window_text(windows.temperature_window), "Temperature");
+    modem->feed({'K'});
+    host.pump();
+    EXPECT_EQ(get_window_text(windows.temperature_window), "Evnt 1");
+}
+
+// "Events" ticked with every window closed only chooses the frame: the
+// windows opened afterwards show the events frame, and a housekeeping block
+// that failed its checksum is decoded like a good one.
+TEST_F(displays_in_the_program,
+       events_ticked_with_the_windows_closed_applies_to_those_opened_later) {
+    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    block[0] = 'Q';
+    block[MAIN_FRAME_BASE + 46] = 150;   // Top 17.5
+    block[MAIN_FRAME_BASE + 23] = 115;   // BCR out 2427
+    block[EVENTS_FRAME_BASE + 46] = 0;   // Top -70.2
+    block[EVENTS_FRAME_BASE + 23] = 16;  // BCR out 24
+    route(block);
+    click(PANEL_EVENTS_BOX);
+    EXPECT_EQ(displays.frame_base, EVENTS_FRAME_BASE);
+    EXPECT_EQ(windows.temperature_window, 0);
+    EXPECT_EQ(windows.power_window, 0);
+    click(PANEL_TEMP_BOX);
+    click(PANEL_POWER_BOX);
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, TEMP_TOP), "-70.2");
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, POWER_BCR_OUT_CURRENT), "  24");
+
+    block[0] = 'Q' | 0x80;
+    block[EVENTS_FRAME_BASE + 46] = 255;
+    route(block);
+    EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "Fail");
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, TEMP_TOP), " 78.9");
+    click(PANEL_EVENTS_BOX);
+    EXPECT_EQ(displays.frame_base, MAIN_FRAME_BASE);
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, TEMP_TOP), " 17.5");
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, POWER_BCR_OUT_CURRENT), "2427");
 }
 
 // The Status and Navigation windows in a program started from a settings

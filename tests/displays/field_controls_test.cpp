@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "displays/display_windows.h"
 #include "resources/status_ids.h"
 
 namespace {
@@ -57,4 +58,31 @@ TEST_F(field_controls_test, windows_beyond_the_slots_are_served_as_well) {
     set_frame({{107, 7}});
     decode_housekeeping();
     EXPECT_EQ(text(opened.back(), STATUS_HOURS), "07");
+}
+
+// Every display window gives up its table when it goes, the message window
+// too: a table left behind would send a later window that gets the same
+// handle (handles wrap) to controls that are gone.
+TEST_F(field_controls_test, every_display_window_gives_up_its_table_when_it_closes) {
+    const struct {
+        int dialog;
+        window_proc proc;
+        hwnd* handle;
+        int id;
+    } cases[] = {
+        {STATUS_DIALOG, status_window_proc, &windows.status_window, STATUS_HOURS},
+        {NAVIGATION_DIALOG, navigation_window_proc, &windows.navigation_window, NAV_SPIN_COUNT},
+        {POWER_DIALOG, power_window_proc, &windows.power_window, POWER_BCR_OUT_CURRENT},
+        {TEMPERATURE_DIALOG, temperature_window_proc, &windows.temperature_window, TEMP_TOP},
+        {MESSAGE_DIALOG, message_window_proc, &windows.message_window, MESSAGE_FIRST_LINE},
+    };
+    for (const auto& c : cases) {
+        const hwnd window = *c.handle = create_dialog(c.dialog, 0, c.proc);
+        ASSERT_NE(window, 0) << "dialog " << c.dialog;
+        ASSERT_NE(field_table_of(window), nullptr) << "dialog " << c.dialog;
+        destroy_window(window);
+        EXPECT_EQ(*c.handle, 0) << "dialog " << c.dialog;
+        EXPECT_EQ(field_table_of(window), nullptr) << "dialog " << c.dialog;
+        EXPECT_EQ(field_control(window, c.id), 0) << "dialog " << c.dialog;
+    }
 }

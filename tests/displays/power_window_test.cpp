@@ -44,10 +44,50 @@ TEST(scaled_current_ma, clamps_below_the_zero_point) {
 TEST_F(power_window, battery_charge_goes_negative) {
     const hwnd power = open_power();
     const hwnd status = open_status();
-    set_frame({{23, 115}, {7, 50}, {15, 255}, {11, 255}});
-    decode_housekeeping();
-    EXPECT_EQ(text(power, POWER_BAT_CH_CURRENT), "-752.4");
-    EXPECT_EQ(text(status, STATUS_BAT_NET), "-752.4");
+    // BCR out, 14V ST, IHU 10V and S+LIU raw bytes (frame bytes 23, 7, 15, 11).
+    const struct {
+        int out, st14, ihu, s_liu;
+        const char* text;
+    } cases[] = {
+        {115, 50, 255, 255, "-752.4"},
+        // 0 - 24.27 - 48.54 - 48.54 from the single-precision currents is
+        // -121.350002...: one rounding of the whole difference gives -121.4,
+        // where rounding after each subtraction would give -121.3.
+        {0, 16, 25, 25, "-121.4"},
+        {0, 16, 30, 20, "-121.3"},
+        {255, 15, 15, 15, "5824.8"},
+    };
+    for (const auto& c : cases) {
+        set_frame({{23, c.out}, {7, c.st14}, {15, c.ihu}, {11, c.s_liu}});
+        decode_housekeeping();
+        EXPECT_EQ(text(power, POWER_BAT_CH_CURRENT), c.text) << c.out << " " << c.st14;
+        EXPECT_EQ(text(status, STATUS_BAT_NET), c.text) << c.out << " " << c.st14;
+    }
+}
+
+// Raw bytes whose voltage lies so close to a rounding point that the text
+// depends on taking the single-precision value, as the window does: in double
+// precision (160 - 10) * 0.167 is 25.05000000000000071 ("25.1"), in single
+// 25.04999924 ("25.0").
+TEST_F(power_window, voltages_are_formatted_from_their_single_precision_values) {
+    const hwnd power = open_power();
+    const struct {
+        int frame_byte, raw, id;
+        const char* text;
+    } cases[] = {
+        {0, 60, POWER_BCR_IN_VOLTAGE, " 8.4"},   {0, 160, POWER_BCR_IN_VOLTAGE, "25.0"},
+        {4, 110, POWER_BCR_OUT_VOLTAGE, " 7.9"}, {4, 110, POWER_BATTERY_VOLTAGE, " 7.9"},
+        {44, 135, POWER_14V_ST_VOLTAGE, " 8.4"}, {8, 135, POWER_IHU_10V_VOLTAGE, " 6.7"},
+        {48, 85, POWER_9V_B_VOLTAGE, " 4.1"},    {48, 235, POWER_9V_B_VOLTAGE, "12.1"},
+        {60, 255, POWER_9V_L_VOLTAGE, "11.1"},   {56, 255, POWER_A_BAT_VOLTAGE, "19.2"},
+        {0, 255, POWER_BCR_IN_VOLTAGE, "40.9"},  {56, 0, POWER_A_BAT_VOLTAGE, "-0.8"},
+    };
+    for (const auto& c : cases) {
+        set_frame({{c.frame_byte, c.raw}});
+        decode_housekeeping();
+        EXPECT_EQ(text(power, c.id), c.text) << "frame byte " << c.frame_byte << " = " << c.raw;
+        set_frame({{c.frame_byte, 0}});
+    }
 }
 
 TEST_F(power_window, voltages_below_the_zero_point_are_negative) {
@@ -147,9 +187,35 @@ TEST_F(power_window, template_keeps_bat_net_hidden) {
     const window_record* bat_net = find_window(get_dlg_item(power, POWER_BAT_NET_CURRENT));
     ASSERT_NE(bat_net, nullptr);
     EXPECT_FALSE(bat_net->visible);
+    for (const hwnd child : find_window(power)->children) {
+        const window_record* control = find_window(child);
+        EXPECT_FALSE(control->visible && control->text == "Bat Net") << "its label is hidden too";
+    }
     expect_fields(power, {{POWER_BCR_LABEL, "BCR"},
                           {POWER_SET_V_IN_LABEL, "SetV In"},
                           {POWER_SET_V_OUT_LABEL, "SetV Out"}});
+}
+
+// Numbers line up on the right; the active BCR is centred and the two set
+// points are left-aligned.
+TEST_F(power_window, value_fields_are_aligned_as_the_window_shows_them) {
+    const hwnd power = open_power();
+    const int right_aligned[] = {
+        POWER_BCR_IN_CURRENT,  POWER_BCR_OUT_CURRENT, POWER_14V_ST_CURRENT,  POWER_IHU_10V_CURRENT,
+        POWER_S_LIU_CURRENT,   POWER_BAT_CH_CURRENT,  POWER_BCR_IN_VOLTAGE,  POWER_BCR_OUT_VOLTAGE,
+        POWER_14V_ST_VOLTAGE,  POWER_IHU_10V_VOLTAGE, POWER_9V_B_VOLTAGE,    POWER_9V_L_VOLTAGE,
+        POWER_A_BAT_VOLTAGE,   POWER_BATTERY_VOLTAGE, POWER_PANELS_POWER,    POWER_BCR_OUT_POWER,
+        POWER_TPDR_POWER,      POWER_S_LIU_POWER,     POWER_B_TX_POWER,      POWER_L_TX_POWER,
+        POWER_ARRAY_1_CURRENT, POWER_ARRAY_2_CURRENT, POWER_ARRAY_3_CURRENT, POWER_ARRAY_4_CURRENT,
+        POWER_ARRAY_5_CURRENT, POWER_ARRAY_6_CURRENT, POWER_BCR_COUNT_1,     POWER_BCR_COUNT_2,
+    };
+    auto alignment = [&](int id) { return find_window(get_dlg_item(power, id))->style & 0x3UL; };
+    for (const int id : right_aligned) {
+        EXPECT_EQ(alignment(id), SS_RIGHT) << "control " << id;
+    }
+    EXPECT_EQ(alignment(POWER_BCR_ACTIVE), SS_CENTER);
+    EXPECT_EQ(alignment(POWER_SET_V_IN), SS_LEFT);
+    EXPECT_EQ(alignment(POWER_SET_V_OUT), SS_LEFT);
 }
 
 }  // namespace
