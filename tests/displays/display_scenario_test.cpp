@@ -186,6 +186,38 @@ TEST_F(displays_in_the_program, temperature_caption_is_its_own_again_when_opened
     EXPECT_EQ(get_window_text(windows.temperature_window), "Evnt 1");
 }
 
+// "Events" ticked with every window closed only chooses the frame: the
+// windows opened afterwards show the events frame, and a housekeeping block
+// that failed its checksum is decoded like a good one.
+TEST_F(displays_in_the_program,
+       events_ticked_with_the_windows_closed_applies_to_those_opened_later) {
+    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    block[0] = 'Q';
+    block[MAIN_FRAME_BASE + 46] = 150;   // Top 17.5
+    block[MAIN_FRAME_BASE + 23] = 115;   // BCR out 2427
+    block[EVENTS_FRAME_BASE + 46] = 0;   // Top -70.2
+    block[EVENTS_FRAME_BASE + 23] = 16;  // BCR out 24
+    route(block);
+    click(PANEL_EVENTS_BOX);
+    EXPECT_EQ(displays.frame_base, EVENTS_FRAME_BASE);
+    EXPECT_EQ(windows.temperature_window, 0);
+    EXPECT_EQ(windows.power_window, 0);
+    click(PANEL_TEMP_BOX);
+    click(PANEL_POWER_BOX);
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, TEMP_TOP), "-70.2");
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, POWER_BCR_OUT_CURRENT), "  24");
+
+    block[0] = 'Q' | 0x80;
+    block[EVENTS_FRAME_BASE + 46] = 255;
+    route(block);
+    EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "Fail");
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, TEMP_TOP), " 78.9");
+    click(PANEL_EVENTS_BOX);
+    EXPECT_EQ(displays.frame_base, MAIN_FRAME_BASE);
+    EXPECT_EQ(get_dlg_item_text(windows.temperature_window, TEMP_TOP), " 17.5");
+    EXPECT_EQ(get_dlg_item_text(windows.power_window, POWER_BCR_OUT_CURRENT), "2427");
+}
+
 // The Status and Navigation windows in a program started from a settings
 // file, fed by the modem as a pass delivers its blocks.
 class status_and_navigation_live : public zanvik_run {

@@ -77,6 +77,7 @@ TEST_F(playback, the_box_chooses_a_file_and_the_window_shows_its_first_block) {
     write_blocks(temp / "T930101.DAT", {'Q', 'K', 'M'});
     write_blocks(temp / "notes.txt", {'Q'});
     host.answer_next_modal([&](hwnd dialog) {
+        EXPECT_EQ(get_owner(dialog), windows.control_panel);
         EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "*.DAT");
         ASSERT_EQ(list_items(dialog, SELECT_FILE_FILE_LIST),
                   (std::vector<std::string>{"T930101.DAT"}));
@@ -85,6 +86,7 @@ TEST_F(playback, the_box_chooses_a_file_and_the_window_shows_its_first_block) {
     user::click(windows.control_panel, PANEL_PLAYBACK_BOX);
     ASSERT_NE(windows.playback_window, 0);
     EXPECT_EQ(get_window_text(windows.playback_window), "Playback");
+    EXPECT_EQ(get_owner(windows.playback_window), windows.control_panel);
     EXPECT_EQ(playback_box(), 1);
     EXPECT_EQ(field(PLAYBACK_NAME_FIELD), "T930101.DAT");
     EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
