@@ -7,23 +7,22 @@
 #include "resources/filters_ids.h"
 #include "resources/playback_ids.h"
 #include "resources/templates.h"
+#include "support/template_checks.h"
 
 namespace {
 
-struct expected_control {
-    int id;
-    control_kind kind;
-    const char* text;
-    int x, y, width, height;
+// A control with its picture and, for a shade, its BSS_ form bits.
+struct expected_face_control {
+    expected_control control;
     button_bitmap bitmap = button_bitmap::none;
-    unsigned long shade = 0;  // the BSS_ bits of a shade
+    unsigned long shade = 0;
 };
 
 struct expected_dialog {
     int number;
     const char* caption;
     int x, y, width, height;
-    std::vector<expected_control> controls;
+    std::vector<expected_face_control> controls;
 };
 
 constexpr auto picture = control_kind::picture_button;
@@ -40,19 +39,19 @@ const expected_dialog dialogs[] = {
      121,
      50,
      {
-         {PLAYBACK_LAST_BUTTON, picture, "Last", 35, 32, 16, 16, button_bitmap::step_back},
-         {PLAYBACK_NEXT_BUTTON, picture, "Next", 52, 32, 16, 16, button_bitmap::step_forward},
-         {PLAYBACK_END_BUTTON, picture, "", 103, 32, 16, 16, button_bitmap::pause},
-         {PLAYBACK_NAME_FIELD, label, "", 6, 6, 82, 8},
+         {{PLAYBACK_LAST_BUTTON, picture, "Last", 35, 32, 16, 16}, button_bitmap::step_back},
+         {{PLAYBACK_NEXT_BUTTON, picture, "Next", 52, 32, 16, 16}, button_bitmap::step_forward},
+         {{PLAYBACK_END_BUTTON, picture, "", 103, 32, 16, 16}, button_bitmap::pause},
+         {{PLAYBACK_NAME_FIELD, label, "", 6, 6, 82, 8}},
          // The number row is shared out so that both numbers hold ten digits.
-         {804, label, "Block", 6, 16, 17, 8},
-         {PLAYBACK_POSITION_FIELD, label, "", 24, 16, 28, 8},
-         {806, label, "of", 53, 16, 8, 8},
-         {PLAYBACK_COUNT_FIELD, label, "", 62, 16, 26, 8},
-         {808, shade, "", 3, 3, 88, 24, button_bitmap::none, BSS_FRAME},
-         {PLAYBACK_FILTERS_BUTTON, push, "Filters", 94, 2, 24, 12},
-         {810, shade, "", 0, 29, 121, 2, button_bitmap::none, BSS_HLINE},
-         {PLAYBACK_GRAPH_BUTTON, push, "Graph", 94, 15, 24, 12},
+         {{804, label, "Block", 6, 16, 17, 8}},
+         {{PLAYBACK_POSITION_FIELD, label, "", 24, 16, 28, 8}},
+         {{806, label, "of", 53, 16, 8, 8}},
+         {{PLAYBACK_COUNT_FIELD, label, "", 62, 16, 26, 8}},
+         {{808, shade, "", 3, 3, 88, 24}, button_bitmap::none, BSS_FRAME},
+         {{PLAYBACK_FILTERS_BUTTON, push, "Filters", 94, 2, 24, 12}},
+         {{810, shade, "", 0, 29, 121, 2}, button_bitmap::none, BSS_HLINE},
+         {{PLAYBACK_GRAPH_BUTTON, push, "Graph", 94, 15, 24, 12}},
      }},
     {FILTERS_DIALOG,
      "Filters",
@@ -61,17 +60,17 @@ const expected_dialog dialogs[] = {
      121,
      84,
      {
-         {FILTERS_K_BOX, box, "K Blocks", 7, 8, 39, 10},
-         {FILTERS_L_BOX, box, "L Blocks", 7, 18, 39, 10},
-         {FILTERS_M_BOX, box, "M Blocks", 7, 28, 39, 10},
-         {FILTERS_N_BOX, box, "N Blocks", 7, 38, 39, 10},
-         {FILTERS_Q_BOX, box, "Q Blocks", 7, 48, 39, 10},
-         {FILTERS_Y_BOX, box, "Y Blocks", 7, 58, 39, 10},
-         {FILTERS_ANY_CRC_BOX, box, "Good or Bad CRC", 7, 68, 67, 10},
-         {IDOK, picture, "", 84, 15, 32, 20},
-         {IDCANCEL, picture, "", 84, 49, 32, 20},
-         {106, shade, "", 4, 6, 73, 75, button_bitmap::none, BSS_FRAME},
-         {109, shade, "", 80, 0, 2, 84, button_bitmap::none, BSS_VLINE},
+         {{FILTERS_K_BOX, box, "K Blocks", 7, 8, 39, 10}},
+         {{FILTERS_L_BOX, box, "L Blocks", 7, 18, 39, 10}},
+         {{FILTERS_M_BOX, box, "M Blocks", 7, 28, 39, 10}},
+         {{FILTERS_N_BOX, box, "N Blocks", 7, 38, 39, 10}},
+         {{FILTERS_Q_BOX, box, "Q Blocks", 7, 48, 39, 10}},
+         {{FILTERS_Y_BOX, box, "Y Blocks", 7, 58, 39, 10}},
+         {{FILTERS_ANY_CRC_BOX, box, "Good or Bad CRC", 7, 68, 67, 10}},
+         {{IDOK, picture, "", 84, 15, 32, 20}},
+         {{IDCANCEL, picture, "", 84, 49, 32, 20}},
+         {{106, shade, "", 4, 6, 73, 75}, button_bitmap::none, BSS_FRAME},
+         {{109, shade, "", 80, 0, 2, 84}, button_bitmap::none, BSS_VLINE},
      }},
 };
 
@@ -89,21 +88,13 @@ TEST(playback_templates, give_the_windows_and_their_controls) {
         EXPECT_EQ(t->height, e.height);
         ASSERT_EQ(t->controls.size(), e.controls.size());
         for (std::size_t i = 0; i < e.controls.size(); ++i) {
-            const expected_control& want = e.controls[i];
+            const expected_face_control& want = e.controls[i];
             const control_template& c = t->controls[i];
-            SCOPED_TRACE("control " + std::to_string(want.id));
-            EXPECT_EQ(c.id, want.id);
-            EXPECT_EQ(c.kind, want.kind);
-            EXPECT_EQ(c.text, want.text);
-            EXPECT_EQ(c.x, want.x);
-            EXPECT_EQ(c.y, want.y);
-            EXPECT_EQ(c.width, want.width);
-            EXPECT_EQ(c.height, want.height);
-            EXPECT_EQ(c.bitmap, want.bitmap);
-            if (want.kind == shade) {
-                EXPECT_EQ(c.style & 0xF, want.shade);
+            expect_control(c, want.control);
+            EXPECT_EQ(c.bitmap, want.bitmap) << want.control.id;
+            if (want.control.kind == shade) {
+                EXPECT_EQ(c.style & 0xF, want.shade) << want.control.id;
             }
-            EXPECT_NE(c.style & WS_VISIBLE, 0u);
         }
     }
 }

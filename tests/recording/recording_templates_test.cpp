@@ -10,31 +10,9 @@
 #include "resources/logging_ids.h"
 #include "resources/playback_ids.h"
 #include "resources/templates.h"
+#include "support/template_checks.h"
 
 namespace {
-
-struct expected_control {
-    int id;
-    control_kind kind;
-    const char* text;
-    int x, y, width, height;
-};
-
-void expect_controls(const dialog_template& t, const std::vector<expected_control>& expected) {
-    ASSERT_EQ(t.controls.size(), expected.size()) << "dialog " << t.number;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const control_template& c = t.controls[i];
-        const expected_control& e = expected[i];
-        SCOPED_TRACE(testing::Message() << "dialog " << t.number << " control " << i);
-        EXPECT_EQ(c.id, e.id);
-        EXPECT_EQ(c.kind, e.kind);
-        EXPECT_EQ(c.text, e.text);
-        EXPECT_EQ(c.x, e.x);
-        EXPECT_EQ(c.y, e.y);
-        EXPECT_EQ(c.width, e.width);
-        EXPECT_EQ(c.height, e.height);
-    }
-}
 
 const control_template* control(const dialog_template& t, int id) {
     for (const control_template& c : t.controls) {

@@ -8,16 +8,16 @@
 #include "platform/messages.h"
 #include "resources/options_ids.h"
 #include "resources/templates.h"
+#include "support/template_checks.h"
 
 namespace {
 
 enum class shade_form { none, captioned_frame, line };
 
-struct expected_control {
-    int id;  // -1: a frame without an id, found by its caption
-    control_kind kind;
-    const char* text;
-    int x, y, width, height;
+// A control (id -1: a frame without an id, found by its caption), whether it
+// starts a group, and the form of a shade.
+struct options_control {
+    expected_control control;
     bool group_start;
     shade_form shade = shade_form::none;
 };
@@ -25,30 +25,30 @@ struct expected_control {
 constexpr control_kind radio = control_kind::auto_radio_button;
 constexpr control_kind shade = control_kind::shade;
 
-const expected_control expected_controls[] = {
-    {IDOK, control_kind::picture_button, "", 35, 98, 32, 20, true},
-    {IDCANCEL, control_kind::picture_button, "", 111, 98, 32, 20, false},
-    {101, radio, "COM1", 9, 14, 30, 10, true},
-    {102, radio, "COM2", 9, 24, 30, 10, false},
-    {104, radio, "COM3", 9, 34, 30, 10, false},
-    {105, radio, "COM4", 9, 44, 30, 10, false},
-    {112, radio, "Mk I", 53, 14, 32, 10, true},
-    {113, radio, "Mk II", 53, 24, 32, 10, false},
-    {106, radio, "1200", 105, 15, 32, 10, true},
-    {107, radio, "9600", 105, 25, 32, 10, false},
-    {114, radio, "19200", 105, 35, 32, 10, false},
-    {115, radio, "38400", 105, 45, 32, 10, false},
-    {110, control_kind::edit, "", 8, 71, 163, 12, true},
-    {103, shade, "COM Port", 6, 3, 39, 54, false, shade_form::captioned_frame},
-    {109, shade, "", 0, 93, 179, 1, false, shade_form::line},
-    {111, shade, "Zanvik Directory", 5, 59, 169, 27, false, shade_form::captioned_frame},
-    {108, shade, "Modem Type", 49, 3, 49, 35, false, shade_form::captioned_frame},
-    {-1, shade, "Speed", 102, 3, 36, 54, false, shade_form::captioned_frame},
-    {116, radio, "RI", 145, 15, 19, 10, true},
-    {117, radio, "DSR", 145, 25, 26, 10, false},
-    {118, radio, "DCD", 145, 35, 26, 10, false},
-    {119, radio, "CTS", 145, 45, 25, 10, false},
-    {-1, shade, "Block", 142, 3, 32, 54, false, shade_form::captioned_frame},
+const options_control expected_controls[] = {
+    {{IDOK, control_kind::picture_button, "", 35, 98, 32, 20}, true},
+    {{IDCANCEL, control_kind::picture_button, "", 111, 98, 32, 20}, false},
+    {{101, radio, "COM1", 9, 14, 30, 10}, true},
+    {{102, radio, "COM2", 9, 24, 30, 10}, false},
+    {{104, radio, "COM3", 9, 34, 30, 10}, false},
+    {{105, radio, "COM4", 9, 44, 30, 10}, false},
+    {{112, radio, "Mk I", 53, 14, 32, 10}, true},
+    {{113, radio, "Mk II", 53, 24, 32, 10}, false},
+    {{106, radio, "1200", 105, 15, 32, 10}, true},
+    {{107, radio, "9600", 105, 25, 32, 10}, false},
+    {{114, radio, "19200", 105, 35, 32, 10}, false},
+    {{115, radio, "38400", 105, 45, 32, 10}, false},
+    {{110, control_kind::edit, "", 8, 71, 163, 12}, true},
+    {{103, shade, "COM Port", 6, 3, 39, 54}, false, shade_form::captioned_frame},
+    {{109, shade, "", 0, 93, 179, 1}, false, shade_form::line},
+    {{111, shade, "Zanvik Directory", 5, 59, 169, 27}, false, shade_form::captioned_frame},
+    {{108, shade, "Modem Type", 49, 3, 49, 35}, false, shade_form::captioned_frame},
+    {{-1, shade, "Speed", 102, 3, 36, 54}, false, shade_form::captioned_frame},
+    {{116, radio, "RI", 145, 15, 19, 10}, true},
+    {{117, radio, "DSR", 145, 25, 26, 10}, false},
+    {{118, radio, "DCD", 145, 35, 26, 10}, false},
+    {{119, radio, "CTS", 145, 45, 25, 10}, false},
+    {{-1, shade, "Block", 142, 3, 32, 54}, false, shade_form::captioned_frame},
 };
 
 bool same_control(const control_template& c, const expected_control& e) {
@@ -69,26 +69,21 @@ TEST(options_template, caption_class_font_and_place) {
 TEST(options_template, every_control_in_order_with_its_text_place_and_group) {
     const std::vector<control_template>& controls = zanvik_dialog(OPTIONS_DIALOG)->controls;
     std::size_t at = 0;  // the controls come in this order; others may lie between
-    for (const expected_control& e : expected_controls) {
+    for (const options_control& o : expected_controls) {
+        const expected_control& e = o.control;
         const std::string name = std::to_string(e.id) + " '" + e.text + "'";
         while (at < controls.size() && !same_control(controls[at], e)) {
             ++at;
         }
         ASSERT_LT(at, controls.size()) << name << " missing or out of order";
         const control_template& c = controls[at];
-        EXPECT_EQ(c.kind, e.kind) << name;
-        EXPECT_EQ(c.text, e.text) << name;
-        EXPECT_EQ(c.x, e.x) << name;
-        EXPECT_EQ(c.y, e.y) << name;
-        EXPECT_EQ(c.width, e.width) << name;
-        EXPECT_EQ(c.height, e.height) << name;
-        EXPECT_TRUE(c.style & WS_VISIBLE) << name;
+        expect_control(c, e);
         if (e.kind == radio) {
-            EXPECT_EQ((c.style & WS_GROUP) != 0, e.group_start) << name;
+            EXPECT_EQ((c.style & WS_GROUP) != 0, o.group_start) << name;
         }
-        if (e.shade == shade_form::captioned_frame) {
+        if (o.shade == shade_form::captioned_frame) {
             EXPECT_EQ(c.style & (BSS_FRAME | BSS_CAPTION), BSS_FRAME | BSS_CAPTION) << name;
-        } else if (e.shade == shade_form::line) {
+        } else if (o.shade == shade_form::line) {
             EXPECT_TRUE(c.style & BSS_HLINE) << name;
         }
         ++at;

@@ -2,20 +2,14 @@
 // the identifier, kind, text and place the panel's code and users rely on.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <vector>
 
 #include "platform/messages.h"
 #include "resources/panel_ids.h"
 #include "resources/templates.h"
+#include "support/template_checks.h"
 
 namespace {
-
-struct expected_control {
-    int id;
-    control_kind kind;
-    const char* text;
-    int x, y, width, height;
-};
 
 constexpr control_kind radio = control_kind::auto_radio_button;
 constexpr control_kind auto_box = control_kind::auto_check_box;
@@ -23,7 +17,7 @@ constexpr control_kind plain_box = control_kind::check_box;
 constexpr control_kind shade = control_kind::shade;
 constexpr control_kind label = control_kind::static_text;
 
-constexpr std::array<expected_control, 24> panel_controls = {{
+const std::vector<expected_control> panel_controls = {
     {119, radio, "Off", 5, 94, 21, 10},
     {111, radio, "Raw", 5, 64, 25, 10},
     {113, radio, "K", 5, 74, 16, 10},
@@ -48,7 +42,7 @@ constexpr std::array<expected_control, 24> panel_controls = {{
     {112, shade, "Input", 2, 3, 51, 49},
     {104, auto_box, "Options", 5, 185, 36, 10},
     {107, plain_box, "Log Input", 5, 41, 42, 10},
-}};
+};
 
 TEST(panel_template, frame_caption_place_and_style) {
     const dialog_template* t = zanvik_dialog(CONTROL_PANEL_DIALOG);
@@ -66,20 +60,10 @@ TEST(panel_template, frame_caption_place_and_style) {
 TEST(panel_template, every_control_in_order) {
     const dialog_template* t = zanvik_dialog(CONTROL_PANEL_DIALOG);
     ASSERT_NE(t, nullptr);
-    ASSERT_EQ(t->controls.size(), panel_controls.size());
-    for (std::size_t i = 0; i < panel_controls.size(); ++i) {
-        const expected_control& e = panel_controls[i];
-        const control_template& c = t->controls[i];
-        EXPECT_EQ(c.id, e.id) << "control " << i;
-        EXPECT_EQ(c.kind, e.kind) << e.id;
-        EXPECT_EQ(c.text, e.text) << e.id;
-        EXPECT_EQ(c.x, e.x) << e.id;
-        EXPECT_EQ(c.y, e.y) << e.id;
-        EXPECT_EQ(c.width, e.width) << e.id;
-        EXPECT_EQ(c.height, e.height) << e.id;
-        EXPECT_NE(c.style & WS_VISIBLE, 0u) << e.id;
-        if (e.kind == shade) {
-            EXPECT_EQ(c.style & (BSS_FRAME | BSS_CAPTION), BSS_FRAME | BSS_CAPTION) << e.id;
+    expect_controls(*t, panel_controls);
+    for (const control_template& c : t->controls) {
+        if (c.kind == shade) {
+            EXPECT_EQ(c.style & (BSS_FRAME | BSS_CAPTION), BSS_FRAME | BSS_CAPTION) << c.id;
         }
     }
 }
