@@ -20,6 +20,7 @@
 #include "recording/recording_state.h"
 #include "resources/graph_menu_ids.h"
 #include "resources/templates.h"
+#include "support/template_checks.h"
 
 namespace {
 
@@ -66,34 +67,15 @@ wod_set set_of(const char* channel, const char* label) {
 TEST(select_graph_template, dialog_20_and_menu_2_are_as_the_resources_give_them) {
     const dialog_template* t = zanvik_dialog(SELECT_GRAPH_DIALOG);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->class_name, "bordlg");
-    EXPECT_EQ(t->caption, "Select Graph");
-    EXPECT_EQ(t->font_name, "");
-    EXPECT_EQ((std::vector<int>{t->x, t->y, t->width, t->height}),
-              (std::vector<int>{31, 66, 161, 108}));
+    expect_frame(*t, {"Select Graph", "", 0, 31, 66, 161, 108});
     EXPECT_EQ(t->style, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_NOIDLEMSG) << "no system menu";
-    struct expected_control {
-        int id;
-        control_kind kind;
-        int x, y, width, height;
-    };
-    const expected_control controls[] = {
-        {101, control_kind::list_box, 6, 6, 106, 96},
-        {102, control_kind::shade, 3, 3, 112, 102},
-        {103, control_kind::shade, 119, 0, 1, 108},
-        {1, control_kind::picture_button, 123, 26, 32, 20},
-        {2, control_kind::picture_button, 123, 62, 32, 20},
-    };
-    ASSERT_EQ(t->controls.size(), std::size(controls));
-    for (std::size_t i = 0; i < std::size(controls); ++i) {
-        const control_template& c = t->controls[i];
-        const expected_control& e = controls[i];
-        EXPECT_EQ(c.id, e.id) << i;
-        EXPECT_EQ(c.kind, e.kind) << e.id;
-        EXPECT_EQ((std::vector<int>{c.x, c.y, c.width, c.height}),
-                  (std::vector<int>{e.x, e.y, e.width, e.height}))
-            << e.id;
-    }
+    expect_controls(*t, {
+                            {101, control_kind::list_box, "", 6, 6, 106, 96},
+                            {102, control_kind::shade, "", 3, 3, 112, 102},
+                            {103, control_kind::shade, "", 119, 0, 1, 108},
+                            {1, control_kind::picture_button, "OK", 123, 26, 32, 20},
+                            {2, control_kind::picture_button, "Cancel", 123, 62, 32, 20},
+                        });
     EXPECT_EQ(t->controls[0].style & 0xFFFF, LBS_NOTIFY) << "notify only, not sorted";
     EXPECT_EQ(t->controls[2].style & 0xF, 3u) << "style 3";
 

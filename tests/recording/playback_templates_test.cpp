@@ -79,13 +79,7 @@ TEST(playback_templates, give_the_windows_and_their_controls) {
         SCOPED_TRACE("dialog " + std::to_string(e.number));
         const dialog_template* t = zanvik_dialog(e.number);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->caption, e.caption);
-        EXPECT_EQ(t->class_name, "bordlg");
-        EXPECT_EQ(t->font_name, "");  // the system font
-        EXPECT_EQ(t->x, e.x);
-        EXPECT_EQ(t->y, e.y);
-        EXPECT_EQ(t->width, e.width);
-        EXPECT_EQ(t->height, e.height);
+        expect_frame(*t, {e.caption, "", 0, e.x, e.y, e.width, e.height});  // the system font
         ASSERT_EQ(t->controls.size(), e.controls.size());
         for (std::size_t i = 0; i < e.controls.size(); ++i) {
             const expected_face_control& want = e.controls[i];

@@ -26,14 +26,7 @@ const control_template* control(const dialog_template& t, int id) {
 TEST(recording_templates, the_logging_window) {
     const dialog_template* t = zanvik_dialog(LOGGING_DIALOG);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->caption, "Logging");
-    EXPECT_EQ(t->class_name, "bordlg");
-    EXPECT_EQ(t->font_name, "MS Sans Serif");
-    EXPECT_EQ(t->font_size, 8);
-    EXPECT_EQ(t->x, 10);
-    EXPECT_EQ(t->y, 33);
-    EXPECT_EQ(t->width, 59);
-    EXPECT_EQ(t->height, 52);
+    expect_frame(*t, {"Logging", "MS Sans Serif", 8, 10, 33, 59, 52});
     // A caption but no system menu: it closes only when logging stops.
     EXPECT_EQ(t->style & WS_CAPTION, WS_CAPTION);
     EXPECT_EQ(t->style & WS_SYSMENU, 0u);
@@ -58,14 +51,7 @@ TEST(recording_templates, the_logging_window) {
 TEST(recording_templates, the_select_file_dialog) {
     const dialog_template* t = zanvik_dialog(FILE_SELECTION_DIALOG);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->caption, "Select File");
-    EXPECT_EQ(t->class_name, "bordlg");
-    EXPECT_EQ(t->font_name, "MS Sans Serif");
-    EXPECT_EQ(t->font_size, 8);
-    EXPECT_EQ(t->x, 25);
-    EXPECT_EQ(t->y, 37);
-    EXPECT_EQ(t->width, 226);
-    EXPECT_EQ(t->height, 148);
+    expect_frame(*t, {"Select File", "MS Sans Serif", 8, 25, 37, 226, 148});
     expect_controls(*t, {
                             {IDOK, control_kind::picture_button, "", 184, 21, 37, 25},
                             {IDCANCEL, control_kind::picture_button, "", 184, 62, 37, 25},

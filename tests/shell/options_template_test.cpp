@@ -58,12 +58,7 @@ bool same_control(const control_template& c, const expected_control& e) {
 TEST(options_template, caption_class_font_and_place) {
     const dialog_template* t = zanvik_dialog(OPTIONS_DIALOG);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->caption, "Options");
-    EXPECT_EQ(t->class_name, "bordlg");
-    EXPECT_EQ(t->font_name, "");
-    EXPECT_EQ(t->x, 85);
-    EXPECT_EQ(t->y, 69);
-    EXPECT_EQ(t->width, 179);
+    expect_frame(*t, {"Options", "", 0, 85, 69, 179, 147});
 }
 
 TEST(options_template, every_control_in_order_with_its_text_place_and_group) {

@@ -47,13 +47,7 @@ const std::vector<expected_control> panel_controls = {
 TEST(panel_template, frame_caption_place_and_style) {
     const dialog_template* t = zanvik_dialog(CONTROL_PANEL_DIALOG);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->class_name, "bordlg");
-    EXPECT_EQ(t->caption, "Zanvik");
-    EXPECT_EQ(t->font_name, "");  // no font of its own
-    EXPECT_EQ(t->x, 32);
-    EXPECT_EQ(t->y, 22);
-    EXPECT_EQ(t->width, 55);
-    EXPECT_EQ(t->height, 198);
+    expect_frame(*t, {"Zanvik", "", 0, 32, 22, 55, 198});  // no font of its own
     EXPECT_EQ(t->style, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
 }
 

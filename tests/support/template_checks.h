@@ -10,6 +10,27 @@
 #include "platform/dialog.h"
 #include "platform/messages.h"
 
+// A dialog's frame as its template should give it; every dialog is of the
+// button-dialog class.
+struct expected_frame {
+    const char* caption;
+    const char* font_name;  // "" for the system font
+    int font_size;
+    int x, y, width, height;
+};
+
+inline void expect_frame(const dialog_template& t, const expected_frame& e) {
+    SCOPED_TRACE(testing::Message() << "dialog " << t.number);
+    EXPECT_EQ(t.caption, e.caption);
+    EXPECT_EQ(t.class_name, "bordlg");
+    EXPECT_EQ(t.font_name, e.font_name);
+    EXPECT_EQ(t.font_size, e.font_size);
+    EXPECT_EQ(t.x, e.x);
+    EXPECT_EQ(t.y, e.y);
+    EXPECT_EQ(t.width, e.width);
+    EXPECT_EQ(t.height, e.height);
+}
+
 // A control as a template should give it.
 struct expected_control {
     int id;
