@@ -8,34 +8,9 @@
 set -uo pipefail
 
 bin=$(realpath "$1")
-for tool in Xvfb openbox xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "saved_positions: $tool is missing"; exit 1; }
-done
+test_name=saved_positions
+. "$(dirname "$0")/desktop_session.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "saved_positions: $*"
-  echo "0 passed, 1 failed"
-  exit 1
-}
-
-# Waits up to $2 tenths of a second for a visible window named $1; prints its id.
-wait_window() {
-  local id=""
-  for _ in $(seq "$2"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Where the window's client area lies on the screen, as "x y".
 where() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^[XY]=/ {printf "%s ", $2}'; }
 # Moves window $1 to $2,$3 and waits until it has gone there.
@@ -50,17 +25,6 @@ move_to() {
   fail "window $1 did not move to $2,$3"
 }
 setting() { grep -E "^$1=" "$work/config/zanvik/ZANVIK.INI" | cut -d= -f2; }
-
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-pids+=($!)
-read -r -t 30 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
 
 # COM2 names no device, so every start shows "COM Port Error" first.
 mkdir -p "$work/config/zanvik"
