@@ -19,6 +19,12 @@ lresult track_display_window(hwnd window, window_position& position) {
     return 1;
 }
 
+lresult close_display_window(hwnd window, hwnd& handle) {
+    forget_field_controls(window);
+    clear_window_handle(handle, window);
+    return 1;
+}
+
 lresult housekeeping_window_proc(hwnd window, unsigned message, window_position& position,
                                  int panel_box, hwnd& handle) {
     switch (message) {
@@ -27,9 +33,7 @@ lresult housekeeping_window_proc(hwnd window, unsigned message, window_position&
         case WM_MOVE:
             return track_display_window(window, position);
         case WM_DESTROY:
-            forget_field_controls(window);
-            clear_window_handle(handle, window);
-            return 1;
+            return close_display_window(window, handle);
         default:
             return 0;
     }

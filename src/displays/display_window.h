@@ -11,7 +11,10 @@
 lresult open_display_window(hwnd window, window_position& position, int panel_box);
 // WM_MOVE: stores the window's top-left corner in its pair.
 lresult track_display_window(hwnd window, window_position& position);
-// The whole procedure of a housekeeping window: the two messages above, and
-// WM_DESTROY clearing its handle and dropping its controls' table; FALSE otherwise.
+// WM_DESTROY: drops the window's controls' table, so that no later window
+// under a reused handle is written through it, and clears its handle.
+lresult close_display_window(hwnd window, hwnd& handle);
+// The whole procedure of a housekeeping window: the three messages above;
+// FALSE otherwise.
 lresult housekeeping_window_proc(hwnd window, unsigned message, window_position& position,
                                  int panel_box, hwnd& handle);

@@ -47,11 +47,3 @@ void forget_field_controls(hwnd window) {
         field_controls.table_of_window[window] = 0;
     }
 }
-
-hwnd field_control(hwnd window, int id) {
-    const field_window_table* table = field_table_of(window);
-    if (table != nullptr && id > 0 && id < FIELD_ID_LIMIT) {
-        return table->by_id[static_cast<std::size_t>(id)];
-    }
-    return get_dlg_item(window, id);
-}

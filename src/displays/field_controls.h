@@ -36,22 +36,18 @@ extern field_controls_state field_controls;
 
 void resolve_field_controls(hwnd window);
 void forget_field_controls(hwnd window);
-// The control with that id of a display window; 0 when it has none.
-hwnd field_control(hwnd window, int id);
-
 // The table of a display window; nullptr when it has none.
 inline field_window_table* field_table_of(hwnd window) {
     const std::uint8_t slot = field_controls.table_of_window[window];
     return slot != 0 ? &field_controls.tables[slot - 1] : nullptr;
 }
 
-// Writes text into control id of window, as set_dlg_item_text does. Inline:
+// The control with that id of a display window; 0 when it has none. Inline:
 // the decoders write about a hundred fields for every housekeeping block.
-inline void set_field_text(hwnd window, int id, std::string_view text) {
+inline hwnd field_control(hwnd window, int id) {
     const field_window_table* table = field_table_of(window);
     if (table != nullptr && id > 0 && id < FIELD_ID_LIMIT) {
-        set_window_text(table->by_id[static_cast<std::size_t>(id)], text);
-    } else {
-        set_dlg_item_text(window, id, text);
+        return table->by_id[static_cast<std::size_t>(id)];
     }
+    return get_dlg_item(window, id);
 }

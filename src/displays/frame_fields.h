@@ -15,6 +15,7 @@
 #include "displays/decode_pass.h"
 #include "displays/field_controls.h"
 #include "platform/types.h"
+#include "platform/window.h"
 
 // Frame byte n (0-127), unsigned. Inline: the decoders read some 150 a block.
 inline std::uint8_t frame_byte(int n) {
@@ -55,6 +56,6 @@ std::string_view format_fixed(const char* text);
 // closed (0). Inline: the decoders write about a hundred fields a block.
 inline void show_field(hwnd window, int id, std::string_view text) {
     if (window != 0) {
-        set_field_text(window, id, text);
+        set_window_text(field_control(window, id), text);
     }
 }

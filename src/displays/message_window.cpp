@@ -5,7 +5,6 @@
 #include "displays/decode_pass.h"
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
-#include "displays/field_controls.h"
 #include "displays/frame_fields.h"
 #include "displays/message_types.h"
 #include "platform/messages.h"
@@ -56,12 +55,7 @@ lresult message_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
         case WM_COMMAND:
             return message_command(window, wp);
         case WM_DESTROY:
-            // Its controls' table goes with it, as the housekeeping windows'
-            // do, so that no later window under a reused handle is written
-            // through the controls of this one.
-            forget_field_controls(window);
-            clear_window_handle(windows.message_window, window);
-            return 1;
+            return close_display_window(window, windows.message_window);
         default:
             return 0;
     }

@@ -408,13 +408,13 @@ bool overwrite_text(std::string& own, std::string_view text) {
     }
     char* to = own.data();
     const char* from = text.data();
-    if (n >= 8 && n <= 16) {
-        return copy_compare_words<std::uint64_t>(to, from, n);
-    }
-    if (n >= 4 && n < 8) {
-        return copy_compare_words<std::uint32_t>(to, from, n);
-    }
-    if (n >= 2 && n < 4) {
+    if (n >= 2 && n <= 16) {
+        if (n >= 8) {
+            return copy_compare_words<std::uint64_t>(to, from, n);
+        }
+        if (n >= 4) {
+            return copy_compare_words<std::uint32_t>(to, from, n);
+        }
         return copy_compare_words<std::uint16_t>(to, from, n);
     }
     std::size_t i = 0;
@@ -437,12 +437,7 @@ bool set_window_text(hwnd window, std::string_view text) {
     if (entry == nullptr) {
         return false;
     }
-    // Asked in this order, so that with a host that mirrors nothing whether
-    // the text changed decides no branch (it would be guessed wrong often).
-    const bool changed = overwrite_text(entry->record.text, text);
-    if (host_mirrors_windows() && changed) {
-        current_host().window_changed(window, window_change::text);
-    }
+    notify_if(overwrite_text(entry->record.text, text), window, window_change::text);
     return true;
 }
 

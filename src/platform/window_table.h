@@ -65,11 +65,16 @@ void leave_procedure(window_entry& entry);
 bool same_text_ignoring_case(const std::string& a, const std::string& b);
 // A new entry with a fresh handle, entered into the table (not yet notified).
 window_entry& add_entry();
-// Tells the host of a change, when it mirrors the windows.
-inline void notify(hwnd window, window_change what) {
-    if (host_mirrors_windows()) {
+// Tells the host of a change that happened, when it mirrors the windows. The
+// host's wish is asked first: with a host that mirrors nothing no branch then
+// turns on whether a text changed, which a predictor guesses wrong often.
+inline void notify_if(bool changed, hwnd window, window_change what) {
+    if (host_mirrors_windows() && changed) {
         current_host().window_changed(window, what);
     }
+}
+inline void notify(hwnd window, window_change what) {
+    notify_if(true, window, what);
 }
 host& host_ref();
 
