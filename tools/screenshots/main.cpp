@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     write_private_profile_string("Ports", "COM1", settings.filePath("no-port").toStdString(),
                                  SETTINGS_FILE);
 
-    qt_host host;
+    demo_screen_host host(layout ? std::atoi(argv[2]) : 0, layout ? std::atoi(argv[3]) : 0);
     host.set_undrawn_class(MAIN_WINDOW_CLASS);
     host.answer_message_boxes(true);
     set_host(&host);
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     }
     settle();
     if (layout) {
-        const bool ok = print_demo_layout(std::atoi(argv[2]), std::atoi(argv[3]));
+        const bool ok = print_demo_layout();
         reset_windows();
         host.process_events();
         set_host(nullptr);
