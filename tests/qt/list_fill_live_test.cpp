@@ -1,8 +1,8 @@
 // Live input while a large directory is listed: a modem streams at 38400 baud
 // into a pseudo-terminal while Select File opens on a directory of 60,000
-// files (6,000 under the sanitizers). Filling its lists must not hold up the loop: every block arrives
-// whole, none later after its last byte than the 500 ms at which reception
-// gives up on a block and realigns.
+// files (6,000 under the sanitizers). Filling its lists must not hold up the
+// loop: every block arrives whole, none later after its last byte than the
+// 500 ms at which reception gives up on a block and realigns.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
