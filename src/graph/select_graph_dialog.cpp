@@ -27,16 +27,23 @@ void list_channels(hwnd dialog) {
 }
 
 // Each good WOD block's set, listed once in the order of its first block.
+// The blocks of one set follow each other: an entry the same as the last one
+// is in the list already, and the list is searched only for a new one.
 void list_wod_sets(hwnd dialog, std::FILE* file) {
     if (!rewind_graph_file(file)) {
         return;
     }
     std::uint8_t block[512];
+    std::string last;
     while (read_graph_block(file, block)) {
         if (block_failed(block) || !is_wod_block(block)) {
             continue;
         }
         const std::string entry = wod_entry_text(block);
+        if (entry == last) {
+            continue;
+        }
+        last = entry;
         if (list_find_prefix(dialog, SELECT_GRAPH_LIST, entry.c_str()) == LB_ERR) {
             list_add(dialog, SELECT_GRAPH_LIST, entry.c_str());
         }
