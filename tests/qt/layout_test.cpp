@@ -292,8 +292,9 @@ TEST_F(qt_layout, the_status_clock_reads_as_one_group) {
         set_dlg_item_text(windows.status_window, id, text);
     }
     settle();
+    const std::vector<drawn_text> texts = drawn_texts(windows.status_window);
     std::vector<const drawn_text*> line;
-    for (const drawn_text& t : drawn_texts(windows.status_window)) {
+    for (const drawn_text& t : texts) {
         if (t.id == STATUS_HOURS || t.id == STATUS_MINUTES || t.id == STATUS_SECONDS ||
             t.text == QStringLiteral(":")) {
             line.push_back(&t);
