@@ -14,18 +14,32 @@ struct graph_font {
     int average_width = 7;     // W
 };
 
+// The pixels the axis keeps clear of the client's right edge, so that the
+// last sample and the end label stay inside the window.
+inline constexpr int END_GAP = 5;
+
 // The layout for a client area of width x height and a number of steps.
 // pixels_per_step and plot_left are meaningful only for step_count > 0. While
 // every step gets a whole pixel or more, the plot is centred in whole steps;
-// with more steps than pixels they are spread across the full width.
+// with more steps than pixels they are spread across the width. Either way
+// the axis ends at least END_GAP pixels short of the right edge.
 graph_layout compute_layout(int width, int height, const graph_font& font, std::int32_t step_count);
 // True when the layout can place points: steps to span, a client at least as
 // wide as the margin (so that no step is negative) and a plot of some height.
 // Otherwise only the background is drawn.
 bool layout_is_drawable(const graph_layout& layout, std::int32_t step_count);
 
-// The vertical scale: automatic from the raw extremes, or the row's fixed
-// limits. units_per_pixel is 0 when the limits span nothing.
+struct graph_limits {
+    float y_low = 0.0f;
+    float y_high = 0.0f;
+};
+// The vertical limits, from the samples' raw extremes and the channel's row
+// alone: automatic, or the row's fixed limits. No layout enters them, so a
+// picture too small to draw in still has them.
+graph_limits compute_limits(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,
+                            std::uint16_t raw_max);
+// The vertical scale: the limits above, placed on the layout's plot.
+// units_per_pixel is 0 when the limits span nothing.
 graph_scale compute_y_scale(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,
                             std::uint16_t raw_max, const graph_layout& layout);
 

@@ -43,7 +43,7 @@ struct graph_layout {
     std::int16_t plot_top = 0;
     std::int16_t plot_height = 0;
     // Whole pixels per step; 0 when the steps outnumber the pixels, and the
-    // steps are then spread across plot_width with fractional pixels each.
+    // steps are then spread from plot_left to axis_end, fractional pixels each.
     std::int16_t pixels_per_step = 0;
     std::int16_t plot_width = 0;  // the client width right of the margin; < 0 when too narrow
     std::int32_t step_count = 0;  // the steps the layout spans

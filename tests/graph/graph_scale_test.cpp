@@ -259,10 +259,11 @@ TEST(graph_pixels, samples_are_placed_by_whole_steps_from_the_origin) {
     // More steps than pixels: 334 pixels for 1,000 steps.
     const graph_layout spread = compute_layout(400, 349, SYSTEM_FONT, 1000);
     EXPECT_EQ(spread.plot_left, 66);
-    EXPECT_EQ(spread.axis_end, 400);
+    // Spread over the width less END_GAP: the last sample stays inside.
+    EXPECT_EQ(spread.axis_end, 395);
     EXPECT_EQ(x_to_pixel(0, 0, 1, spread), 66);
-    EXPECT_EQ(x_to_pixel(500, 0, 1, spread), 66 + 167);
-    EXPECT_EQ(x_to_pixel(1000, 0, 1, spread), 400);
+    EXPECT_EQ(x_to_pixel(500, 0, 1, spread), 66 + 164);
+    EXPECT_EQ(x_to_pixel(1000, 0, 1, spread), 395);
     // Time stamps past 2^31 still count from the origin.
     EXPECT_EQ(x_to_pixel(static_cast<std::int32_t>(0x80000010u),
                          static_cast<std::int32_t>(0x7FFFFFF0u), 16, g),

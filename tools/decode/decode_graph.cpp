@@ -16,15 +16,8 @@
 #include "platform/whole_file.h"
 #include "platform/window.h"
 #include "recording/playback.h"
-#include "records/record_text.h"
 
 namespace {
-
-std::string utf8_of(const std::string& text) {
-    std::string out;
-    append_utf8_from_1252(out, text);
-    return out;
-}
 
 // The graph window of the played file, with its client area at the asked
 // size and the asked scaling, chosen through its own menu.
@@ -55,11 +48,9 @@ std::vector<std::string> load(decode_session& session, hwnd window, const std::s
     chosen = false;
     session.host->answer_next_modal([&](hwnd dialog) {
         const window_record* list = find_window(get_dlg_item(dialog, SELECT_GRAPH_LIST));
-        for (const std::string& item : list->items) {
-            entries.push_back(utf8_of(item));
-        }
+        entries = list->items;
         for (std::size_t i = 0; i < entries.size() && !wanted.empty(); ++i) {
-            if (entries[i] == wanted) {
+            if (printed_entry(entries[i]) == wanted) {
                 user::select_entry(dialog, SELECT_GRAPH_LIST, static_cast<int>(i));
                 user::click(dialog, IDOK);
                 chosen = true;

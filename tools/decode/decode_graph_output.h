@@ -18,6 +18,13 @@
 #include "decode_options.h"
 #include "headless/headless_host.h"
 
+// A list entry as --list-graphs prints it and --graph names it: its
+// Windows-1252 text in UTF-8, with each control byte (0x00-0x1F, 0x7F and the
+// five bytes Windows-1252 leaves undefined) written as \xHH in upper-case
+// hexadecimal and a backslash written as \\, so that every entry is one
+// line of its own and no two entries print alike.
+std::string printed_entry(const std::string& entry);
+// The list, one printed entry a line.
 bool write_entries(const std::vector<std::string>& entries, std::FILE* out, std::FILE* err);
 bool write_samples(output_format format, std::FILE* out, std::FILE* err);
 // Lets the host write pictures of windows; a build without Qt cannot, and
