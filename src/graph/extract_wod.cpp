@@ -129,6 +129,7 @@ void gather(const std::uint8_t* block, const wod_header& h, std::uint16_t count)
 
 void extract_wod_samples(std::FILE* file, const char* entry) {
     graph.samples.clear();
+    graph.gathered = 0;
     std::uint8_t block[512];
     const bool found = find_chosen_set(file, entry, block);
     graph.raw_max = 0;
@@ -151,6 +152,7 @@ void extract_wod_samples(std::FILE* file, const char* entry) {
     const bool cut = full_count > MAX_SAMPLES;
     const std::uint16_t count = cut ? MAX_SAMPLES : full_count;
     gather(block, h, count);
+    graph.gathered = graph.samples.size();
     graph.x_origin = 0;
     graph.x_step = 1;
     graph.step_count = count;

@@ -32,6 +32,7 @@ bool is_wod_block(const std::uint8_t* block) {
 void discard_samples() {
     graph.samples.clear();
     graph.samples.shrink_to_fit();
+    graph.gathered = 0;
     graph.selected_row = NO_ROW;
 }
 
@@ -45,7 +46,7 @@ void extract_samples() {
         }
     }
     // Nothing gathered leaves no row selected, so the paint stays blank.
-    if (graph.samples.empty()) {
+    if (graph.gathered == 0) {
         graph.selected_row = NO_ROW;
     }
     if (windows.graph_window != 0) {

@@ -183,6 +183,29 @@ std::int16_t x_to_pixel(std::int32_t x, std::int32_t x_origin, std::int32_t x_st
     return to16(static_cast<long>(layout.plot_left + offset));
 }
 
+std::int16_t x_pixels::next_pixel(std::int32_t x, std::int32_t distance) {
+    pixel_ = x_to_pixel(x, origin_, step_, layout_);
+    from_ = until_ = 0;  // nothing cached
+    const std::int64_t width = layout_.axis_end - layout_.plot_left;
+    const std::int64_t steps_count = layout_.step_count;
+    if (steps_count <= 0 || step_ <= 0 || distance < 0) {
+        return pixel_;
+    }
+    const std::int64_t steps = distance / step_;
+    if (layout_.pixels_per_step >= 1) {
+        // Whole steps: the distances of this one step give this pixel.
+        from_ = steps * step_;
+        until_ = from_ + step_;
+    } else if (width > 0) {
+        // Steps s give the same pixel as long as s * width / steps_count
+        // does: from ceil(p * steps_count / width) up to that of p + 1.
+        const std::int64_t p = steps * width / steps_count;
+        from_ = (p * steps_count + width - 1) / width * step_;
+        until_ = ((p + 1) * steps_count + width - 1) / width * step_;
+    }
+    return pixel_;
+}
+
 int value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale) {
     const float v = row.convert(static_cast<std::int16_t>(raw));
     if (scale.from_high) {

@@ -45,6 +45,31 @@ graph_scale compute_y_scale(const wod_channel& row, bool auto_scale, std::uint16
 
 std::int16_t x_to_pixel(std::int32_t x, std::int32_t x_origin, std::int32_t x_step,
                         const graph_layout& layout);
+// x_to_pixel for the samples of a curve in their order: every distance that
+// gives the same pixel as the last (within one step, or while steps are
+// spread, up to the next pixel's first step) is answered without dividing, so
+// a long curve costs a division per step or pixel column rather than per
+// sample. The answers are x_to_pixel's.
+class x_pixels {
+public:
+    x_pixels(std::int32_t x_origin, std::int32_t x_step, const graph_layout& layout)
+        : origin_(x_origin), step_(x_step), layout_(layout) {}
+    // Inline: a long curve asks once a sample, mostly within the same pixel.
+    std::int16_t operator()(std::int32_t x) {
+        const auto distance = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) -
+                                                        static_cast<std::uint32_t>(origin_));
+        return distance >= from_ && distance < until_ ? pixel_ : next_pixel(x, distance);
+    }
+
+private:
+    std::int16_t next_pixel(std::int32_t x, std::int32_t distance);
+
+    std::int32_t origin_, step_;
+    const graph_layout& layout_;
+    std::int64_t from_ = 0, until_ = 0;  // the distances that give pixel_
+    std::int16_t pixel_ = 0;
+};
+
 // The pixel row of a raw value. It may lie outside the plot (a fixed scale, or a
 // conversion that is not monotonic); the paint clips the curve to the plot.
 int value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale);

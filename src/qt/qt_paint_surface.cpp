@@ -45,19 +45,23 @@ text_metrics qt_paint_surface::metrics() const {
 }
 
 qt_paint_surface::~qt_paint_surface() {
-    draw_lines();
+    draw_pending();
 }
 
-void qt_paint_surface::draw_lines() {
+void qt_paint_surface::draw_pending() {
     if (!lines_.empty()) {
         painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
         lines_.clear();
     }
     pen_on_last_line_ = false;
+    for (const pending_text& t : texts_) {
+        painter_.drawText(t.area, t.flags, t.text);
+    }
+    texts_.clear();
 }
 
 void qt_paint_surface::fill_background(const rect& area) {
-    draw_lines();
+    draw_pending();
     painter_.fillRect(QRect(area.left, area.top, area.width(), area.height()), Qt::white);
 }
 
@@ -91,13 +95,12 @@ void qt_paint_surface::line_to(int x, int y) {
 }
 
 void qt_paint_surface::draw_text(const std::string& text, const rect& area, unsigned flags) {
-    draw_lines();
     const QRect r(area.left, area.top, area.width(), area.height());
     int qt_flags = static_cast<int>(alignment_of(flags)) | Qt::TextDontClip;
     if (flags & DT_SINGLELINE) {
         qt_flags |= Qt::TextSingleLine;
     }
-    painter_.drawText(r, qt_flags, from_1252(text));
+    texts_.push_back({r, qt_flags, from_1252(text)});
 }
 
 int qt_paint_surface::text_width(const std::string& text) const {

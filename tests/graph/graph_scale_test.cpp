@@ -271,3 +271,30 @@ TEST(graph_pixels, samples_are_placed_by_whole_steps_from_the_origin) {
 }
 
 }  // namespace
+
+namespace {
+
+// The curve's walk over x gives x_to_pixel's answer for every sample, in
+// spread and whole-step layouts, with steps of one second and of many.
+TEST(graph_pixels, walking_a_curve_gives_x_to_pixel_for_every_sample) {
+    struct walk_case {
+        int width;
+        std::int32_t steps, x_step, origin;
+    };
+    const walk_case cases[] = {
+        {400, 1000, 1, 0},  {400, 100, 1, 0},    {1200, 65535, 7, 1767225600},
+        {333, 334, 60, -5}, {70, 40000, 3, 100}, {400, 65536, 1, 2147483000},
+    };
+    for (const walk_case& c : cases) {
+        const graph_layout g = compute_layout(c.width, 349, SYSTEM_FONT, c.steps);
+        x_pixels walk(c.origin, c.x_step, g);
+        for (std::int64_t i = 0; i <= static_cast<std::int64_t>(c.steps) * c.x_step;
+             i += 1 + i % 5) {
+            const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(c.origin) +
+                                                     static_cast<std::uint32_t>(i));
+            ASSERT_EQ(walk(x), x_to_pixel(x, c.origin, c.x_step, g)) << c.width << " " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -12,18 +12,13 @@
 
 namespace {
 
-bool put(const std::string& text, std::FILE* out, std::FILE* err) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        report(err, std::string("cannot write the output: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
-}
+constexpr std::size_t FLUSH_AT = 1 << 16;
 
-void add_number(std::string& line, const char* key, long long value) {
+void add_number(std::string& line, const char* key, std::uint32_t value) {
     line += ", \"";
     line += key;
-    line += "\": " + std::to_string(value);
+    line += "\": ";
+    append_number(line, value);
 }
 
 // From the samples and the channel's row, whatever the picture's size.
@@ -35,12 +30,14 @@ graph_limits plotted_limits() {
                           graph.raw_max);
 }
 
-std::string graph_line(const graph_table& table) {
+}  // namespace
+
+std::string jsonl_graph_line(const graph_table& heading, std::size_t samples) {
     std::string line = "{\"graph\": ";
-    append_json_string(line, table.name);
+    append_json_string(line, heading.name);
     line += ", \"unit\": ";
-    append_json_string(line, table.unit);
-    line += table.has_time ? ", \"mode\": \"housekeeping\"" : ", \"mode\": \"wod\"";
+    append_json_string(line, heading.unit);
+    line += heading.has_time ? ", \"mode\": \"housekeeping\"" : ", \"mode\": \"wod\"";
     line += graph.auto_scale == 1 ? ", \"auto_scale\": true" : ", \"auto_scale\": false";
     const graph_limits limits = plotted_limits();
     line += ", \"y_low\": " + value_text(limits.y_low);
@@ -49,22 +46,74 @@ std::string graph_line(const graph_table& table) {
     add_number(line, "start_ma", graph.start_ma);
     add_number(line, "end_orbit", graph.end_orbit);
     add_number(line, "end_ma", graph.end_ma);
-    add_number(line, "samples", static_cast<long long>(table.points.size()));
+    line += ", \"samples\": " + std::to_string(samples);
     return line + "}\n";
 }
 
-std::string sample_line(const graph_table& table, const graph_point& p) {
-    std::string line = "{";
-    if (table.has_time) {
-        line += "\"time\": \"" + utc_text(p.time) + "\", ";
+void append_jsonl_sample(std::string& out, const graph_point& p, bool has_time) {
+    out += '{';
+    if (has_time) {
+        out += "\"time\": \"";
+        out += utc_text(p.time);
+        out += "\", ";
     }
-    line += "\"orbit\": " + std::to_string(p.orbit);
-    add_number(line, "ma", p.ma);
-    add_number(line, "raw", p.raw);
-    return line + ", \"value\": " + value_text(p.value) + "}\n";
+    out += "\"orbit\": ";
+    append_number(out, p.orbit);
+    add_number(out, "ma", p.ma);
+    add_number(out, "raw", p.raw);
+    out += ", \"value\": ";
+    append_value_text(out, p.value);
+    out += "}\n";
 }
 
-}  // namespace
+void graph_output::heading(std::size_t samples) {
+    heading_ = plotted_heading();
+    append(format_ == output_format::csv ? graph_csv_heading(heading_)
+                                         : jsonl_graph_line(heading_, samples));
+}
+
+void graph_output::sample(const graph_sample& s, const graph_sample& first) {
+    const graph_point p = plotted_point(s, first);
+    if (format_ == output_format::csv) {
+        append_csv_row(buffer_, p, heading_.has_time);
+    } else {
+        append_jsonl_sample(buffer_, p, heading_.has_time);
+    }
+    flush_when_full();
+}
+
+void graph_output::kept_samples() {
+    heading(graph.samples.size());
+    for (const graph_sample& s : graph.samples) {
+        sample(s, graph.samples.front());
+    }
+}
+
+void graph_output::append(const std::string& text) {
+    buffer_ += text;
+    flush_when_full();
+}
+
+void graph_output::flush_when_full() {
+    if (buffer_.size() < FLUSH_AT) {
+        return;
+    }
+    if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
+        report(err_, std::string("cannot write the output: ") + std::strerror(errno));
+        failed_ = true;
+    }
+    buffer_.clear();
+}
+
+bool graph_output::finish() {
+    if (!failed_ && (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size() ||
+                     std::fflush(out_) != 0)) {
+        report(err_, std::string("cannot write the output: ") + std::strerror(errno));
+        failed_ = true;
+    }
+    buffer_.clear();
+    return !failed_;
+}
 
 std::string printed_entry(const std::string& entry) {
     std::string out;
@@ -90,17 +139,9 @@ bool write_entries(const std::vector<std::string>& entries, std::FILE* out, std:
     for (const std::string& entry : entries) {
         text += printed_entry(entry) + "\n";
     }
-    return put(text, out, err);
-}
-
-bool write_samples(output_format format, std::FILE* out, std::FILE* err) {
-    const graph_table table = plotted_table();
-    if (format == output_format::csv) {
-        return put(graph_csv(table), out, err);
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        report(err, std::string("cannot write the output: ") + std::strerror(errno));
+        return false;
     }
-    std::string text = graph_line(table);
-    for (const graph_point& p : table.points) {
-        text += sample_line(table, p);
-    }
-    return put(text, out, err);
+    return true;
 }
