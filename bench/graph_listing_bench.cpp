@@ -1,8 +1,8 @@
 // The graph window's "&Load" listing the WOD sets of files from 875 to
 // 28,000 sets (every WOD block a set of its own, the blocks between them as
 // the base log has them), against reading the same file block by block with
-// stdio. The listing reads the file once; a linear listing stays a small
-// factor above that read at every size, and the growth line shows both
+// stdio. The listing looks at every block once; a linear listing keeps the
+// same ratio to that read at every size, and the growth line shows both
 // times rising with the file alike.
 #include <cstdio>
 #include <string>
@@ -28,6 +28,7 @@ void read_file(const std::string& path) {
     if (in == nullptr) {
         return;
     }
+    std::setvbuf(in, nullptr, _IOFBF, 1 << 16);  // stdio's cheapest: few, large reads
     unsigned char block[512];
     while (std::fread(block, 1, sizeof block, in) == sizeof block) {
     }

@@ -149,11 +149,9 @@ int main(int argc, char** argv) {
         }
         malloc_trim(0);
         for (format_run& run : runs) {
-            if (blocks == sizes.front() && !same_output(path, run)) {
-                std::remove(path.c_str());
-                return 1;
-            }
-            if (!measure(bench, path, blocks, run)) {
+            // Measured before the check, which runs the tool in this process.
+            if (!measure(bench, path, blocks, run) ||
+                (blocks == sizes.front() && !same_output(path, run))) {
                 std::remove(path.c_str());
                 return 1;
             }

@@ -32,7 +32,7 @@ bool scan(const std::string& path, unsigned channel, Use use) {
     if (in == nullptr) {
         return false;
     }
-    std::setvbuf(in, nullptr, _IOFBF, READ_BUFFER_SIZE);  // as the viewer reads its file
+    std::setvbuf(in, nullptr, _IOFBF, READ_BUFFER_SIZE);  // stdio's cheapest: few, large reads
     unsigned char block[512];
     bool any = false;
     std::uint32_t last = 0;

@@ -73,13 +73,13 @@ void extract_housekeeping_samples(std::FILE* file) {
         return;
     }
     const unsigned channel = wod_channels[graph.selected_row].channel;
-    if (CHANNEL_BASE + channel >= 512 || !rewind_graph_file(file)) {
+    if (CHANNEL_BASE + channel >= 512) {
         return;
     }
     std::int32_t smallest_gap = NO_GAP_YET;
     graph_sample first, last;
-    std::uint8_t block[512];
-    while (read_graph_block(file, block)) {
+    graph_scan scan(file);
+    while (const std::uint8_t* block = scan.next()) {
         if (block[0] != 'Q') {
             continue;
         }

@@ -91,9 +91,9 @@ void draw_curve(paint_surface& surface, const wod_channel& row) {
     int segment_left = g.plot_left;
     std::uint16_t boundary_orbit = first.orbit;
     x_pixels x_of(first.x, graph.x_step, g);
-    clipped_pen clipped(surface, g.plot_top, g.plot_top + g.plot_height);
-    column_pen pen(clipped);
-    pen.move_to(x_of(first.x), y_of(first.raw));
+    clipped_pen pen(surface, g.plot_top, g.plot_top + g.plot_height);
+    column_run run = column_run::at(x_of(first.x), y_of(first.raw));
+    pen.move_to(run.x, run.first);
     // The range is taken once: the drawing calls below could, as far as the
     // compiler knows, change the vector, and would make it reread every time.
     const graph_sample* const end = graph.samples.data() + graph.samples.size();
@@ -101,19 +101,26 @@ void draw_curve(paint_surface& surface, const wod_channel& row) {
         const graph_sample& s = *sample;
         const int x = x_of(s.x);
         const int y = y_of(s.raw);
-        pen.line_to(x, y);
+        if (x == run.x) {
+            run.add(y);
+        } else {
+            draw_column(pen, run);
+            pen.line_to(x, y);
+            run = column_run::at(x, y);
+        }
         if (s.orbit > boundary_orbit) {
-            pen.flush();
+            draw_column(pen, run);
             surface.move_to(x, g.plot_top);
             surface.line_to(x, g.orbit_row.top);
             pen.move_to(x, y);
+            run = column_run::at(x, y);
             boundary_orbit = s.orbit;
             draw_orbit_label(surface, counter, segment_left, x);
             segment_left = x;
             ++counter;
         }
     }
-    pen.flush();
+    draw_column(pen, run);
     draw_orbit_label(surface, counter, segment_left, g.axis_end);
 }
 

@@ -32,11 +32,8 @@ void list_channels(hwnd dialog, list_prefix_index& listed) {
 // "Listed once" is the list box's prefix search ignoring case; the index
 // answers it in one look-up, so a file of many sets lists in linear time.
 void list_wod_sets(hwnd dialog, std::FILE* file, list_prefix_index& listed) {
-    if (!rewind_graph_file(file)) {
-        return;
-    }
-    std::uint8_t block[512];
-    while (read_graph_block(file, block)) {
+    graph_scan scan(file);
+    while (const std::uint8_t* block = scan.next()) {
         if (block_failed(block) || !is_wod_block(block)) {
             continue;
         }

@@ -29,14 +29,14 @@ Qt::Alignment alignment_of(unsigned flags) {
 }  // namespace
 
 qt_paint_surface::qt_paint_surface(QPainter& painter, const QFont& font)
-    : painter_(painter), font_(font) {
+    : painter_(painter), font_(font), font_metrics_(font_) {
     painter_.setFont(font_);
     painter_.setPen(QPen(Qt::black, 1));
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
 text_metrics qt_paint_surface::metrics() const {
-    const QFontMetrics m(font_);
+    const QFontMetrics& m = font_metrics_;
     text_metrics t;
     t.height = m.height();
     t.external_leading = std::max(0, m.leading());
@@ -104,5 +104,5 @@ void qt_paint_surface::draw_text(const std::string& text, const rect& area, unsi
 }
 
 int qt_paint_surface::text_width(const std::string& text) const {
-    return QFontMetrics(font_).horizontalAdvance(from_1252(text));
+    return font_metrics_.horizontalAdvance(from_1252(text));
 }

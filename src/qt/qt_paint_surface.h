@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
@@ -42,6 +43,7 @@ private:
 
     QPainter& painter_;
     QFont font_;
+    QFontMetrics font_metrics_;  // made once: a paint measures many texts
     QPoint pen_;
     std::vector<QLine> lines_;         // not drawn yet
     std::vector<pending_text> texts_;  // not drawn yet, drawn after the lines

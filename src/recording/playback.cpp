@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::size_t PLAYBACK_BUFFER_SIZE = 1 << 16;
-
 void set_number_field(hwnd window, int id, unsigned long value) {
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu", value);
     set_dlg_item_text(window, id, text_buffer);
@@ -90,10 +88,6 @@ bool open_playback_file(const std::string& path) {
                          MB_ICONEXCLAMATION);
         return false;
     }
-    // The graph reads the whole file from its start (the select-graph list,
-    // then the extraction): a large buffer makes such a scan a few thousand
-    // reads instead of one per eight blocks. A step reads little either way.
-    std::setvbuf(recording.playback_file, nullptr, _IOFBF, PLAYBACK_BUFFER_SIZE);
     if (windows.playback_window == 0) {
         windows.playback_window =
             bwcc_create_dialog(PLAYBACK_DIALOG, windows.control_panel, playback_window_proc);
