@@ -229,12 +229,33 @@ void apply_check(QWidget* w, const window_record& c) {
     }
 }
 
+void add_list_item(QListWidget* list, const window_record& c, const std::string& item) {
+    auto* entry = new QListWidgetItem(from_model(c, item), list);
+    entry->setToolTip(entry->text());
+}
+
+// The widget follows every change as it happens, so an unsorted list that
+// grew by one has had one entry added at its end: it is appended alone, and a
+// list filled entry by entry (a file of many WOD sets) stays linear.
+bool grew_by_one_at_end(const QListWidget* list, const window_record& c) {
+    const int count = list->count();
+    if ((c.style & LBS_SORT) != 0 || count + 1 != static_cast<int>(c.items.size())) {
+        return false;
+    }
+    return count == 0 || list->item(count - 1)->text() ==
+                             from_model(c, c.items[static_cast<std::size_t>(count - 1)]);
+}
+
 void apply_list(QWidget* w, const window_record& c) {
     auto* list = dynamic_cast<QListWidget*>(w);
     if (!list) {
         return;
     }
     const QSignalBlocker block(list);
+    if (grew_by_one_at_end(list, c)) {
+        add_list_item(list, c, c.items.back());
+        return;
+    }
     bool same = list->count() == static_cast<int>(c.items.size());
     for (int i = 0; same && i < list->count(); ++i) {
         same = list->item(i)->text() == from_model(c, c.items[static_cast<std::size_t>(i)]);
@@ -242,8 +263,7 @@ void apply_list(QWidget* w, const window_record& c) {
     if (!same) {
         list->clear();
         for (const std::string& item : c.items) {
-            auto* entry = new QListWidgetItem(from_model(c, item), list);
-            entry->setToolTip(entry->text());
+            add_list_item(list, c, item);
         }
     }
 }
