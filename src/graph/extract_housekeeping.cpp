@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "common/block_types.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
@@ -64,7 +65,7 @@ void extract_housekeeping_samples(std::FILE* file) {
     std::int32_t smallest_gap = NO_GAP_YET;
     std::uint8_t block[512];
     while (read_graph_block(file, block)) {
-        if (block[0] != 'Q') {
+        if (block[0] != HOUSEKEEPING_TYPE) {
             continue;
         }
         const graph_sample s = housekeeping_sample(block, channel);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/block.h"
+#include "common/block_types.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
@@ -57,7 +58,7 @@ std::uint16_t orbit_high_byte(std::FILE* file) {
     }
     std::uint8_t block[512];
     while (read_graph_block(file, block)) {
-        if (block[0] == 'Q') {
+        if (block[0] == HOUSEKEEPING_TYPE) {
             return block[ORBIT_HIGH_OFFSET];
         }
     }

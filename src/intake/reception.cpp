@@ -32,10 +32,10 @@ void restart_timer_if_line_inactive() {
 void show_first_byte(std::uint8_t byte) {
     set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, "---");
     if (is_type_letter(byte)) {
-        const char letter[2] = {static_cast<char>(byte), '\0'};
-        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, letter);
+        const char letter = static_cast<char>(byte);
+        show_block_type_text({&letter, 1});
     } else {
-        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, "---");
+        show_block_type_text("---");
     }
 }
 
