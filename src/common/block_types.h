@@ -43,11 +43,12 @@ constexpr const block_type* find_block_type(std::uint8_t letter) {
 
 // The filter bit that admits `letter`, when compiling.
 consteval std::uint16_t filter_bit_of(char letter) {
-    const block_type* type = find_block_type(static_cast<std::uint8_t>(letter));
-    if (type == nullptr) {
-        throw "no such block type";
+    for (const block_type& type : block_types) {
+        if (type.letter == letter) {
+            return type.filter_bit;
+        }
     }
-    return type->filter_bit;
+    throw "no such block type";
 }
 
 // The number of types the message window can be set to show by type.

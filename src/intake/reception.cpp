@@ -10,6 +10,7 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/callbacks/log_block.h"
+#include "common/modems.h"
 #include "common/panel_controls.h"
 #include "common/text_buffer.h"
 #include "intake/router.h"
@@ -65,7 +66,7 @@ void show_byte_count() {
 
 // The log sees the block with its flag, before the router clears it.
 void complete_block() {
-    if (intake.block_length == WIRE_BLOCK_SIZE && !crc_block_ok(intake.rx_block)) {
+    if (modem_of_length(intake.block_length).carries_crc && !crc_block_ok(intake.rx_block)) {
         intake.rx_block[0] |= BAD_CRC_FLAG;
     }
     log_block();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/block.h"
+#include "common/modems.h"
 #include "platform/profile.h"
 
 namespace {
@@ -53,7 +54,7 @@ void load_settings() {
     // Only the two block lengths the modems send are taken, so reception can
     // never write past rx_block whatever the file holds.
     const unsigned modem = get_private_profile_int("COM", "Modem", 512, SETTINGS_FILE);
-    intake.block_length = modem == WIRE_BLOCK_SIZE ? WIRE_BLOCK_SIZE : BLOCK_SIZE;
+    intake.block_length = modem_of_length(modem).wire_length;
 }
 
 void save_settings() {
