@@ -1,7 +1,7 @@
 #include "displays/decode_pass.h"
 
 #include "common/block.h"
-#include "displays/decoders.h"
+#include "displays/housekeeping_windows.h"
 
 // Display state. Written by the control panel (the "Events" box and the
 // message type radio buttons), the decode pass and the message window; read
@@ -27,11 +27,11 @@ void decode_housekeeping_block(decoded_record& record, const std::uint8_t* block
     for (decoded_field& field : record.fields) {
         field.begin_pass();
     }
+    // Each field has one decoder and is written once, so the order is free.
     frame_decoder frame(record, block, frame_base);
-    decode_navigation(frame);
-    decode_power(frame);
-    decode_status(frame);
-    decode_temperature(frame);
+    for (const housekeeping_window& window : housekeeping_windows) {
+        window.decode(frame);
+    }
 }
 
 void decode_housekeeping() {

@@ -1,4 +1,5 @@
-// The four housekeeping decoders, run by the decode pass (decode_pass.h).
+// The four housekeeping decoders, run by the decode pass (decode_pass.h)
+// from the rows of displays/housekeeping_windows.h.
 // Each fills its own window's fields of the record from the frame; the
 // fields that two windows show (Sun Angle, VBat, Bat Net, B Tx, L Tx) are
 // each filled by the decoder of the value, in both windows' sections, so the

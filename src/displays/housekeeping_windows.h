@@ -1,7 +1,8 @@
 // The housekeeping windows, one row each: the record section it renders, its
 // template, its procedure, its handle, the control panel box that opens it
-// and ticks while it exists, its saved position and whether the main window
-// (rather than the panel) owns it. The control panel, the rendering and the
+// and ticks while it exists, its saved position, whether the main window
+// (rather than the panel) owns it, and the decoder that fills its section of
+// the record. The decode pass, the control panel, the rendering and the
 // tests take the windows from here.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "common/app_windows.h"
 #include "common/positions.h"
+#include "displays/decoders.h"
 #include "displays/display_windows.h"
 #include "platform/types.h"
 #include "records/record_fields.h"
@@ -23,17 +25,20 @@ struct housekeeping_window {
     int panel_box;
     window_position window_positions::*position;
     bool owned_by_main_window;
+    void (*decode)(frame_decoder& frame);
 };
 
 inline constexpr std::array<housekeeping_window, RECORD_SECTION_COUNT> housekeeping_windows = {{
     {record_window::status, STATUS_DIALOG, status_window_proc, &window_handles::status_window,
-     PANEL_STATUS_BOX, &window_positions::com, false},
+     PANEL_STATUS_BOX, &window_positions::com, false, decode_status},
     {record_window::navigation, NAVIGATION_DIALOG, navigation_window_proc,
-     &window_handles::navigation_window, PANEL_NAV_BOX, &window_positions::nav, false},
+     &window_handles::navigation_window, PANEL_NAV_BOX, &window_positions::nav, false,
+     decode_navigation},
     {record_window::power, POWER_DIALOG, power_window_proc, &window_handles::power_window,
-     PANEL_POWER_BOX, &window_positions::pwr, false},
+     PANEL_POWER_BOX, &window_positions::pwr, false, decode_power},
     {record_window::temperature, TEMPERATURE_DIALOG, temperature_window_proc,
-     &window_handles::temperature_window, PANEL_TEMP_BOX, &window_positions::temp, true},
+     &window_handles::temperature_window, PANEL_TEMP_BOX, &window_positions::temp, true,
+     decode_temperature},
 }};
 
 // housekeeping_window_of indexes the table by section: every section has its

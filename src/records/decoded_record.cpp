@@ -1,11 +1,13 @@
 #include "records/decoded_record.h"
 
+#include <algorithm>
+
 #include "resources/templates.h"
 
 void decoded_record::set_type(std::string_view text) {
     type_length =
         static_cast<std::uint8_t>(text.size() < type_text.size() ? text.size() : type_text.size());
-    std::memcpy(type_text.data(), text.data(), type_length);
+    std::copy_n(text.data(), type_length, type_text.data());
 }
 
 void decoded_record::set_routed(const std::uint8_t* block) {

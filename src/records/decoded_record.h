@@ -29,6 +29,7 @@
 // controls. A record is written by the decode pass alone and is not thread-safe.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,18 +58,18 @@ public:
     // The decode pass: at its start, then once for each field it writes.
     void begin_pass() { written_ = changed_ = false; }
     void set(std::string_view text, double value, std::span<const std::uint8_t> raw) {
-        const std::size_t length =
-            text.size() < FIELD_TEXT_CAPACITY ? text.size() : FIELD_TEXT_CAPACITY;
-        if (length != text_length_ || std::memcmp(text_.data(), text.data(), length) != 0) {
-            std::memcpy(text_.data(), text.data(), length);
+        // std::copy_n and std::equal, not memcpy: an empty text or raw may have no data.
+        const std::size_t length = std::min(text.size(), FIELD_TEXT_CAPACITY);
+        if (length != text_length_ ||
+            !std::equal(text.data(), text.data() + length, text_.data())) {
+            std::copy_n(text.data(), length, text_.data());
             text_length_ = static_cast<std::uint8_t>(length);
             changed_ = true;
         }
         written_ = true;
         value_ = value;
-        raw_length_ =
-            static_cast<std::uint8_t>(raw.size() <= raw_.size() ? raw.size() : raw_.size());
-        std::memcpy(raw_.data(), raw.data(), raw_length_);
+        raw_length_ = static_cast<std::uint8_t>(std::min(raw.size(), raw_.size()));
+        std::copy_n(raw.data(), raw_length_, raw_.data());
     }
 
 private:
