@@ -260,6 +260,34 @@ TEST_F(qt_controls, picture_buttons_draw_their_faces) {
     EXPECT_TRUE(dark_at(pause, 0.67, 0.5));
 }
 
+// "Cancel" beside its cross keeps clear of the button's edge: no text pixel
+// in the columns between the bevel and the focus mark, on buttons of every
+// width near the label's own, at 96 dpi and with the larger type of 120 dpi.
+TEST_F(qt_controls, a_face_label_keeps_clear_of_the_button_edge) {
+    const int type = QFontInfo(button(2)->font()).pixelSize();
+    for (double scale : {1.0, 1.25}) {
+        QFont font = button(2)->font();
+        font.setPixelSize(static_cast<int>(type * scale));
+        const int label = QFontMetrics(font).horizontalAdvance(QStringLiteral("Cancel"));
+        const int height = static_cast<int>(20 * 1.75 * scale);
+        for (int width = label; width < label + height + 20; ++width) {
+            QImage image(width, height, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setFont(font);
+            draw_button_face(painter, image.rect(), IDCANCEL, QStringLiteral("Cancel"),
+                             face_state{});
+            painter.end();
+            int near_edge = 0;
+            for (int y = 3; y < height - 3; ++y) {
+                for (int x = width - 5; x < width - 2; ++x) {
+                    near_edge += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(near_edge, 0) << "at " << scale * 96 << " dpi, " << width << "x" << height;
+        }
+    }
+}
+
 TEST_F(qt_controls, a_face_shows_pressed_focused_and_disabled_looks) {
     auto* ok = button(1);
     const QImage normal = face(1);
