@@ -229,8 +229,16 @@ void apply_check(QWidget* w, const window_record& c) {
     }
 }
 
+// A list entry as the list shows it: control bytes (a WOD label's line feed)
+// as a box, as statics show them, so that each entry stays one line; file
+// names as they are.
+QString shown_entry(const window_record& c, const std::string& item) {
+    const QString text = from_model(c, item);
+    return c.file_name_text ? text : with_visible_controls(text);
+}
+
 void add_list_item(QListWidget* list, const window_record& c, const std::string& item) {
-    auto* entry = new QListWidgetItem(from_model(c, item), list);
+    auto* entry = new QListWidgetItem(shown_entry(c, item), list);
     entry->setToolTip(entry->text());
 }
 
@@ -243,7 +251,7 @@ bool grew_by_one_at_end(const QListWidget* list, const window_record& c) {
         return false;
     }
     return count == 0 || list->item(count - 1)->text() ==
-                             from_model(c, c.items[static_cast<std::size_t>(count - 1)]);
+                             shown_entry(c, c.items[static_cast<std::size_t>(count - 1)]);
 }
 
 void apply_list(QWidget* w, const window_record& c) {
@@ -258,7 +266,7 @@ void apply_list(QWidget* w, const window_record& c) {
     }
     bool same = list->count() == static_cast<int>(c.items.size());
     for (int i = 0; same && i < list->count(); ++i) {
-        same = list->item(i)->text() == from_model(c, c.items[static_cast<std::size_t>(i)]);
+        same = list->item(i)->text() == shown_entry(c, c.items[static_cast<std::size_t>(i)]);
     }
     if (!same) {
         list->clear();

@@ -191,6 +191,23 @@ TEST_F(qt_controls, list_entries_and_selection_follow_the_model_and_the_user) {
     EXPECT_EQ(list->count(), 0);
 }
 
+// Entries added one by one are appended, not the list rebuilt, and each
+// stays one line: a control byte shows as a box.
+TEST_F(qt_controls, many_entries_are_appended_one_a_line) {
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    for (int i = 0; i < 2000; ++i) {
+        const std::string entry = "WOD Ch 034 [" + std::to_string(i) + (i % 2 ? "\n]" : "]");
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0,
+                              reinterpret_cast<lparam>(entry.c_str()));
+    }
+    ASSERT_EQ(list->count(), 2000);
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("WOD Ch 034 [2]"));
+    EXPECT_EQ(list->item(1)->text(), QString::fromUtf8("WOD Ch 034 [1\u25AF]"));
+    for (int i = 0; i < list->count(); ++i) {
+        ASSERT_FALSE(list->item(i)->text().contains(QLatin1Char('\n'))) << i;
+    }
+}
+
 TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
     hwnd box = get_dlg_item(dialog, 101);
     enable_window(box, false);
