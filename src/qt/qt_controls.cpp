@@ -237,21 +237,21 @@ QString shown_entry(const window_record& c, const std::string& item) {
     return c.file_name_text ? text : with_visible_controls(text);
 }
 
-void add_list_item(QListWidget* list, const window_record& c, const std::string& item) {
-    auto* entry = new QListWidgetItem(shown_entry(c, item), list);
-    entry->setToolTip(entry->text());
-}
-
-// The widget follows every change as it happens, so an unsorted list that
-// grew by one has had one entry added at its end: it is appended alone, and a
-// list filled entry by entry (a file of many WOD sets) stays linear.
-bool grew_by_one_at_end(const QListWidget* list, const window_record& c) {
-    const int count = list->count();
-    if ((c.style & LBS_SORT) != 0 || count + 1 != static_cast<int>(c.items.size())) {
-        return false;
+// An entry shows its whole text as its tooltip (a name cut in its middle can
+// be read whole), answered from the text itself rather than stored twice.
+class list_entry : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    QVariant data(int role) const override {
+        return QListWidgetItem::data(role == Qt::ToolTipRole ? Qt::DisplayRole : role);
     }
-    return count == 0 || list->item(count - 1)->text() ==
-                             shown_entry(c, c.items[static_cast<std::size_t>(count - 1)]);
+};
+
+void insert_entries(QListWidget* list, const window_record& c, int first, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string& item = c.items[static_cast<std::size_t>(first + i)];
+        list->insertItem(first + i, new list_entry(shown_entry(c, item)));
+    }
 }
 
 void apply_list(QWidget* w, const window_record& c) {
@@ -260,19 +260,13 @@ void apply_list(QWidget* w, const window_record& c) {
         return;
     }
     const QSignalBlocker block(list);
-    if (grew_by_one_at_end(list, c)) {
-        add_list_item(list, c, c.items.back());
-        return;
-    }
     bool same = list->count() == static_cast<int>(c.items.size());
     for (int i = 0; same && i < list->count(); ++i) {
         same = list->item(i)->text() == shown_entry(c, c.items[static_cast<std::size_t>(i)]);
     }
     if (!same) {
         list->clear();
-        for (const std::string& item : c.items) {
-            add_list_item(list, c, item);
-        }
+        insert_entries(list, c, 0, static_cast<int>(c.items.size()));
     }
 }
 
@@ -357,6 +351,21 @@ void apply_control(QWidget* w, const window_record& c, window_change what) {
         default:
             break;
     }
+}
+
+void add_list_entries(QWidget* w, const window_record& c, int first, int count) {
+    auto* list = dynamic_cast<QListWidget*>(w);
+    if (!list) {
+        return;
+    }
+    const bool in_step = first >= 0 && count >= 0 && first <= list->count() &&
+                         list->count() + count == static_cast<int>(c.items.size());
+    if (!in_step) {
+        apply_control(w, c, window_change::list);  // compares the whole list
+        return;
+    }
+    const QSignalBlocker block(list);
+    insert_entries(list, c, first, count);
 }
 
 void apply_control_fully(QWidget* w, const window_record& c) {

@@ -191,21 +191,44 @@ TEST_F(qt_controls, list_entries_and_selection_follow_the_model_and_the_user) {
     EXPECT_EQ(list->count(), 0);
 }
 
-// Entries added one by one are appended, not the list rebuilt, and each
-// stays one line: a control byte shows as a box.
-TEST_F(qt_controls, many_entries_are_appended_one_a_line) {
+// An added entry is inserted where the model put it; the entries shown before
+// stay as they are (a fill of n entries costs n, not n squared), and each
+// shows its whole text as its tooltip.
+TEST_F(qt_controls, added_entries_are_inserted_without_rebuilding_the_list) {
     auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
-    for (int i = 0; i < 2000; ++i) {
-        const std::string entry = "WOD Ch 034 [" + std::to_string(i) + (i % 2 ? "\n]" : "]");
-        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0,
-                              reinterpret_cast<lparam>(entry.c_str()));
+    ASSERT_NE(list, nullptr);
+    for (const char* entry : {"ALPHA.DAT", "GAMMA.DAT"}) {
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
     }
-    ASSERT_EQ(list->count(), 2000);
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("WOD Ch 034 [2]"));
-    EXPECT_EQ(list->item(1)->text(), QString::fromUtf8("WOD Ch 034 [1\u25AF]"));
+    QListWidgetItem* const first = list->item(0);
+    QListWidgetItem* const second = list->item(1);
+    send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>("BETA\xB0.DAT"));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0), first);
+    EXPECT_EQ(list->item(2), second);  // the new entry went between them
+    const char* const shown[] = {"ALPHA.DAT", "BETA\xC2\xB0.DAT", "GAMMA.DAT"};
     for (int i = 0; i < list->count(); ++i) {
-        ASSERT_FALSE(list->item(i)->text().contains(QLatin1Char('\n'))) << i;
+        EXPECT_EQ(list->item(i)->text(), QString::fromUtf8(shown[i])) << i;
+        EXPECT_EQ(list->item(i)->toolTip(), QString::fromUtf8(shown[i])) << i;
     }
+}
+
+// Each entry stays one line: a control byte (a WOD label's line feed) shows
+// as a box, as statics show it.
+TEST_F(qt_controls, an_entry_with_a_control_byte_stays_one_line) {
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    ASSERT_NE(list, nullptr);
+    for (const char* entry : {"WOD Ch 034 [A\nB]", "WOD Ch 034 [\x1b[31m]"}) {
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
+    }
+    ASSERT_EQ(list->count(), 2);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        shown << list->item(i)->text();
+    }
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [A\u25AFB]")))
+        << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [\u25AF[31m]")));
 }
 
 TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
