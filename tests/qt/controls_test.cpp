@@ -213,6 +213,24 @@ TEST_F(qt_controls, added_entries_are_inserted_without_rebuilding_the_list) {
     }
 }
 
+// Each entry stays one line: a control byte (a WOD label's line feed) shows
+// as a box, as statics show it.
+TEST_F(qt_controls, an_entry_with_a_control_byte_stays_one_line) {
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    ASSERT_NE(list, nullptr);
+    for (const char* entry : {"WOD Ch 034 [A\nB]", "WOD Ch 034 [\x1b[31m]"}) {
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
+    }
+    ASSERT_EQ(list->count(), 2);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        shown << list->item(i)->text();
+    }
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [A\u25AFB]")))
+        << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [\u25AF[31m]")));
+}
+
 TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
     hwnd box = get_dlg_item(dialog, 101);
     enable_window(box, false);
