@@ -63,15 +63,10 @@ std::string wod_entry(const wod_set& set) {
 void graph_test::SetUp() {
     app_test::SetUp();
     host.surface.font = {16, 0, 7};
-    char pattern[] = "/tmp/zanvik-graph-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
 }
 
 void graph_test::TearDown() {
     app_test::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
 }
 
 void graph_test::play(const std::vector<test_block>& blocks, std::size_t trailing_bytes) {
