@@ -61,6 +61,7 @@ struct graph_layout {
 struct graph_state {
     std::uint16_t selected_row = NO_ROW;
     std::uint16_t wod_mode = 0;
+    std::string wod_entry;  // the WOD set chosen, as the select-graph list shows it
     std::vector<graph_sample> samples;
     std::uint16_t start_orbit = 0, start_ma = 0;
     std::uint16_t end_orbit = 0, end_ma = 0;

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -117,7 +116,7 @@ void graph_test::extract_row(std::uint16_t row) {
 
 void graph_test::extract_wod(const std::string& entry) {
     discard_samples();
-    std::snprintf(text_buffer, sizeof text_buffer, "%s", entry.c_str());
+    graph.wod_entry = entry;
     graph.wod_mode = 1;
     extract_samples();
 }

@@ -7,7 +7,6 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
