@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr const char* PANEL_CAPTION = "Zanvik";  // the control panel template's caption
-
 void restart_timer_if_line_inactive() {
     if (!block_line_active()) {
         set_timer(windows.main_window, RECEPTION_TIMER, RECEPTION_TIMEOUT_MS);
@@ -41,8 +39,8 @@ void show_first_byte(std::uint8_t byte) {
 // A loss is shown on the control panel, where a watching operator sees it at
 // once and an operator coming back sees how much went missing, without a
 // message box that would hold anything up: the "Input" frame's caption reads
-// "Lost" and the byte count (the panel's narrow title bar would cut it off),
-// and the panel's title says it in full for the window list and task bar.
+// "Lost" and the byte count. The panel's title stays "Zanvik": its title bar
+// is too narrow for more (a window manager cuts a longer one to "...").
 void note_input_loss(int errors, std::uint64_t lost_bytes) {
     const bool overrun = (static_cast<unsigned>(errors) & (CE_RXOVER | CE_OVERRUN)) != 0;
     if (!overrun && lost_bytes == 0) {
@@ -54,8 +52,6 @@ void note_input_loss(int errors, std::uint64_t lost_bytes) {
     char text[128];
     std::snprintf(text, sizeof text, "Lost %llu", lost);
     set_dlg_item_text(windows.control_panel, PANEL_INPUT_FRAME, text);
-    std::snprintf(text, sizeof text, "%s - %llu bytes lost", PANEL_CAPTION, lost);
-    set_window_text(windows.control_panel, text);
 }
 
 void show_byte_count() {

@@ -41,7 +41,8 @@ const dialog_template kinds_dialog = {
             {KINDS_FRAME, control_kind::shade, "Frame", 2, 2, 196, 52, V | BSS_FRAME | BSS_CAPTION},
             {KINDS_LINE, control_kind::shade, "", 2, 56, 196, 1, V | BSS_HLINE},
             {KINDS_EDIT, control_kind::edit, "", 140, 12, 54, 12, V | ES_UPPERCASE},
-            {KINDS_LIST, control_kind::list_box, "", 140, 26, 54, 26, V | LBS_NOTIFY | WS_VSCROLL},
+            {KINDS_LIST, control_kind::list_box, "", 140, 26, 54, 26,
+             V | LBS_SORT | LBS_NOTIFY | WS_VSCROLL},
             {KINDS_PUSH_BUTTON, control_kind::push_button, "Push", 10, 86, 40, 14, V},
         },
 };
