@@ -14,7 +14,6 @@
 #include <string>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -58,7 +57,7 @@ std::string play_wod_file(const std::string& directory) {
 
 void extract_entry() {
     discard_samples();
-    std::snprintf(text_buffer, sizeof text_buffer, "%s", ENTRY);
+    graph.wod_entry = ENTRY;
     graph.wod_mode = 1;
     extract_samples();
 }

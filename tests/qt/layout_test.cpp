@@ -13,7 +13,6 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "common/text_buffer.h"
 #include "displays/display_windows.h"
 #include "graph/select_graph_dialog.h"
 #include "intake/router.h"
@@ -214,7 +213,7 @@ TEST_F(qt_layout, options_select_file_and_select_graph_fit) {
             .toStdString();
     std::filesystem::create_directories(deep);
     ASSERT_TRUE(change_directory(deep));
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", "*.DAT");
+    recording.selection_pattern = "*.DAT";
     create_dialog(FILE_SELECTION_DIALOG, windows.control_panel, select_file_dialog_proc);
     settle();
     expect_tidy("options and a deep directory");
