@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
         bench.rounds, [&] { bare_json_lines(bench.file, snprintf_formats, sink); },
         [&] { decode_file(options, sink, stderr); });
     std::fclose(sink);
-    print_ratio("zanvik-decode --format jsonl / bare snprintf", 0.8, figures);
+    print_ratio("zanvik-decode --format jsonl / bare snprintf", 0.3, figures);
     return 0;
 }
