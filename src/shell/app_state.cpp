@@ -1,16 +1,12 @@
 #include "shell/app_state.h"
 
-#include <cstring>
-
 #include "common/app_teardown.h"
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/callbacks/app_callbacks.h"
 #include "common/positions.h"
 #include "common/settings_store.h"
-#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
-#include "displays/field_controls.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "intake/routed_block_hook.h"
@@ -43,7 +39,6 @@ void destroy_app_context() {
     remove_all_routed_block_listeners();
     intake = {};
     displays = {};
-    field_controls = {};
     recording = {};
     graph = {};
     windows = {};
@@ -53,7 +48,6 @@ void destroy_app_context() {
     callbacks = {};
     forget_chosen_port_devices();
     set_com_port_mapping({});
-    std::memset(text_buffer, 0, sizeof text_buffer);
 }
 
 // What a fresh application installs: its resources, the calls against the
