@@ -108,6 +108,18 @@ bool settings_writer::report(hwnd owner) const {
     return false;
 }
 
+std::string settings_file_problem() {
+    return profile_file_problem(SETTINGS_FILE);
+}
+
+void report_settings_file_problem(hwnd owner) {
+    const std::string problem = settings_file_problem();
+    if (!problem.empty()) {
+        bwcc_message_box(owner, "Unable to read the settings: the defaults are used.\n" + problem,
+                         "Settings", MB_ICONEXCLAMATION);
+    }
+}
+
 void install_port_mapping() {
     set_com_port_mapping(
         {[](unsigned n) { return read_setting_text(setting_id::port_device, n); }, "[Ports]"});

@@ -29,6 +29,13 @@ std::string read_setting_text(setting_id id, unsigned number = 0);
 // The stored text of any row's key, or nothing when the file holds none.
 bool stored_setting(const setting_row& row, unsigned number, std::string& value);
 
+// Why the settings file cannot be read (too large, not a regular file), or ""
+// when it can be or does not exist yet. While it cannot, every setting reads
+// as its default and no write replaces the file.
+std::string settings_file_problem();
+// Tells the user once at start that the defaults are in use, and why.
+void report_settings_file_problem(hwnd owner);
+
 class settings_writer {
 public:
     void write(setting_id id, int value);

@@ -39,7 +39,8 @@ bool read_small_file(int fd, std::string& text) {
 }  // namespace
 
 bool read_credentials(const std::string& path, mqtt_credentials& out, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO would block here until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open the credentials file " + path + ": " + std::strerror(errno);
         return false;

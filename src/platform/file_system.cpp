@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "messages.h"
 
@@ -139,6 +140,12 @@ std::FILE* open_regular_file(const std::string& path, file_access access) {
         (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
+        // A FIFO without a reader refuses a non-blocking writer with ENXIO:
+        // said as what it is, a file of another kind.
+        struct stat info {};
+        if (errno == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            errno = EINVAL;
+        }
         return nullptr;
     }
     struct stat info {};
@@ -157,6 +164,10 @@ std::FILE* open_regular_file(const std::string& path, file_access access) {
         errno = reason;
     }
     return stream;
+}
+
+std::string open_regular_file_error(int error) {
+    return error == EINVAL ? "not a regular file" : std::strerror(error);
 }
 
 bool wildcard_match(const std::string& pattern, const std::string& name) {

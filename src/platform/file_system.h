@@ -31,6 +31,9 @@ enum class file_access { read, append };
 // with fstat before a byte moves. Null on failure, with errno telling why
 // (EISDIR for a directory, EINVAL for another kind of file).
 std::FILE* open_regular_file(const std::string& path, file_access access);
+// Why open_regular_file failed, from its errno: "not a regular file" for
+// EINVAL, else the system's text ("Permission denied").
+std::string open_regular_file_error(int error);
 // Wildcard match of a name against a pattern with "*" and "?", ignoring case;
 // "*.*" matches every name.
 bool wildcard_match(const std::string& pattern, const std::string& name);

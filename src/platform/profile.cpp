@@ -37,7 +37,8 @@ bool take_byte_order_mark(std::string& bytes) {
 // A C string ends at a NUL, so a value stops at one too.
 std::optional<std::string> find_value(const std::string& section, const std::string& key,
                                       const std::string& file) {
-    std::optional<std::string> bytes = read_file(profile_path(file));
+    std::string reason;
+    std::optional<std::string> bytes = read_file(profile_path(file), reason);
     if (!bytes) {
         return std::nullopt;
     }
@@ -139,11 +140,12 @@ bool write_private_profile_string(const std::string& section, const std::string&
         reason = path + ": [" + section + "] " + key + " cannot hold a line end";
         return false;
     }
-    std::optional<std::string> bytes = read_file(path);
+    std::string read_reason;
+    std::optional<std::string> bytes = read_file(path, read_reason);
     if (!bytes) {
         // A file that exists but cannot be read must not be replaced by a new one.
         if (access(path.c_str(), F_OK) == 0) {
-            reason = path + ": the file cannot be read";
+            reason = path + ": " + read_reason;
             return false;
         }
         bytes = std::string();
@@ -158,6 +160,15 @@ bool write_private_profile_string(const std::string& section, const std::string&
         return false;
     }
     return true;
+}
+
+std::string profile_file_problem(const std::string& file) {
+    const std::string path = profile_path(file);
+    std::string reason;
+    if (read_file(path, reason) || access(path.c_str(), F_OK) != 0) {
+        return "";
+    }
+    return path + ": " + reason;
 }
 
 std::string profile_path(const std::string& file) {

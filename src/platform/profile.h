@@ -12,7 +12,14 @@
 // $XDG_CONFIG_HOME/zanvik/, else ~/.config/zanvik/; a path with a "/" is used as given.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The largest profile file read: settings are a few kilobytes, and every read
+// of a key reads the file, so a huge file would stall the program at each one.
+// A larger file, or one that is not a regular file (a FIFO, a device), reads
+// as missing and is never written over.
+inline constexpr std::size_t PROFILE_MAX_BYTES = std::size_t{1} << 20;
 
 // The value as a 16-bit unsigned number, as the 16-bit system returns it: a
 // value written as "-27136" reads as 38400. The value is read like atoi (sign,
@@ -38,6 +45,10 @@ bool write_private_profile_string(const std::string& section, const std::string&
 bool write_private_profile_string(const std::string& section, const std::string& key,
                                   const std::string& value, const std::string& file,
                                   std::string& reason);
+
+// Why the profile file cannot be read ("/home/op/.config/zanvik/X.INI: not a
+// regular file"), or "" when it can be or does not exist.
+std::string profile_file_problem(const std::string& file);
 
 // Where a profile file name resolves to.
 std::string profile_path(const std::string& file);

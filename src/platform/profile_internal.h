@@ -31,8 +31,10 @@ ini_location locate(const std::vector<ini_line>& lines, const std::string& secti
 void set_key(std::vector<ini_line>& lines, const std::string& section, const std::string& key,
              const std::string& value);
 
-// The file's bytes, or nothing when it cannot be read.
-std::optional<std::string> read_file(const std::string& path);
+// The file's bytes, or nothing with the reason when it cannot be read: a
+// file that is not a regular one or is over PROFILE_MAX_BYTES is refused
+// (opening never waits for a FIFO's writer).
+std::optional<std::string> read_file(const std::string& path, std::string& reason);
 // Writes a temporary file beside the target, flushes it to the disk and renames
 // it over the target, creating the directory first when it is missing.
 // On failure, error holds why (a short text such as "No space left on device").

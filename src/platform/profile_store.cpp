@@ -5,25 +5,62 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/profile.h"
 #include "platform/whole_file.h"
 #include "profile_internal.h"
 
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+namespace {
+
+const std::string TOO_LARGE = "larger than " + std::to_string(PROFILE_MAX_BYTES >> 20) + " MB";
+
+// The bytes of an open regular file, or nothing with the reason. At most one
+// byte past the bound is read, so a file growing under the read is caught too.
+std::optional<std::string> read_open_file(int fd, std::string& reason) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
+    if (static_cast<std::uint64_t>(info.st_size) > PROFILE_MAX_BYTES) {
+        reason = TOO_LARGE;  // refused without reading a byte
         return std::nullopt;
     }
-    return bytes.str();
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() <= PROFILE_MAX_BYTES) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            reason = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    reason = TOO_LARGE;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file(const std::string& path, std::string& reason) {
+    // Opened without waiting: a FIFO would block here until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = read_open_file(fd, reason);
+    ::close(fd);
+    return bytes;
 }
 
 namespace {

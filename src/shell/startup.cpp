@@ -60,6 +60,7 @@ bool start_zanvik() {
     }
     create_control_panel();
     show_window(windows.main_window, SW_SHOWNORMAL);
+    report_settings_file_problem(windows.main_window);
     return true;
 }
 

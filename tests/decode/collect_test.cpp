@@ -2,6 +2,7 @@
 // same blocks, some damaged at one station only; the merged log holds each
 // block once, the good copy where there is one, and plays back as a log.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -140,6 +141,23 @@ TEST_F(collect_test, prints_a_line_per_block_and_needs_a_log) {
     ::kill(collector.pid, SIGTERM);
     EXPECT_EQ(wait_program(collector), 0);
     EXPECT_EQ(read_file(path("merged.DAT")), read_file(log));
+}
+
+// A FIFO or a directory as the merged log is refused at once with the reason:
+// opening a FIFO without a reader would block, and it would swallow the blocks.
+TEST_F(collect_test, a_log_that_is_not_a_regular_file_is_refused) {
+    ASSERT_EQ(mkfifo(path("fifo.DAT").c_str(), 0600), 0);
+    std::filesystem::create_directory(path("dir.DAT"));
+    const std::pair<const char*, const char*> rows[] = {{"fifo.DAT", "not a regular file"},
+                                                        {"dir.DAT", "Is a directory"}};
+    for (const auto& [name, reason] : rows) {
+        const program_result run = run_program(
+            "zanvik-decode", {"--collect", "mqtt://127.0.0.1:1/z", "--log", path(name)}, {}, 10000);
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_NE(run.err.find("cannot open the log file " + path(name) + ": " + reason),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ TEST_F(credentials_test, refuses_a_file_others_may_read_or_a_bad_line) {
     EXPECT_FALSE(read_credentials(directory + "/missing", got, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     EXPECT_FALSE(read_credentials(directory, got, error));
+    // A FIFO without a writer is refused at once, not waited on.
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(read_credentials(path, got, error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -263,4 +263,46 @@ TEST_F(profile_test, a_leading_byte_order_mark_is_skipped_and_kept) {
     EXPECT_EQ(get_int("COM", "Port"), 7u);
 }
 
+// A file that is not a regular one, or one past the bound, reads as missing
+// (at once: a FIFO without a writer must not block the read), says why, and
+// is never written over.
+TEST_F(profile_test, a_fifo_or_an_oversized_file_is_refused_and_kept) {
+    struct row {
+        const char* name;
+        const char* reason;
+    };
+    const row rows[] = {{"fifo", "not a regular file"},
+                        {"large", "larger than 1 MB"},
+                        {"bound", nullptr},
+                        {"directory", "not a regular file"}};
+    const std::string large = "[COM]\nPort=3\n;" + std::string(PROFILE_MAX_BYTES, 'x') + "\n";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(dir + "/TEST.INI");
+        const std::string name = r.name;
+        if (name == "fifo") {
+            ASSERT_EQ(mkfifo((dir + "/TEST.INI").c_str(), 0600), 0);
+        } else if (name == "directory") {
+            fs::create_directory(dir + "/TEST.INI");
+        } else {
+            put(name == "large" ? large : large.substr(large.size() - PROFILE_MAX_BYTES));
+        }
+        const std::string problem = profile_file_problem("TEST.INI");
+        if (r.reason == nullptr) {
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        EXPECT_EQ(problem, dir + "/TEST.INI: " + r.reason);
+        EXPECT_EQ(get_int("COM", "Port"), 7u);
+        std::string reason;
+        EXPECT_FALSE(write_private_profile_string("COM", "Port", "4", "TEST.INI", reason));
+        EXPECT_EQ(reason, problem);
+        const fs::file_type kept = fs::symlink_status(dir + "/TEST.INI").type();
+        EXPECT_EQ(kept, name == "fifo"        ? fs::file_type::fifo
+                        : name == "directory" ? fs::file_type::directory
+                                              : fs::file_type::regular);
+    }
+    EXPECT_EQ(profile_file_problem("MISSING.INI"), "");
+}
+
 }  // namespace

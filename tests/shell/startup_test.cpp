@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "displays/display_windows.h"
 #include "intake/reception.h"
 #include "platform/window_table.h"
@@ -58,6 +60,35 @@ TEST_F(startup, the_panel_starts_with_off_as_its_only_mark) {
     EXPECT_EQ(displays.frame_base, 384);
     EXPECT_EQ(displays.message_type, 0);
     EXPECT_EQ(windows.message_window, 0);
+}
+
+// A settings file the program cannot take (far too large, or a FIFO that
+// would block the start) is reported once, and the program runs on its
+// defaults: the panel where a missing file puts it.
+class unreadable_settings : public zanvik_run {
+protected:
+    void expect_reported_and_defaults_used(const std::string& reason) {
+        start();
+        ASSERT_EQ(host.message_boxes.size(), 1u);
+        EXPECT_EQ(host.message_boxes[0].text,
+                  "Unable to read the settings: the defaults are used.\n" + path + ": " + reason);
+        EXPECT_EQ(host.message_boxes[0].caption, "Settings");
+        EXPECT_EQ(bounds_of(windows.control_panel).left, 10);
+        user::click(windows.control_panel, PANEL_TEMP_BOX);
+        host.pump();
+        EXPECT_NE(windows.temperature_window, 0);
+    }
+    std::string path = (config_dir / "ZANVIK.INI").string();
+};
+
+TEST_F(unreadable_settings, a_file_of_megabytes) {
+    std::ofstream(path) << "[Windows]\nCom Left=200\nCom Top=200\n;" << std::string(2 << 20, 'x');
+    expect_reported_and_defaults_used("larger than 1 MB");
+}
+
+TEST_F(unreadable_settings, a_fifo) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    expect_reported_and_defaults_used("not a regular file");
 }
 
 // The port opens inside the panel's initialisation: its failure is on the

@@ -13,6 +13,7 @@
 #include "common/block.h"
 #include "decode_report.h"
 #include "net/mqtt_link.h"
+#include "platform/file_system.h"
 #include "publish/publish_window.h"
 #include "records/record_text.h"
 
@@ -203,9 +204,11 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         return 1;
     }
     collector run{options, out, err, nullptr, block_merger(), {}, false, false};
-    run.log = std::fopen(options.log_file.c_str(), "ab");
+    // Only a regular file: a FIFO would block here, or swallow the blocks.
+    run.log = open_regular_file(options.log_file, file_access::append);
     if (run.log == nullptr) {
-        report(err, "cannot open the log file " + options.log_file + ": " + std::strerror(errno));
+        report(err, "cannot open the log file " + options.log_file + ": " +
+                        open_regular_file_error(errno));
         return 1;
     }
     stop_signal stop;

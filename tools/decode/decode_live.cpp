@@ -17,6 +17,7 @@
 #include "decode_report.h"
 #include "decode_session.h"
 #include "intake/routed_block_hook.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
@@ -168,7 +169,7 @@ void run_loop(live_run& run) {
 bool start_log(const std::string& path, std::FILE* err, std::string& error) {
     std::uint64_t cut_bytes = 0;
     if (!open_log_file(path, cut_bytes)) {
-        error = "cannot open the log file " + path + ": " + std::strerror(errno);
+        error = "cannot open the log file " + path + ": " + open_regular_file_error(errno);
         return false;
     }
     if (cut_bytes > 0) {
