@@ -61,6 +61,9 @@ lresult control_panel_proc(hwnd window, unsigned message, wparam wp, lparam lp) 
         case WM_DROPFILES:
             on_panel_drop(window, wp);
             return 1;
+        case PANEL_PLAY_START_FILE:
+            on_panel_play_start_file();
+            return 1;
         case WM_DESTROY:
             clear_window_handle(windows.control_panel, window);
             return 1;

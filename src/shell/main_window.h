@@ -1,6 +1,8 @@
 // Start-up, the main window and the message loop.
 #pragma once
 
+#include <string>
+
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
@@ -14,6 +16,8 @@ constexpr int MAIN_WINDOW_HEIGHT = 200;
 struct shell_state {
     // Dialog 1, held while the control panel exists; null once released.
     const dialog_template* panel_template = nullptr;
+    // The command line's file, from the start until the panel plays it.
+    std::string start_file;
 };
 extern shell_state shell;
 

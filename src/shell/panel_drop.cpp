@@ -2,9 +2,11 @@
 // through "Playback" would.
 #include "common/app_windows.h"
 #include "common/bwcc.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "recording/playback.h"
+#include "shell/main_window.h"
 #include "shell/panel_handlers.h"
 
 namespace {
@@ -36,6 +38,15 @@ void on_panel_drop(hwnd panel, wparam drop) {
 
 void play_file_at_start(const std::string& path) {
     if (windows.control_panel != 0) {
-        post_file_drop(windows.control_panel, {path});
+        shell.start_file = path;
+        post_message(windows.control_panel, PANEL_PLAY_START_FILE, 0, 0);
+    }
+}
+
+void on_panel_play_start_file() {
+    const std::string path = std::move(shell.start_file);
+    shell.start_file.clear();
+    if (!path.empty()) {
+        open_playback_file(path);
     }
 }

@@ -68,6 +68,23 @@ TEST_F(file_at_start, plays_the_file_once_the_loop_runs_as_a_drop_would) {
     EXPECT_FALSE(modem->dtr());  // playback holds the port
 }
 
+// A deep working directory gives long absolute paths: the drop's 100-byte
+// buffer is no limit for a file named on the command line.
+TEST_F(file_at_start, a_path_longer_than_a_drop_takes_plays) {
+    const std::filesystem::path deep =
+        config_dir / std::string(200, 'd') / std::string(200, 'e') / std::string(200, 'f');
+    std::filesystem::create_directories(deep);
+    const std::string path = (deep / "T260101.DAT").string();
+    std::ofstream(path, std::ios::binary) << std::string(2 * DATA_BLOCK_SIZE, 'K');
+    start();
+    play_file_at_start(path);
+    host.pump();
+    EXPECT_TRUE(host.message_boxes.empty());
+    ASSERT_NE(windows.playback_window, 0);
+    EXPECT_NE(recording.playback_file, nullptr);
+    EXPECT_EQ(get_dlg_item_text(windows.playback_window, PLAYBACK_NAME_FIELD), "T260101.DAT");
+}
+
 TEST_F(file_at_start, a_file_that_cannot_be_played_gives_the_drop_messages) {
     struct row {
         std::string path;
@@ -76,8 +93,7 @@ TEST_F(file_at_start, a_file_that_cannot_be_played_gives_the_drop_messages) {
     };
     const row rows[] = {
         {(config_dir / "missing.DAT").string(), "Unable to open the playback file.", "File Error"},
-        {"/" + std::string(120, 'a') + ".DAT",
-         "The path/filename is larger than the Brevok buffer.", "File Selection"},
+        {"/" + std::string(120, 'a') + ".DAT", "Unable to open the playback file.", "File Error"},
     };
     start();
     for (const row& r : rows) {
