@@ -1,5 +1,8 @@
 // Bad input: one line on standard error naming the problem, exit status 1,
 // or 2 for usage errors; nothing made or changed on the way.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -88,6 +91,44 @@ TEST(decode_errors, a_missing_input_makes_no_output_file) {
         run_program("zanvik-decode", {directory + "/missing.DAT", "-o", directory + "/out.csv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(directory + "/out.csv"));
+    std::filesystem::remove_all(directory);
+}
+
+// An output that fails part way (here at a file-size limit, as on a full
+// disk) leaves no partial file, and an older output as it was.
+TEST(decode_errors, an_output_that_fails_leaves_no_partial_file) {
+    const std::string directory = make_temp_directory();
+    const std::string log = modem_log(directory, 200);
+    const std::string output = directory + "/out.csv";
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier output" : "a new output");
+        if (earlier) {
+            write_file(output, "earlier output\n");
+        }
+        rlimit old_limit{};
+        ::getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit limit = old_limit;
+        limit.rlim_cur = 4096;
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const program_result run = run_program("zanvik-decode", {log, "-o", output});
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::exists(output), earlier);
+        if (earlier) {
+            EXPECT_EQ(read_file(output), "earlier output\n");
+        }
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) {
+            ++files;
+        }
+        EXPECT_EQ(files, earlier ? 2u : 1u) << "a temporary file was left";
+    }
+    // Without the limit the same run writes the whole output.
+    EXPECT_EQ(run_program("zanvik-decode", {log, "-o", output}).status, 0);
+    EXPECT_GT(read_file(output).size(), 4096u);
     std::filesystem::remove_all(directory);
 }
 

@@ -131,6 +131,9 @@ TEST(decode_options, empty_and_out_of_range_values_are_refused) {
         {{"--live", "COM2", "--speed", "65536"}, "--speed must be a baud rate"},
         {{"--live", "COM2", "--blocks", "-1"}, "--blocks must be a positive number"},
         {{"F", "--graph", "Spin", "--size", "0x5"}, "--size must be WIDTHxHEIGHT"},
+        {{"F", "--graph", "Spin", "--size", "16385x10"}, "--size is at most 16384x16384 pixels"},
+        {{"F", "--graph", "Spin", "--size", "10x99999999999"}, "--size must be WIDTHxHEIGHT"},
+        {{"F", "--graph", "Spin", "--size", "10x2147483647"}, "--size is at most 16384x16384"},
     };
     for (const combination& c : cases) {
         SCOPED_TRACE(c.refusal);

@@ -282,6 +282,7 @@ TEST_F(graph_decode_test, errors_are_one_line_on_standard_error) {
         {{"--png", "x.png"}, 2, "--png OUT goes with --graph ENTRY only"},
         {{"--list-graphs", "--graph", "Spin"}, 2, "not both"},
         {{"--graph", "Spin", "--size", "20"}, 2, "WIDTHxHEIGHT"},
+        {{"--graph", "Spin", "--size", "20000x20000"}, 2, "at most 16384x16384 pixels"},
         {{"--graph", "Spin", "--auto-scale", "maybe"}, 2, "on or off"},
     };
     for (const error_case& c : cases) {

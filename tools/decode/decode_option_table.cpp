@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 
 #include "recording/block_filters.h"
 
@@ -145,12 +146,22 @@ bool set_rate(decode_options& o, std::string_view v, std::string& error) {
     return true;
 }
 
+// A picture of 16384 by 16384 pixels already takes 1 GB: larger sizes are
+// refused before any memory is asked for.
+constexpr int MAX_PICTURE_SIDE = 16384;
+
 bool set_size(decode_options& o, std::string_view v, std::string& error) {
     const std::size_t x = v.find('x');
     decode_options::size size{};
-    if (x == std::string_view::npos || !parse_number(v.substr(0, x), 1, 16384, size.width) ||
-        !parse_number(v.substr(x + 1), 1, 16384, size.height)) {
+    if (x == std::string_view::npos ||
+        !parse_number(v.substr(0, x), 1, std::numeric_limits<int>::max(), size.width) ||
+        !parse_number(v.substr(x + 1), 1, std::numeric_limits<int>::max(), size.height)) {
         error = "--size must be WIDTHxHEIGHT in pixels, not " + quoted(v);
+        return false;
+    }
+    if (size.width > MAX_PICTURE_SIDE || size.height > MAX_PICTURE_SIDE) {
+        const std::string side = std::to_string(MAX_PICTURE_SIDE);
+        error = "--size is at most " + side + "x" + side + " pixels, not " + quoted(v);
         return false;
     }
     o.graph_size = size;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "decode_ports.h"
 #include "decode_report.h"
 #include "platform/open_file.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -56,6 +58,72 @@ int run(const decode_options& options, std::FILE* out) {
     return options.live() ? decode_live(options, out, stderr) : decode_file(options, out, stderr);
 }
 
+// A run over a regular input file writes its output whole: to a temporary
+// file beside it, renamed over it only when the run succeeded, so a failure
+// leaves no partial file and an older output as it was; the run can be made
+// again. A live run, or one reading a pipe or a device, writes as it goes:
+// its input cannot be read twice, so what was decoded before a failure is
+// kept (and a live run's lines are wanted while it runs). An output that is
+// not a regular file (/dev/null, a FIFO) cannot be replaced either.
+bool whole_output(const decode_options& options) {
+    struct stat output {};
+    struct stat input {};
+    const bool replaceable =
+        ::stat(options.output_file.c_str(), &output) != 0 || S_ISREG(output.st_mode);
+    return replaceable && !options.live() && !options.collect() && options.input_file != "-" &&
+           ::stat(options.input_file.c_str(), &input) == 0 && S_ISREG(input.st_mode);
+}
+
+int run_into_stream(const decode_options& options) {
+    std::FILE* out = std::fopen(options.output_file.c_str(), "wb");
+    if (out == nullptr) {
+        report(stderr,
+               "cannot open the output " + options.output_file + ": " + std::strerror(errno));
+        return 1;
+    }
+    const int status = run(options, out);
+    if (std::fclose(out) != 0 && status == 0) {
+        report(stderr,
+               "cannot write the output " + options.output_file + ": " + std::strerror(errno));
+        return 1;
+    }
+    return status;
+}
+
+int run_into_whole_file(const decode_options& options) {
+    // A link to the output stays a link: the file it names is replaced.
+    std::string target = options.output_file;
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    int status = 0;
+    bool made = false;
+    std::string error;
+    const bool written = write_whole_file(
+        target,
+        [&](const std::string& temporary, std::string& fill_error) {
+            made = true;
+            std::FILE* out = std::fopen(temporary.c_str(), "wb");
+            if (out == nullptr) {
+                fill_error = std::strerror(errno);
+                return false;
+            }
+            status = run(options, out);
+            if (std::fclose(out) != 0 && status == 0) {
+                fill_error = std::strerror(errno);
+            }
+            return status == 0 && fill_error.empty();
+        },
+        error);
+    if (!written && status == 0) {
+        report(stderr, std::string(made ? "cannot write" : "cannot open") + " the output " +
+                           options.output_file + ": " + error);
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int run_decode(int argc, const char* const* argv) {
@@ -88,17 +156,5 @@ int run_decode(int argc, const char* const* argv) {
          ::access(options.input_file.c_str(), R_OK) != 0)) {
         return run(options, stdout);
     }
-    std::FILE* out = std::fopen(options.output_file.c_str(), "wb");
-    if (out == nullptr) {
-        report(stderr,
-               "cannot open the output " + options.output_file + ": " + std::strerror(errno));
-        return 1;
-    }
-    const int status = run(options, out);
-    if (std::fclose(out) != 0 && status == 0) {
-        report(stderr,
-               "cannot write the output " + options.output_file + ": " + std::strerror(errno));
-        return 1;
-    }
-    return status;
+    return whole_output(options) ? run_into_whole_file(options) : run_into_stream(options);
 }
