@@ -73,11 +73,15 @@ void cut_partial_block(std::FILE* file) {
 }
 
 // A full disk, a file size limit or a vanished drive: cut back to the last
-// whole block, say so and stop, keeping every block written.
-void on_write_failure() {
+// whole block, say so and why (the write's errno) and stop, keeping every
+// block written.
+void on_write_failure(int error) {
     cut_partial_block(recording.log_file);
-    bwcc_message_box(windows.control_panel, "Unable to write to the log file.", "Logging Error",
-                     MB_ICONEXCLAMATION);
+    std::string text = "Unable to write to the log file.";
+    if (error != 0) {
+        text += std::string("\n") + std::strerror(error);
+    }
+    bwcc_message_box(windows.control_panel, text, "Logging Error", MB_ICONEXCLAMATION);
     stop_logging();
 }
 
@@ -176,7 +180,7 @@ void log_block() {
     // so a crash loses no completed block, a playback of this file sees every
     // block so far, and no buffered rest of a failed block is written later.
     if (std::fwrite(intake.rx_block, DATA_BLOCK_SIZE, 1, recording.log_file) != 1) {
-        on_write_failure();
+        on_write_failure(errno);
         return;
     }
     ++recording.logged_block_count;

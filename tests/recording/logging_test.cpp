@@ -20,6 +20,7 @@
 #include "resources/logging_ids.h"
 #include "resources/playback_ids.h"
 #include "shell/control_panel.h"
+#include "support/full_disk.h"
 
 namespace recording_test {
 namespace {
@@ -103,7 +104,7 @@ protected:
         signal(SIGXFSZ, previous_handler);
 
         ASSERT_EQ(host.message_boxes.size(), 1u);
-        EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.");
+        EXPECT_EQ(host.message_boxes[0].text, "Unable to write to the log file.\nFile too large");
         EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
         EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
         EXPECT_EQ(recording.log_file, nullptr);
@@ -441,6 +442,28 @@ TEST_F(logging, a_write_failing_at_a_size_limit_leaves_whole_blocks_only) {
 
 TEST_F(logging, a_write_cut_short_by_a_size_limit_is_cut_back_to_whole_blocks) {
     log_under_size_limit(2 * 512 + 272);
+}
+
+// A full disk: the message's second line says so, and the blocks written
+// before stay in the file.
+TEST_F(logging, a_full_disk_is_named_as_the_reason) {
+    start();
+    fs::create_directory(temp / "disk");
+    full_disk disk(temp / "disk");
+    start_logging_into("disk/FULL.DAT");
+    ASSERT_TRUE(host.message_boxes.empty());
+    receive_block(make_block('Q', 1));
+    disk.fill();
+    // The file's last page of the disk may still take a few blocks.
+    for (int i = 0; i < 16 && host.message_boxes.empty(); ++i) {
+        receive_block(make_block('M', 2));
+    }
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text,
+              std::string("Unable to write to the log file.\n") +
+                  (disk.real() ? "No space left on device" : "File too large"));
+    EXPECT_EQ(size_of("disk/FULL.DAT"), recording.logged_block_count * 512u);
+    EXPECT_EQ(recording.log_file, nullptr);
 }
 
 // A partial block at the end of a file (from a program that died mid-write)

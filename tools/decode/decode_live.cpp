@@ -236,8 +236,14 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     stop_stop_signals();
     int status = 0;
     for (const recorded_message_box& box : boxes) {
-        const std::string reason = run.log_errno != 0 ? std::strerror(run.log_errno) : "";
-        report(err, box.caption + ": " + box.text + (reason.empty() ? "" : " (" + reason + ")"));
+        // One line: the box's second line, its reason, goes in brackets.
+        const std::size_t line_end = box.text.find('\n');
+        std::string reason = run.log_errno != 0 ? std::strerror(run.log_errno) : "";
+        if (line_end != std::string::npos) {
+            reason = box.text.substr(line_end + 1);
+        }
+        report(err, box.caption + ": " + box.text.substr(0, line_end) +
+                        (reason.empty() ? "" : " (" + reason + ")"));
         status = 1;
     }
     if (!writer.finish() || run.write_failed) {
