@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/block.h"
 #include "decode_support.h"
 
 namespace {
@@ -131,6 +132,23 @@ TEST_F(decode_stream_test, dev_zero_is_read_sequentially) {
     ::close(tool.out);
     tool.out = -1;
     EXPECT_EQ(wait_program(tool), 1);
+}
+
+// A /proc file reports a size of 0 and yet holds bytes: it is read to its end
+// as a stream (here the run's own environment, padded to some blocks), and a
+// graph, which reads its file twice, refuses it saying why.
+TEST_F(decode_stream_test, a_file_of_no_reported_size_is_read_to_its_end) {
+    const std::string pad = "ZANVIK_PAD=" + std::string(4 * DATA_BLOCK_SIZE, 'Q');
+    const program_result run =
+        run_program("zanvik-decode", {"--format", "jsonl", "/proc/self/environ"}, {pad});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(split_lines(run.out).size(), 4u) << run.err;
+    const program_result graph =
+        run_program("zanvik-decode", {"/proc/self/environ", "--graph", "Spin"}, {pad});
+    EXPECT_EQ(graph.status, 1);
+    EXPECT_NE(graph.err.find("/proc/self/environ reports a size of 0 but is not empty"),
+              std::string::npos)
+        << graph.err;
 }
 
 }  // namespace

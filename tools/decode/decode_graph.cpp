@@ -181,6 +181,11 @@ int decode_graph(const decode_options& options, std::FILE* out, std::FILE* err) 
     }
     const bool regular = input.regular;
     close_decode_input(input);
+    if (input.unsized) {
+        report(err, "graphs are read from a file of known size: " + input.name +
+                        " reports a size of 0 but is not empty");
+        return 1;
+    }
     if (!regular) {
         report(err, "graphs are read from a file: " + input.name + " cannot be read twice");
         return 1;

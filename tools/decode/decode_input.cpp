@@ -30,6 +30,12 @@ bool open_decode_input(const std::string& path, decode_input& input, std::string
     }
     input.regular = S_ISREG(info.st_mode) && !standard_input;
     input.size = static_cast<std::uint64_t>(info.st_size);
+    // A byte where the size says there is none: read as a stream, to its end.
+    char probe = 0;
+    if (input.regular && input.size == 0 && ::pread(input.fd, &probe, 1, 0) == 1) {
+        input.regular = false;
+        input.unsized = true;
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 // A regular file named by a path is played back through the playback file;
 // anything else (a pipe, a FIFO, standard input, a device) is read
 // sequentially to its end, since it can be neither measured nor read twice.
+// So is a regular file that reports a size of 0 yet holds bytes (a /proc or
+// FUSE file): its size says nothing of its length.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@ struct decode_input {
     bool owned = false;      // closed at the end (standard input is not)
     bool regular = false;    // a regular file named by a path
     std::uint64_t size = 0;  // a regular file's size
+    bool unsized = false;    // a regular file of no reported size that is not empty
 };
 
 // Opens the input (a FIFO waits for its writer, as any reader does). False
