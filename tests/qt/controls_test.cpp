@@ -219,6 +219,24 @@ TEST_F(qt_controls, added_entries_are_inserted_without_rebuilding_the_list) {
     }
 }
 
+// Each entry stays one line: a control byte (a WOD label's line feed) shows
+// as a box, as statics show it.
+TEST_F(qt_controls, an_entry_with_a_control_byte_stays_one_line) {
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    ASSERT_NE(list, nullptr);
+    for (const char* entry : {"WOD Ch 034 [A\nB]", "WOD Ch 034 [\x1b[31m]"}) {
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
+    }
+    ASSERT_EQ(list->count(), 2);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        shown << list->item(i)->text();
+    }
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [A\u25AFB]")))
+        << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [\u25AF[31m]")));
+}
+
 TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
     hwnd box = get_dlg_item(dialog, KINDS_AUTO_CHECK);
     enable_window(box, false);
@@ -264,6 +282,34 @@ TEST_F(qt_controls, picture_buttons_draw_their_faces) {
     EXPECT_TRUE(dark_at(pause, 0.33, 0.5));  // two bars with a gap between
     EXPECT_FALSE(dark_at(pause, 0.5, 0.5));
     EXPECT_TRUE(dark_at(pause, 0.67, 0.5));
+}
+
+// "Cancel" beside its cross keeps clear of the button's edge: no text pixel
+// in the columns between the bevel and the focus mark, on buttons of every
+// width near the label's own, at 96 dpi and with the larger type of 120 dpi.
+TEST_F(qt_controls, a_face_label_keeps_clear_of_the_button_edge) {
+    const int type = QFontInfo(button(2)->font()).pixelSize();
+    for (double scale : {1.0, 1.25}) {
+        QFont font = button(2)->font();
+        font.setPixelSize(static_cast<int>(type * scale));
+        const int label = QFontMetrics(font).horizontalAdvance(QStringLiteral("Cancel"));
+        const int height = static_cast<int>(20 * 1.75 * scale);
+        for (int width = label; width < label + height + 20; ++width) {
+            QImage image(width, height, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setFont(font);
+            draw_button_face(painter, image.rect(), IDCANCEL, QStringLiteral("Cancel"),
+                             face_state{});
+            painter.end();
+            int near_edge = 0;
+            for (int y = 3; y < height - 3; ++y) {
+                for (int x = width - 5; x < width - 2; ++x) {
+                    near_edge += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(near_edge, 0) << "at " << scale * 96 << " dpi, " << width << "x" << height;
+        }
+    }
 }
 
 TEST_F(qt_controls, a_face_shows_pressed_focused_and_disabled_looks) {
