@@ -297,7 +297,7 @@ bool check_collect(const decode_options& o, std::string& error) {
 }
 
 bool check_publish(const decode_options& o, std::string& error) {
-    if (!o.publish() && (!o.station.empty() || o.rate ||
+    if (!o.publish() && ((!o.station.empty() && !o.archive) || o.rate ||
                          (!o.collect() && (!o.credentials.empty() || !o.ca_file.empty())))) {
         error = "--station, --rate, --credentials and --ca-file go with --publish";
         return false;
@@ -369,11 +369,12 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
         const std::string_view argument = argv[i];
         // "-" alone is standard input, a FILE like any other.
         if (options_ended || argument.empty() || argument[0] != '-' || argument == "-") {
-            if (!options.input_file.empty()) {
-                error = "more than one FILE given";
-                return false;
+            if (options.archive && options.archive_db.empty() && options.input_files.empty() &&
+                looks_like_archive(argument)) {
+                options.archive_db = argument;
+                continue;
             }
-            options.input_file = argument;
+            options.input_files.emplace_back(argument);
             continue;
         }
         if (argument == "--") {
@@ -383,7 +384,27 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
         // Both "--format csv" and "--format=csv" are accepted.
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
+        bool archive_takes_value = false;
         const option_row* row = find_option(name);
+        if (row == nullptr && archive_option_takes_value(name, archive_takes_value)) {
+            std::string_view value;
+            if (archive_takes_value) {
+                if (equals != std::string_view::npos) {
+                    value = argument.substr(equals + 1);
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    error = std::string(name) + " needs a value";
+                    return false;
+                }
+            } else if (equals != std::string_view::npos) {
+                value = argument.substr(equals + 1);  // --archive=DB
+            }
+            if (!set_archive_option(options, name, value, error)) {
+                return false;
+            }
+            continue;
+        }
         if (row == nullptr) {
             error = "unknown option " + std::string(name);
             return false;
@@ -406,7 +427,20 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             return false;
         }
     }
+    if (!options.input_files.empty()) {
+        options.input_file = options.input_files.front();
+    }
     if (options.help || options.version || options.list_ports) {
+        return true;
+    }
+    if (options.input_files.size() > 1 && !options.archive) {
+        error = "more than one FILE given";
+        return false;
+    }
+    if (!check_archive_options(options, error)) {
+        return false;
+    }
+    if (options.archive && !options.live() && !options.collect()) {
         return true;
     }
     return check_mode(options, error);
