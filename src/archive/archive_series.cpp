@@ -1,7 +1,7 @@
 #include "archive/archive_series.h"
 
-#include <cmath>
 #include <strings.h>
+#include <cmath>
 
 #include "graph/wod_channels.h"
 #include "records/record_fields.h"

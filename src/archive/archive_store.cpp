@@ -12,9 +12,23 @@
 
 namespace {
 
-// Copies of one block at two stations are this close in time: a failed
-// copy's time is derived, its good copy's carried in whole seconds.
-constexpr std::int64_t COPY_WINDOW_MS = 700;
+// Copies of one block at two stations lie this close in time: a failed
+// copy's time is derived from the station's last good housekeeping block,
+// its good copy's carried in whole seconds.
+constexpr std::int64_t COPY_WINDOW_MS = 10'000;
+// A damaged copy differs from its block in at most this many bytes.
+constexpr int MAX_DAMAGED_BYTES = 64;
+
+bool same_block(const std::vector<std::uint8_t>& stored, const std::uint8_t* bytes) {
+    if (stored.size() != BLOCK_SIZE || (stored[0] & ~BAD_CRC_FLAG) != (bytes[0] & ~BAD_CRC_FLAG)) {
+        return false;
+    }
+    int differing = 0;
+    for (std::size_t i = 1; i < BLOCK_SIZE && differing <= MAX_DAMAGED_BYTES; ++i) {
+        differing += stored[i] != bytes[i] ? 1 : 0;
+    }
+    return differing <= MAX_DAMAGED_BYTES;
+}
 // The texts remembered with their rows; bulletins repeat, so few are needed.
 constexpr std::size_t MAX_KNOWN_TEXTS = 4096;
 
@@ -123,7 +137,8 @@ void archive_store::prepare_statements() {
         "INSERT INTO block (time_ms, station, digest, time_derived, type, crc_ok, best, source, "
         "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING "
         "RETURNING id");
-    find_block_ = db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
+    find_block_ =
+        db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
     insert_housekeeping_ =
         db.prepare("INSERT INTO housekeeping (block, field_values, raw) VALUES (?, ?, ?)");
     insert_wod_ =
@@ -131,16 +146,25 @@ void archive_store::prepare_statements() {
     insert_text_ = db.prepare("INSERT INTO text_block (block, text) VALUES (?, ?)");
     insert_body_ = db.prepare("INSERT INTO text (digest, body) VALUES (?, ?) RETURNING id");
     find_body_ = db.prepare("SELECT id, body FROM text WHERE digest = ?");
-    copies_near_ = db.prepare(
-        "SELECT id, crc_ok, best, digest FROM block WHERE time_ms BETWEEN ? AND ? AND "
+    good_copies_ = db.prepare(
+        "SELECT count(*) FROM block WHERE time_ms BETWEEN ? AND ? AND digest = ? AND "
+        "station <> ? AND best = 1");
+    failed_best_ = db.prepare(
+        "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND crc_ok = 0 AND "
+        "best = 1 AND station <> ? AND type = ?");
+    best_near_ = db.prepare(
+        "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND best = 1 AND "
         "station <> ? AND type = ?");
+    copies_near_ = db.prepare(
+        "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND station <> ? AND "
+        "type = ?");
     set_best_ = db.prepare("UPDATE block SET best = ? WHERE id = ?");
     insert_station_ = db.prepare("INSERT INTO station (name) VALUES (?) ON CONFLICT DO NOTHING");
     find_station_ = db.prepare("SELECT id FROM station WHERE name = ?");
     insert_source_ =
         db.prepare("INSERT INTO source (kind, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
     find_source_ = db.prepare("SELECT id FROM source WHERE kind = ? AND name = ?");
-    block_of_ = db.prepare("SELECT time_ms, station, type FROM block WHERE id = ?");
+    block_of_ = db.prepare("SELECT time_ms, station, bytes FROM block WHERE id = ?");
 }
 
 std::int64_t archive_store::station_id(const std::string& name) {
@@ -181,43 +205,53 @@ std::int64_t archive_store::source_id(source_kind kind, const std::string& name)
     return sources_[key] = id;
 }
 
-// The archive's own choice, when the caller has not made one: a good copy
-// is the best unless another station's good copy of the same bytes already
-// is (and then takes the best mark from failed copies around it); a failed
-// copy only when no copy around it is.
+// The archive's own choice, when the caller has not made one. A good copy
+// is the best unless another station's good copy of the same bytes around
+// its time already is, and then takes the mark from the failed copies of
+// it; a failed copy is the best only when no copy of it is.
 bool archive_store::decide_best(const archived_block& block, std::int64_t station,
                                 std::uint64_t digest) {
-    copies_near_->reset();
-    copies_near_->bind_int(1, block.time_ms - COPY_WINDOW_MS);
-    copies_near_->bind_int(2, block.time_ms + COPY_WINDOW_MS);
-    copies_near_->bind_int(3, station);
-    const char type[2] = {block.type(), 0};
-    copies_near_->bind_text(4, type);
-    std::vector<std::int64_t> failed_best;
-    bool best = true;
-    while (copies_near_->step()) {
-        const bool good = copies_near_->column_int(1) != 0;
-        const bool marked = copies_near_->column_int(2) != 0;
-        const auto other = static_cast<std::uint64_t>(copies_near_->column_int(3));
-        if (block.crc_ok()) {
-            if (good && marked && other == digest) {
-                best = false;
-            } else if (!good && marked) {
-                failed_best.push_back(copies_near_->column_int(0));
-            }
-        } else if (marked) {
-            best = false;
+    if (block.crc_ok()) {
+        good_copies_->reset();
+        good_copies_->bind_int(1, block.time_ms - COPY_WINDOW_MS);
+        good_copies_->bind_int(2, block.time_ms + COPY_WINDOW_MS);
+        good_copies_->bind_int(3, static_cast<std::int64_t>(digest));
+        good_copies_->bind_int(4, station);
+        const bool known = good_copies_->step() && good_copies_->column_int(0) > 0;
+        good_copies_->reset();
+        if (known) {
+            return false;
         }
-    }
-    if (best) {
-        for (const std::int64_t id : failed_best) {
+        for (const std::int64_t id : copies_around(failed_best_, block, station)) {
             set_best_->reset();
             set_best_->bind_int(1, 0);
             set_best_->bind_int(2, id);
             set_best_->step();
         }
+        return true;
     }
-    return best;
+    return copies_around(best_near_, block, station).empty();
+}
+
+// The rows `query` finds around the block's time at other stations whose
+// bytes are those of the block, but for a few damaged ones.
+std::vector<std::int64_t> archive_store::copies_around(const std::unique_ptr<sql_statement>& query,
+                                                       const archived_block& block,
+                                                       std::int64_t station) {
+    const char type[2] = {block.type(), 0};
+    query->reset();
+    query->bind_int(1, block.time_ms - COPY_WINDOW_MS);
+    query->bind_int(2, block.time_ms + COPY_WINDOW_MS);
+    query->bind_int(3, station);
+    query->bind_text(4, type);
+    std::vector<std::int64_t> found;
+    while (query->step()) {
+        if (same_block(query->column_blob(1), block.bytes.data())) {
+            found.push_back(query->column_int(0));
+        }
+    }
+    query->reset();
+    return found;
 }
 
 std::int64_t archive_store::text_id(const std::string& body) {
@@ -305,8 +339,8 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     const std::int64_t station = station_id(block.station);
     const std::int64_t source = source_id(block.source, block.source_name);
     const std::int64_t digest = block_digest(block.bytes.data());
-    const bool best = block.best ? *block.best
-                                 : decide_best(block, station, static_cast<std::uint64_t>(digest));
+    const bool best =
+        block.best ? *block.best : decide_best(block, station, static_cast<std::uint64_t>(digest));
     const char type[2] = {block.type(), 0};
     sql_statement& insert = *insert_block_;
     insert.reset();
@@ -365,25 +399,21 @@ void archive_store::mark_best(std::int64_t id) {
     block_of_->reset();
     block_of_->bind_int(1, id);
     if (!block_of_->step()) {
+        block_of_->reset();
         return;
     }
-    const std::int64_t time_ms = block_of_->column_int(0);
+    archived_block block;
+    block.time_ms = block_of_->column_int(0);
     const std::int64_t station = block_of_->column_int(1);
-    const std::string type = block_of_->column_text(2);
+    const std::vector<std::uint8_t> bytes = block_of_->column_blob(2);
     block_of_->reset();
+    if (bytes.size() != BLOCK_SIZE) {
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), block.bytes.begin());
     db_->execute("BEGIN");
     try {
-        copies_near_->reset();
-        copies_near_->bind_int(1, time_ms - COPY_WINDOW_MS);
-        copies_near_->bind_int(2, time_ms + COPY_WINDOW_MS);
-        copies_near_->bind_int(3, station);
-        copies_near_->bind_text(4, type);
-        std::vector<std::int64_t> others;
-        while (copies_near_->step()) {
-            others.push_back(copies_near_->column_int(0));
-        }
-        copies_near_->reset();
-        for (const std::int64_t other : others) {
+        for (const std::int64_t other : copies_around(copies_near_, block, station)) {
             set_best_->reset();
             set_best_->bind_int(1, 0);
             set_best_->bind_int(2, other);

@@ -41,8 +41,9 @@ public:
 
     // Stores the blocks (timed, in stream order) in one transaction.
     add_outcome add_blocks(const std::vector<archived_block>& blocks);
-    // Marks block `id` the best copy of its block, the other stations'
-    // copies around its time of the same type not.
+    // Marks block `id` the best copy of its block, and the other stations'
+    // copies of that block (around its time, the same bytes but for a few
+    // damaged ones) not.
     void mark_best(std::int64_t id);
 
     sql_connection& db() { return *db_; }
@@ -57,6 +58,8 @@ private:
     bool decide_best(const archived_block& block, std::int64_t station, std::uint64_t digest);
     void store_decoded(const archived_block& block, std::int64_t id, std::int64_t station);
     void add_one(const archived_block& block, add_outcome& outcome);
+    std::vector<std::int64_t> copies_around(const std::unique_ptr<sql_statement>& query,
+                                            const archived_block& block, std::int64_t station);
     std::int64_t text_id(const std::string& body);
 
     std::unique_ptr<sql_connection> db_;
@@ -64,9 +67,10 @@ private:
     std::map<std::string, std::int64_t> stations_;
     std::map<std::pair<int, std::string>, std::int64_t> sources_;
     std::map<std::string, std::int64_t> texts_;
-    std::unique_ptr<sql_statement> insert_block_, find_block_, insert_housekeeping_,
-        insert_wod_, insert_text_, copies_near_, set_best_, insert_station_, find_station_,
-        insert_source_, find_source_, block_of_, insert_body_, find_body_;
+    std::unique_ptr<sql_statement> insert_block_, find_block_, insert_housekeeping_, insert_wod_,
+        insert_text_, good_copies_, failed_best_, best_near_, copies_near_, set_best_,
+        insert_station_, find_station_, insert_source_, find_source_, block_of_, insert_body_,
+        find_body_;
     std::unique_ptr<summary_accumulator> summary_;
 };
 

@@ -43,23 +43,23 @@ std::optional<std::int64_t> parse_span(std::string_view text, std::int64_t now_m
     }
     std::int64_t unit = 0;
     switch (text[i]) {
-    case 's':
-        unit = 1000;
-        break;
-    case 'm':
-        unit = 60'000;
-        break;
-    case 'h':
-        unit = 3'600'000;
-        break;
-    case 'd':
-        unit = 86'400'000;
-        break;
-    case 'w':
-        unit = 7 * 86'400'000LL;
-        break;
-    default:
-        return std::nullopt;
+        case 's':
+            unit = 1000;
+            break;
+        case 'm':
+            unit = 60'000;
+            break;
+        case 'h':
+            unit = 3'600'000;
+            break;
+        case 'd':
+            unit = 86'400'000;
+            break;
+        case 'w':
+            unit = 7 * 86'400'000LL;
+            break;
+        default:
+            return std::nullopt;
     }
     return now_ms - count * unit;
 }
@@ -116,8 +116,7 @@ std::string format_archive_time(std::int64_t time_ms) {
         rest += day_ms;
         --days;
     }
-    const std::chrono::year_month_day date{
-        std::chrono::sys_days(std::chrono::days(days))};
+    const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(days))};
     char text[40];
     const int millis = static_cast<int>(rest % 1000);
     const long long seconds = rest / 1000;

@@ -2,12 +2,12 @@
 
 const char* source_kind_name(source_kind kind) {
     switch (kind) {
-    case source_kind::live:
-        return "live";
-    case source_kind::collector:
-        return "collector";
-    case source_kind::file:
-        break;
+        case source_kind::live:
+            return "live";
+        case source_kind::collector:
+            return "collector";
+        case source_kind::file:
+            break;
     }
     return "file";
 }

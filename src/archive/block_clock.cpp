@@ -31,8 +31,8 @@ void block_clock::add(archived_block&& block, std::vector<archived_block>& timed
         anchor_index_ = index;
         while (!held_.empty()) {
             archived_block& early = held_.front();
-            early.time_ms = own - BLOCK_INTERVAL_MS * static_cast<std::int64_t>(
-                                                          index - held_index_.front());
+            early.time_ms =
+                own - BLOCK_INTERVAL_MS * static_cast<std::int64_t>(index - held_index_.front());
             early.time_derived = true;
             timed.push_back(std::move(early));
             held_.pop_front();

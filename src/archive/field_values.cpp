@@ -1,8 +1,8 @@
 #include "archive/field_values.h"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -50,10 +50,12 @@ std::vector<std::uint8_t> encode_field_raw(const std::vector<archived_field>& fi
     }
     std::vector<std::uint8_t> blob;
     for (const archived_field* field : by_slot) {
-        const std::size_t length = field == nullptr ? 0 : std::min<std::size_t>(field->raw.size(), 255);
+        const std::size_t length =
+            field == nullptr ? 0 : std::min<std::size_t>(field->raw.size(), 255);
         blob.push_back(static_cast<std::uint8_t>(length));
         if (length != 0) {
-            blob.insert(blob.end(), field->raw.begin(), field->raw.begin() + static_cast<long>(length));
+            blob.insert(blob.end(), field->raw.begin(),
+                        field->raw.begin() + static_cast<long>(length));
         }
     }
     return blob;

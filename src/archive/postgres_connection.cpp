@@ -136,7 +136,8 @@ public:
         }
         bytes.reserve((length - 2) / 2);
         for (std::size_t i = 2; i + 1 < length; i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(hex_digit(text[i]) * 16 + hex_digit(text[i + 1])));
+            bytes.push_back(
+                static_cast<std::uint8_t>(hex_digit(text[i]) * 16 + hex_digit(text[i + 1])));
         }
         return bytes;
     }
@@ -183,7 +184,8 @@ public:
         if (PQstatus(conn_) != CONNECTION_OK) {
             const std::string message = first_line(PQerrorMessage(conn_));
             PQfinish(conn_);
-            throw sql_error(sql_trouble::lost, "cannot connect to the archive database: " + message);
+            throw sql_error(sql_trouble::lost,
+                            "cannot connect to the archive database: " + message);
         }
         where_ = std::string("PostgreSQL database ") + PQdb(conn_);
         PQclear(PQexec(conn_, "SET client_min_messages = warning"));

@@ -8,20 +8,20 @@ namespace {
 
 sql_trouble trouble_of(int code) {
     switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return sql_trouble::busy;
-    case SQLITE_FULL:
-        return sql_trouble::full;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-        return sql_trouble::read_only;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return sql_trouble::corrupt;
-    default:
-        return sql_trouble::other;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return sql_trouble::busy;
+        case SQLITE_FULL:
+            return sql_trouble::full;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return sql_trouble::read_only;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return sql_trouble::corrupt;
+        default:
+            return sql_trouble::other;
     }
 }
 
@@ -87,18 +87,18 @@ public:
     std::int64_t column_int(int column) override {
         return sqlite3_column_int64(statement_, column);
     }
-    double column_double(int column) override {
-        return sqlite3_column_double(statement_, column);
-    }
+    double column_double(int column) override { return sqlite3_column_double(statement_, column); }
     std::string column_text(int column) override {
         const auto* text = sqlite3_column_text(statement_, column);
-        return text == nullptr ? std::string()
-                               : std::string(reinterpret_cast<const char*>(text),
-                                             static_cast<std::size_t>(
-                                                 sqlite3_column_bytes(statement_, column)));
+        return text == nullptr
+                   ? std::string()
+                   : std::string(
+                         reinterpret_cast<const char*>(text),
+                         static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
     }
     std::vector<std::uint8_t> column_blob(int column) override {
-        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+        const auto* data =
+            static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
         const int size = sqlite3_column_bytes(statement_, column);
         return data == nullptr ? std::vector<std::uint8_t>()
                                : std::vector<std::uint8_t>(data, data + size);

@@ -31,7 +31,8 @@ void rebuild_summary(sql_connection& db) {
     }
     fields->reset();
     const std::size_t slot_count =
-        slots.empty() ? 0 : static_cast<std::size_t>(*std::max_element(slots.begin(), slots.end())) + 1;
+        slots.empty() ? 0
+                      : static_cast<std::size_t>(*std::max_element(slots.begin(), slots.end())) + 1;
     summary_accumulator summary(db);
     const std::unique_ptr<sql_statement> rows = db.prepare(
         "SELECT block.station, block.time_ms, block.bytes, housekeeping.field_values FROM block "

@@ -35,8 +35,8 @@ unsigned sample_count(const std::uint8_t* bytes) {
     if (*start_orbit > *end_orbit) {
         end_orbit = static_cast<std::uint16_t>(*end_orbit + 256);
     }
-    const auto span = static_cast<std::uint16_t>((*end_orbit - *start_orbit) * 256 +
-                                                 (*end_ma - *start_ma));
+    const auto span =
+        static_cast<std::uint16_t>((*end_orbit - *start_orbit) * 256 + (*end_ma - *start_ma));
     const unsigned count = static_cast<std::uint16_t>(span / interval);
     return count < MAX_SAMPLES ? count : MAX_SAMPLES;
 }

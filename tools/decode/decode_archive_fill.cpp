@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "archive/archive_store.h"
+#include "archive/archive_trouble.h"
 #include "archive/block_clock.h"
 #include "decode_archive.h"
 #include "decode_archive_block.h"
@@ -43,7 +44,10 @@ public:
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
         const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-        const auto left = rate > 0 ? static_cast<long long>(static_cast<double>(total_ - std::min(done, total_)) / rate) : 0;
+        const auto left = rate > 0
+                              ? static_cast<long long>(
+                                    static_cast<double>(total_ - std::min(done, total_)) / rate)
+                              : 0;
         std::fprintf(err_, "\r%llu/%llu blocks, %.0f blocks/s, %lld:%02lld left ",
                      static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_),
                      rate, left / 60, left % 60);
@@ -74,9 +78,9 @@ struct fill_counts {
 
 class file_filler {
 public:
-    file_filler(archive_store& store, const std::string& station, fill_progress& progress,
-                std::uint64_t& done)
-        : store_(store), station_(station), progress_(progress), done_(done) {}
+    file_filler(archive_store& store, const std::string& location, const std::string& station,
+                fill_progress& progress, std::uint64_t& done)
+        : store_(store), location_(location), station_(station), progress_(progress), done_(done) {}
 
     // False with a message on a file or database error.
     bool fill(const std::string& path, fill_counts& counts, std::string& error);
@@ -85,6 +89,7 @@ private:
     void store_timed(fill_counts& counts, bool force);
 
     archive_store& store_;
+    std::string location_;
     std::string station_;
     fill_progress& progress_;
     std::uint64_t& done_;
@@ -112,7 +117,8 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
     std::FILE* file = std::fopen(path.c_str(), "rb");
     struct stat info {};
     if (file == nullptr || ::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "cannot read " + path + ": " + (file == nullptr ? std::strerror(errno) : "not a log file");
+        error = "cannot read " + path + ": " +
+                (file == nullptr ? std::strerror(errno) : "not a log file");
         if (file != nullptr) {
             std::fclose(file);
         }
@@ -131,7 +137,8 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
     std::uint8_t bytes[BLOCK_SIZE];
     bool ok = true;
     try {
-        for (std::uint64_t number = 1; std::fread(bytes, 1, BLOCK_SIZE, file) == BLOCK_SIZE; ++number) {
+        for (std::uint64_t number = 1; std::fread(bytes, 1, BLOCK_SIZE, file) == BLOCK_SIZE;
+             ++number) {
             std::memcpy(intake.rx_block, bytes, BLOCK_SIZE);
             recording.playback_position = static_cast<std::uint32_t>(number);
             show_played_block();
@@ -149,7 +156,7 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
         clock.finish(modification_ms(info), timed_);
         store_timed(counts, true);
     } catch (const sql_error& e) {
-        error = store_.db().where() + ": " + e.what();
+        error = archive_trouble_message(location_, e);
         ok = false;
     }
     if (ok && std::ferror(file) != 0) {
@@ -186,16 +193,17 @@ int decode_archive(const decode_options& options, std::FILE* out, std::FILE* err
     if (options.archive_query()) {
         return archive_query(options, out, err);
     }
+    const std::string location = archive_location_of(options);
     std::unique_ptr<archive_store> store;
     try {
-        store = archive_store::open(archive_location_of(options), true);
+        store = archive_store::open(location, true);
     } catch (const sql_error& e) {
-        report(err, std::string("cannot use the archive: ") + e.what());
+        report(err, archive_trouble_message(location, e));
         return 1;
     }
     fill_progress progress(err, total_blocks(options.input_files));
     std::uint64_t done = 0;
-    file_filler filler(*store, archive_station_of(options), progress, done);
+    file_filler filler(*store, location, archive_station_of(options), progress, done);
     int status = 0;
     for (const std::string& file : options.input_files) {
         fill_counts counts;
@@ -205,7 +213,7 @@ int decode_archive(const decode_options& options, std::FILE* out, std::FILE* err
         if (!filled) {
             report(err, error);
             status = 1;
-            if (error.rfind("cannot read ", 0) != 0) {
+            if (error.rfind("cannot read ", 0) != 0 && error.rfind("cannot start ", 0) != 0) {
                 break;  // the archive itself failed: the other files would fail too
             }
             continue;

@@ -43,12 +43,14 @@ bool needs_value(std::string_view name, std::string_view value, std::string& err
 
 // The trend's picture and columns; the archive's queries are one at a time.
 bool check_query(const decode_options& o, std::string& error) {
-    const int queries = (o.trend.empty() ? 0 : 1) + (o.passes ? 1 : 0) + (o.export_file.empty() ? 0 : 1);
+    const int queries =
+        (o.trend.empty() ? 0 : 1) + (o.passes ? 1 : 0) + (o.export_file.empty() ? 0 : 1);
     if (queries > 1) {
         error = "give one of --trend, --passes and --export at a time";
     } else if (!o.input_files.empty() || o.live() || o.collect() || o.publish()) {
-        error = "--trend, --passes and --export read the archive, without FILE, --live, "
-                "--collect or --publish";
+        error =
+            "--trend, --passes and --export read the archive, without FILE, --live, "
+            "--collect or --publish";
     } else if (o.trend.empty() && (!o.png_file.empty() || o.picture_options || o.columns)) {
         error = "--png, --size and --columns go with --trend CHANNEL";
     } else if (!o.png_file.empty() && !o.output_file.empty()) {
@@ -138,8 +140,9 @@ bool check_archive_options(const decode_options& o, std::string& error) {
         return false;
     }
     if (o.filters_given || o.events || o.graphs() || !o.png_file.empty() || o.picture_options) {
-        error = "the archive keeps every block as logged: --types, --good-only, --events and "
-                "the graph options do not go with it";
+        error =
+            "the archive keeps every block as logged: --types, --good-only, --events and "
+            "the graph options do not go with it";
         return false;
     }
     if (o.live() || o.collect()) {
@@ -150,8 +153,9 @@ bool check_archive_options(const decode_options& o, std::string& error) {
         return true;
     }
     if (o.input_files.empty()) {
-        error = "--archive needs log FILEs to back-fill, --live, --collect, --trend, --passes "
-                "or --export";
+        error =
+            "--archive needs log FILEs to back-fill, --live, --collect, --trend, --passes "
+            "or --export";
         return false;
     }
     for (const std::string& file : o.input_files) {
