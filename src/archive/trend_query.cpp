@@ -59,7 +59,10 @@ public:
         statement_ = store.db().prepare(sql);
         if (field) {
             const std::vector<int>& slots = store.field_slots();
-            slot_count_ = slots.empty() ? 0 : static_cast<std::size_t>(*std::max_element(slots.begin(), slots.end())) + 1;
+            slot_count_ =
+                slots.empty()
+                    ? 0
+                    : static_cast<std::size_t>(*std::max_element(slots.begin(), slots.end())) + 1;
         }
         field_ = field;
     }
@@ -136,8 +139,9 @@ std::vector<summary_row> read_level(archive_store& store, const trend_request& r
 // Folds the buckets [first, last) of one level into the column.
 void fold_buckets(const std::vector<summary_row>& rows, std::int64_t first, std::int64_t last,
                   trend_column& column) {
-    auto at = std::lower_bound(rows.begin(), rows.end(), first,
-                               [](const summary_row& row, std::int64_t b) { return row.bucket < b; });
+    auto at =
+        std::lower_bound(rows.begin(), rows.end(), first,
+                         [](const summary_row& row, std::int64_t b) { return row.bucket < b; });
     for (; at != rows.end() && at->bucket < last; ++at) {
         fold(column, at->low, at->high, at->samples);
     }
@@ -204,13 +208,15 @@ bool resolve_trend_series(archive_store& store, const std::string& channel,
         request.series = series->number;
         return true;
     }
-    const int slot = store.field_slots()[static_cast<std::size_t>(series->number - FIELD_SERIES_BASE)];
+    const int slot =
+        store.field_slots()[static_cast<std::size_t>(series->number - FIELD_SERIES_BASE)];
     request.series = FIELD_SERIES_BASE + slot;
     return slot >= 0;
 }
 
 std::optional<std::int64_t> find_station(archive_store& store, const std::string& name) {
-    const std::unique_ptr<sql_statement> query = store.db().prepare("SELECT id FROM station WHERE name = ?");
+    const std::unique_ptr<sql_statement> query =
+        store.db().prepare("SELECT id FROM station WHERE name = ?");
     query->bind_text(1, name);
     if (query->step()) {
         return query->column_int(0);

@@ -23,7 +23,7 @@ struct trend_request {
     std::string name;
     std::string unit;
     std::int64_t from_ms = 0;
-    std::int64_t to_ms = 0;  // exclusive
+    std::int64_t to_ms = 0;               // exclusive
     std::optional<std::int64_t> station;  // a station's row; every station's good copies without
 };
 

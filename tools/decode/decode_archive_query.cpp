@@ -72,14 +72,17 @@ bool find_span(archive_store& store, const decode_options& o, query_span& span,
         }
         const std::optional<std::int64_t> parsed = parse_archive_time(text, now);
         if (!parsed) {
-            error = std::string(name) + " must be an ISO 8601 UTC time (2026-03-01T12:00Z) or a "
-                                        "span back from now (-30d), not \"" + text + "\"";
+            error = std::string(name) +
+                    " must be an ISO 8601 UTC time (2026-03-01T12:00Z) or a "
+                    "span back from now (-30d), not \"" +
+                    text + "\"";
             return false;
         }
         *into = *parsed;
     }
     if (!any && o.from.empty() && o.to.empty()) {
-        error = std::string(o.trend.empty() ? "the archive holds no blocks" : "the archive holds no housekeeping blocks") +
+        error = std::string(o.trend.empty() ? "the archive holds no blocks"
+                                            : "the archive holds no housekeeping blocks") +
                 (o.station.empty() ? std::string() : " of station " + o.station);
         return false;
     }
@@ -114,7 +117,8 @@ std::string csv_text(const std::string& text) {
 void write_samples(archive_store& store, const trend_request& request, output_format format,
                    std::FILE* out) {
     const std::map<std::int64_t, std::string> names = station_names(store);
-    const std::string heading = request.unit.empty() ? request.name : request.name + " [" + request.unit + "]";
+    const std::string heading =
+        request.unit.empty() ? request.name : request.name + " [" + request.unit + "]";
     if (format == output_format::csv) {
         std::fprintf(out, "Time (UTC),Station,%s\n", csv_text(heading).c_str());
     }
@@ -148,15 +152,15 @@ void write_columns(const std::vector<trend_column>& columns, output_format forma
             std::fprintf(out,
                          "{\"start\": \"%s\", \"end\": \"%s\", \"samples\": %lld, \"min\": %s, "
                          "\"max\": %s}\n",
-                         format_archive_time(c.start_ms).c_str(), format_archive_time(c.end_ms).c_str(),
-                         static_cast<long long>(c.samples), gap ? "null" : low.c_str(),
-                         gap ? "null" : high.c_str());
+                         format_archive_time(c.start_ms).c_str(),
+                         format_archive_time(c.end_ms).c_str(), static_cast<long long>(c.samples),
+                         gap ? "null" : low.c_str(), gap ? "null" : high.c_str());
         }
     }
 }
 
-int run_trend(archive_store& store, const decode_options& o, const query_span& span,
-              std::FILE* out, std::FILE* err) {
+int run_trend(archive_store& store, const decode_options& o, const query_span& span, std::FILE* out,
+              std::FILE* err) {
     trend_request request;
     if (!resolve_trend_series(store, o.trend, request)) {
         report(err, "no channel or field " + o.trend +
@@ -191,7 +195,8 @@ void run_passes(archive_store& store, const decode_options& o, const query_span&
     list_passes(store, span.from_ms, span.to_ms, span.station, [&](const archive_pass& p) {
         if (o.format == output_format::csv) {
             std::fprintf(out, "%s,%s,%s,%llu,%llu\n", csv_text(p.station).c_str(),
-                         format_archive_time(p.start_ms).c_str(), format_archive_time(p.end_ms).c_str(),
+                         format_archive_time(p.start_ms).c_str(),
+                         format_archive_time(p.end_ms).c_str(),
                          static_cast<unsigned long long>(p.blocks),
                          static_cast<unsigned long long>(p.failed));
         } else {
@@ -217,20 +222,21 @@ int run_export(archive_store& store, const decode_options& o, const query_span& 
         return 1;
     }
     bool written = true;
-    const std::uint64_t count =
-        export_blocks(store, span.from_ms, span.to_ms, span.station,
-                      [&](const std::vector<std::uint8_t>& bytes) {
-                          written = written && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-                      });
+    const std::uint64_t count = export_blocks(
+        store, span.from_ms, span.to_ms, span.station, [&](const std::vector<std::uint8_t>& bytes) {
+            written = written && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        });
     written = std::fflush(file) == 0 && written;
     const int write_error = errno;
     written = std::fclose(file) == 0 && written;
     if (!written || std::rename(partial.c_str(), o.export_file.c_str()) != 0) {
-        report(err, "cannot write " + o.export_file + ": " + std::strerror(written ? errno : write_error));
+        report(err, "cannot write " + o.export_file + ": " +
+                        std::strerror(written ? errno : write_error));
         std::remove(partial.c_str());
         return 1;
     }
-    std::fprintf(out, "%s: %llu blocks\n", o.export_file.c_str(), static_cast<unsigned long long>(count));
+    std::fprintf(out, "%s: %llu blocks\n", o.export_file.c_str(),
+                 static_cast<unsigned long long>(count));
     return 0;
 }
 
