@@ -1,5 +1,5 @@
-// The archive's options: --archive [DB] and the trend, passes and export
-// queries. Kept beside the option table so that the table stays one list.
+// The archive's rules beyond the option table: which of its queries go
+// together, and what a back-fill takes.
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -7,16 +7,6 @@
 #include "decode_options.h"
 
 namespace {
-
-struct archive_option {
-    const char* name;
-    bool takes_value;
-};
-
-constexpr archive_option archive_options[] = {
-    {"--archive", false}, {"--trend", true},  {"--from", true},    {"--to", true},
-    {"--passes", false},  {"--export", true}, {"--columns", true},
-};
 
 bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -31,14 +21,6 @@ bool is_sqlite_file(std::string_view path) {
     const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
     std::fclose(file);
     return read && std::memcmp(header, "SQLite format 3", 16) == 0;
-}
-
-bool needs_value(std::string_view name, std::string_view value, std::string& error) {
-    if (value.empty()) {
-        error = std::string(name) + " needs a value";
-        return false;
-    }
-    return true;
 }
 
 // The trend's picture and columns; the archive's queries are one at a time.
@@ -64,58 +46,6 @@ bool check_query(const decode_options& o, std::string& error) {
 }
 
 }  // namespace
-
-bool archive_option_takes_value(std::string_view name, bool& takes_value) {
-    for (const archive_option& row : archive_options) {
-        if (name == row.name) {
-            takes_value = row.takes_value;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool set_archive_option(decode_options& o, std::string_view name, std::string_view value,
-                        std::string& error) {
-    if (name == "--archive") {
-        o.archive = true;
-        if (!value.empty()) {
-            o.archive_db = value;
-        }
-        return true;
-    }
-    if (name == "--passes") {
-        o.passes = true;
-        return true;
-    }
-    if (!needs_value(name, value, error)) {
-        return false;
-    }
-    if (name == "--trend") {
-        o.trend = value;
-    } else if (name == "--from") {
-        o.from = value;
-    } else if (name == "--to") {
-        o.to = value;
-    } else if (name == "--export") {
-        o.export_file = value;
-    } else if (name == "--columns") {
-        unsigned columns = 0;
-        for (const char c : value) {
-            if (c < '0' || c > '9' || columns > 100000) {
-                error = "--columns must be a number of columns, not \"" + std::string(value) + "\"";
-                return false;
-            }
-            columns = columns * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (columns == 0 || columns > 100000) {
-            error = "--columns must be from 1 to 100000, not \"" + std::string(value) + "\"";
-            return false;
-        }
-        o.columns = columns;
-    }
-    return true;
-}
 
 bool looks_like_archive(std::string_view argument) {
     return argument.rfind("postgresql://", 0) == 0 || argument.rfind("postgres://", 0) == 0 ||

@@ -62,12 +62,10 @@ struct decode_options {
 bool parse_decode_options(int argc, const char* const* argv, decode_options& options,
                           std::string& error);
 
-const char* decode_help_text();
+// --help, from the option table.
+std::string decode_help_text();
 
-// decode_archive_options.cpp: the archive's options and their checks.
-bool set_archive_option(decode_options& options, std::string_view name, std::string_view value,
-                        std::string& error);
-bool archive_option_takes_value(std::string_view name, bool& takes_value);
+// decode_archive_options.cpp: the archive's rules beyond the option table.
 // A FILE argument that names the archive: a postgresql:// URL, a name
 // ending in .sqlite, .sqlite3 or .db, or an SQLite file.
 bool looks_like_archive(std::string_view argument);
