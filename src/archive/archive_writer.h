@@ -1,0 +1,57 @@
+// Archiving while blocks arrive, off the thread that receives them.
+//
+// add() only queues the block (the caller has routed and logged it first;
+// the log stays the record of truth). A worker thread of its own times the
+// blocks (block_clock.h) and stores them in one transaction a second, so a
+// kill or power loss costs at most the last second. When the archive cannot
+// be written (a full disk, a lock, a read-only or damaged file, a server
+// gone, a newer schema) the worker says so once, keeps the blocks queued
+// (up to MAX_WAITING, the oldest dropped and counted beyond that), tries
+// again every few seconds and carries on where it stopped.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "archive/archived_block.h"
+
+struct archive_writer_status {
+    bool failing = false;
+    std::string message;          // the trouble while failing, else ""
+    std::uint64_t stored = 0;     // blocks added to the archive so far
+    std::uint64_t waiting = 0;    // queued, not yet stored
+    std::uint64_t dropped = 0;    // lost from a full queue while failing
+    std::uint64_t changes = 0;    // counts each change of `failing`
+};
+
+class archive_writer {
+public:
+    static constexpr std::size_t MAX_WAITING = 20000;
+
+    explicit archive_writer(std::string location);
+    ~archive_writer();  // stores what it can within a few seconds, then stops
+    archive_writer(const archive_writer&) = delete;
+    archive_writer& operator=(const archive_writer&) = delete;
+
+    // Queues one block in arrival order; its time_ms is its reception time.
+    void add(archived_block&& block);
+    archive_writer_status status() const;
+    // The collector marks copies itself: a block given with `best` set.
+    const std::string& location() const { return location_; }
+
+private:
+    void run();
+
+    std::string location_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<archived_block> queue_;
+    archive_writer_status status_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
