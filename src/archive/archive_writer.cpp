@@ -25,12 +25,20 @@ archive_writer::archive_writer(std::string location) : location_(std::move(locat
 }
 
 archive_writer::~archive_writer() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+    stop();
+}
+
+archive_writer_status archive_writer::stop() {
+    if (!stopped_) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
+        stopped_ = true;
     }
-    wake_.notify_all();
-    worker_.join();
+    return status();
 }
 
 void archive_writer::add(archived_block&& block) {
@@ -53,7 +61,8 @@ archive_writer_status archive_writer::status() const {
 
 void archive_writer::run() {
     std::unique_ptr<archive_store> store;
-    block_clock clock;
+    // One clock a stream: the collector's blocks come from several stations.
+    std::map<std::pair<std::string, std::string>, block_clock> clocks;
     std::vector<archived_block> timed;  // timed, not yet stored (kept across failures)
     std::int64_t last_reception_ms = 0;
     auto stop_by = std::chrono::steady_clock::time_point::max();
@@ -70,10 +79,12 @@ void archive_writer::run() {
         }
         for (archived_block& block : taken) {
             last_reception_ms = block.time_ms;
-            clock.add(std::move(block), timed);
+            clocks[{block.station, block.source_name}].add(std::move(block), timed);
         }
-        if (stopping || clock.held() > MAX_UNTIMED) {
-            clock.finish(last_reception_ms, timed);
+        for (auto& [stream, clock] : clocks) {
+            if (stopping || clock.held() > MAX_UNTIMED) {
+                clock.finish(last_reception_ms, timed);
+            }
         }
         if (stopping && stop_by == std::chrono::steady_clock::time_point::max()) {
             stop_by = std::chrono::steady_clock::now() + FINAL_DRAIN;

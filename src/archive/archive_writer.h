@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,11 +23,11 @@
 
 struct archive_writer_status {
     bool failing = false;
-    std::string message;          // the trouble while failing, else ""
-    std::uint64_t stored = 0;     // blocks added to the archive so far
-    std::uint64_t waiting = 0;    // queued, not yet stored
-    std::uint64_t dropped = 0;    // lost from a full queue while failing
-    std::uint64_t changes = 0;    // counts each change of `failing`
+    std::string message;        // the trouble while failing, else ""
+    std::uint64_t stored = 0;   // blocks added to the archive so far
+    std::uint64_t waiting = 0;  // queued, not yet stored
+    std::uint64_t dropped = 0;  // lost from a full queue while failing
+    std::uint64_t changes = 0;  // counts each change of `failing`
 };
 
 class archive_writer {
@@ -34,14 +35,18 @@ public:
     static constexpr std::size_t MAX_WAITING = 20000;
 
     explicit archive_writer(std::string location);
-    ~archive_writer();  // stores what it can within a few seconds, then stops
+    ~archive_writer();  // stop()s
+    // Stores what it can within a few seconds and ends the thread; the
+    // last status (waiting and dropped: blocks not archived).
+    archive_writer_status stop();
     archive_writer(const archive_writer&) = delete;
     archive_writer& operator=(const archive_writer&) = delete;
 
-    // Queues one block in arrival order; its time_ms is its reception time.
+    // Queues one block, each station's and source's blocks in the order
+    // they came; its time_ms is its reception time (the archive's time is
+    // derived from the stream, block_clock.h).
     void add(archived_block&& block);
     archive_writer_status status() const;
-    // The collector marks copies itself: a block given with `best` set.
     const std::string& location() const { return location_; }
 
 private:
@@ -53,5 +58,6 @@ private:
     std::deque<archived_block> queue_;
     archive_writer_status status_;
     bool stopping_ = false;
+    bool stopped_ = false;
     std::thread worker_;
 };

@@ -123,6 +123,10 @@ bool check_pairings(const given_options& given, decode_mode mode, std::string& e
             given.has(row.other) != !row.needed) {
             continue;
         }
+        // The archive, too, stores blocks under the station's name.
+        if (row.option == "--station" && given.has("--archive")) {
+            continue;
+        }
         error = row.needed ? labelled(row.option) + " needs " + labelled(row.other)
                            : "give either " + labelled(row.option) + " or " + labelled(row.other) +
                                  ", not both";
