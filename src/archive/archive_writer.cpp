@@ -1,5 +1,8 @@
 #include "archive/archive_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -21,11 +24,28 @@ constexpr std::size_t MAX_UNTIMED = 64;
 }  // namespace
 
 archive_writer::archive_writer(std::string location) : location_(std::move(location)) {
+    if (::pipe(events_) == 0) {
+        for (const int fd : events_) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
     worker_ = std::thread([this] { run(); });
 }
 
 archive_writer::~archive_writer() {
     stop();
+    for (const int fd : events_) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+void archive_writer::drain_events() const {
+    char bytes[64];
+    while (events_[0] >= 0 && ::read(events_[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 archive_writer_status archive_writer::stop() {
@@ -110,6 +130,8 @@ void archive_writer::run() {
             }
             if (status_.failing != !stored) {
                 ++status_.changes;
+                const char byte = 1;
+                [[maybe_unused]] const ssize_t told = ::write(events_[1], &byte, 1);
             }
             status_.failing = !stored;
             status_.message = trouble;

@@ -48,6 +48,10 @@ public:
     void add(archived_block&& block);
     archive_writer_status status() const;
     const std::string& location() const { return location_; }
+    // Readable when the status has changed (failing, or working again), for
+    // a loop to watch; read it empty before asking status().
+    int event_descriptor() const { return events_[0]; }
+    void drain_events() const;
 
 private:
     void run();
@@ -59,5 +63,6 @@ private:
     archive_writer_status status_;
     bool stopping_ = false;
     bool stopped_ = false;
+    int events_[2] = {-1, -1};
     std::thread worker_;
 };

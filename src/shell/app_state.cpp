@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/app_windows.h"
+#include "common/archive_switch.h"
 #include "common/block.h"
 #include "common/positions.h"
 #include "common/settings_store.h"
@@ -32,6 +33,7 @@ void reset_app_state() {
     positions = {};
     shell = {};
     unsaved_settings = {};
+    archive_option = {};
     install_port_mapping();
     std::memset(text_buffer, 0, sizeof text_buffer);
     install_zanvik_resources();
