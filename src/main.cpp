@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/panel_handlers.h"
 #include "station/viewer_publishing.h"
+#include "trend/trend_opening.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     if (start_zanvik()) {
         start_viewer_publishing();
         start_viewer_archiving();
+        install_trend_opening();
         if (!command.file.empty()) {
             play_file_at_start(command.file);
         }

@@ -3,16 +3,15 @@
 // Trend window's picture), --passes and --export.
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <map>
 
 #include "archive/archive_passes.h"
 #include "archive/archive_store.h"
 #include "archive/archive_time.h"
 #include "archive/archive_trouble.h"
+#include "archive/trend_csv.h"
 #include "archive/trend_query.h"
 #include "decode_archive.h"
 #include "decode_archive_picture.h"
@@ -45,9 +44,7 @@ std::unique_ptr<archive_store> open_for_query(const std::string& location) {
 }
 
 std::string value_text(double value) {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<float>(value));
-    return ec == std::errc() ? std::string(text, end) : "";
+    return trend_value_text(value);
 }
 
 // --from and --to; the archive's whole time without them.
@@ -93,15 +90,6 @@ bool find_span(archive_store& store, const decode_options& o, query_span& span,
     return true;
 }
 
-std::map<std::int64_t, std::string> station_names(archive_store& store) {
-    std::map<std::int64_t, std::string> names;
-    const std::unique_ptr<sql_statement> rows = store.db().prepare("SELECT id, name FROM station");
-    while (rows->step()) {
-        names[rows->column_int(0)] = rows->column_text(1);
-    }
-    return names;
-}
-
 std::string json_text(const std::string& text) {
     std::string out;
     append_json_string(out, text);
@@ -116,24 +104,8 @@ std::string csv_text(const std::string& text) {
 
 void write_samples(archive_store& store, const trend_request& request, output_format format,
                    std::FILE* out) {
-    const std::map<std::int64_t, std::string> names = station_names(store);
-    const std::string heading =
-        request.unit.empty() ? request.name : request.name + " [" + request.unit + "]";
-    if (format == output_format::csv) {
-        std::fprintf(out, "Time (UTC),Station,%s\n", csv_text(heading).c_str());
-    }
-    trend_samples(store, request, [&](const trend_sample& s) {
-        const auto name = names.find(s.station);
-        const std::string station = name == names.end() ? "" : name->second;
-        if (format == output_format::csv) {
-            std::fprintf(out, "%s,%s,%s\n", format_archive_time(s.time_ms).c_str(),
-                         csv_text(station).c_str(), value_text(s.value).c_str());
-        } else {
-            std::fprintf(out, "{\"time\": \"%s\", \"station\": %s, \"value\": %s}\n",
-                         format_archive_time(s.time_ms).c_str(), json_text(station).c_str(),
-                         value_text(s.value).c_str());
-        }
-    });
+    write_trend_samples(store, request, format == output_format::jsonl,
+                        [out](const std::string& line) { std::fputs(line.c_str(), out); });
 }
 
 void write_columns(const std::vector<trend_column>& columns, output_format format, std::FILE* out) {
