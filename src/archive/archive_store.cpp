@@ -1,5 +1,6 @@
 #include "archive/archive_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -340,7 +341,9 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     const std::int64_t source = source_id(block.source, block.source_name);
     const std::int64_t digest = block_digest(block.bytes.data());
     const bool best =
-        block.best ? *block.best : decide_best(block, station, static_cast<std::uint64_t>(digest));
+        block.best
+            ? *block.best
+            : (!other_stations_ || decide_best(block, station, static_cast<std::uint64_t>(digest)));
     const char type[2] = {block.type(), 0};
     sql_statement& insert = *insert_block_;
     insert.reset();
@@ -375,6 +378,18 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
     add_outcome outcome;
     db_->execute("BEGIN");
     try {
+        // With one station's blocks alone in the archive there are no other
+        // copies to weigh; asked again each transaction, as another station
+        // may write meanwhile.
+        other_stations_ = true;
+        if (!blocks.empty()) {
+            station_id(blocks.front().station);
+            other_stations_ =
+                query_int(*db_, "SELECT count(*) FROM station", 2) > 1 ||
+                std::any_of(blocks.begin(), blocks.end(), [&](const archived_block& b) {
+                    return b.station != blocks.front().station;
+                });
+        }
         for (const archived_block& block : blocks) {
             add_one(block, outcome);
         }
@@ -393,6 +408,12 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
         throw;
     }
     return outcome;
+}
+
+void archive_store::set_durable_commits(bool durable) {
+    if (db_->dialect() == sql_dialect::sqlite) {
+        db_->execute(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    }
 }
 
 void archive_store::mark_best(std::int64_t id) {

@@ -47,6 +47,9 @@ public:
     void mark_best(std::int64_t id);
 
     sql_connection& db() { return *db_; }
+    // SQLite: sync at checkpoints only (a back-fill, which can be run again),
+    // or at every commit (live blocks, the default). Not for PostgreSQL.
+    void set_durable_commits(bool durable);
     // The database slot of each field of the field table (field_values.h).
     const std::vector<int>& field_slots() const { return slots_; }
 
@@ -72,6 +75,7 @@ private:
         insert_station_, find_station_, insert_source_, find_source_, block_of_, insert_body_,
         find_body_;
     std::unique_ptr<summary_accumulator> summary_;
+    bool other_stations_ = true;  // this transaction: copies of another station may exist
 };
 
 // A 64-bit digest of the 512 bytes (FNV-1a), stored as a signed integer.

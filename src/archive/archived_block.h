@@ -23,7 +23,7 @@ const char* source_kind_name(source_kind kind);
 struct archived_field {
     std::vector<std::uint8_t> raw;  // the block bytes the value comes from (may be empty)
     double value = 0.0;             // NaN when the field shows no number
-    std::string text;               // as the window shows it
+    std::string text;               // as the window shows it (Windows-1252)
 };
 
 struct archived_block {

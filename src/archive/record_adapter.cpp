@@ -26,8 +26,7 @@ void fill_decoded_part(const block_record& record, archived_block& block) {
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
         archived_field& field = block.fields[i];
         field.raw.clear();
-        field.text.clear();
-        append_utf8_from_1252(field.text, record.fields[i]);
+        field.text.assign(record.fields[i]);
         field.value = value_of_text(record.fields[i]);
     }
     block.lines.resize(record.lines.size());

@@ -1,4 +1,4 @@
-// The trend summary's buckets: level 0 is a minute wide, each level above
+// The trend summary's buckets: level 0 is five minutes wide, each level above
 // is eight of the one below. Bucket b of level l covers
 // [b * width(l), (b + 1) * width(l)) in ms since 1970 UTC, so the buckets
 // of one level nest exactly in those of the next.
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 inline constexpr int SUMMARY_LEVELS = 6;
-inline constexpr std::int64_t SUMMARY_BASE_MS = 60'000;
+inline constexpr std::int64_t SUMMARY_BASE_MS = 300'000;
 inline constexpr std::int64_t SUMMARY_FACTOR = 8;
 
 constexpr std::int64_t summary_width(int level) {

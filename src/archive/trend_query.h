@@ -5,7 +5,7 @@
 // minimum and maximum of every good sample in it. They come from the
 // summary (summary_levels.h): each column is covered by the widest
 // buckets that lie wholly inside it, narrower ones towards its edges, and
-// the stored samples themselves only in the partial minute at each edge.
+// the stored samples themselves only in the partial bucket at each edge.
 // The result is exactly what a scan of every sample gives, at a small
 // fraction of the reading.
 #pragma once

@@ -197,6 +197,9 @@ int decode_archive(const decode_options& options, std::FILE* out, std::FILE* err
     std::unique_ptr<archive_store> store;
     try {
         store = archive_store::open(location, true);
+        // A power loss during a back-fill may cost its last transactions,
+        // never the archive: WAL keeps it whole, and a run again adds them.
+        store->set_durable_commits(false);
     } catch (const sql_error& e) {
         report(err, archive_trouble_message(location, e));
         return 1;
