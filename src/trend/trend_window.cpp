@@ -4,11 +4,13 @@
 
 #include "archive/trend_csv.h"
 #include "common/app_windows.h"
+#include "common/panel_controls.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/whole_file.h"
 #include "platform/window.h"
 #include "platform/window_output.h"
+#include "resources/panel_ids.h"
 #include "resources/trend_menu_ids.h"
 #include "trend/trend_paint.h"
 #include "trend/trend_view.h"
@@ -229,6 +231,7 @@ hwnd create_trend(int width, int height, bool shown) {
     }
     if (shown) {
         show_window(window, SW_SHOWNORMAL);
+        set_panel_check(PANEL_TREND_BOX, 1);
     }
     return window;
 }
@@ -302,6 +305,7 @@ lresult trend_window_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
             return 0;
         case WM_DESTROY:
             if (trend.window == window) {
+                set_panel_check(PANEL_TREND_BOX, 0);
                 trend.window = 0;
                 trend.owned_store.reset();
                 trend.view = {};
