@@ -10,6 +10,7 @@
 #include "platform/whole_file.h"
 #include "platform/window.h"
 #include "platform/window_output.h"
+#include "platform/work_area.h"
 #include "resources/panel_ids.h"
 #include "resources/trend_menu_ids.h"
 #include "trend/trend_paint.h"
@@ -230,6 +231,7 @@ hwnd create_trend(int width, int height, bool shown) {
                     height + outer.height() - client.height(), false);
     }
     if (shown) {
+        place_clear_of(window, {windows.graph_window, windows.control_panel});
         show_window(window, SW_SHOWNORMAL);
         set_panel_check(PANEL_TREND_BOX, 1);
     }
