@@ -28,10 +28,8 @@ std::vector<archive_series> make_series() {
 const std::vector<std::string>& field_column_names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> made;
-        for (const housekeeping_window& window : housekeeping_windows()) {
-            for (const value_field& field : window.fields) {
-                made.push_back(std::string(window.caption) + "/" + field.name);
-            }
+        for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
+            made.push_back(field_column_name(slot));
         }
         return made;
     }();

@@ -12,11 +12,11 @@
 #include "common/app_windows.h"
 #include "common/archive_switch.h"
 #include "common/settings_store.h"
+#include "displays/decode_pass.h"
 #include "intake/routed_block_hook.h"
 #include "platform/host.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "publish/shadow_displays.h"
 #include "recording/recording_state.h"
 
 namespace {
@@ -25,8 +25,6 @@ namespace {
 // listener, once per live block.
 struct viewer_archive_state {
     std::unique_ptr<archive_writer> writer;
-    shadow_displays shadow;
-    block_record record;
     std::string station;
     int listener = -1;
     std::uint64_t live_blocks = 0;
@@ -52,10 +50,9 @@ void archive_routed(const routed_block& routed) {
     if (recording.playback_file != nullptr) {
         return;  // played back: the log holds it
     }
-    viewer->shadow.read_record(viewer->record);
     archived_block block;
     std::copy(routed.bytes, routed.bytes + BLOCK_SIZE, block.bytes.begin());
-    fill_decoded_part(viewer->record, block);
+    fill_decoded_part(displays.record, block);
     block.station = viewer->station;
     block.source = source_kind::live;
     block.source_name = "viewer";
@@ -85,9 +82,6 @@ void start_archiving() {
         return;
     }
     auto state = std::make_unique<viewer_archive_state>();
-    if (!state->shadow.open()) {
-        return;
-    }
     std::string location = read_setting_text(setting_id::archive_path);
     state->writer =
         std::make_unique<archive_writer>(location.empty() ? default_archive_path() : location);
@@ -119,6 +113,5 @@ void stop_viewer_archiving() {
     remove_routed_block_listener(viewer->listener);
     unwatch_descriptor(viewer->writer->event_descriptor());
     viewer->writer->stop();
-    viewer->shadow.close();
     viewer.reset();
 }

@@ -23,6 +23,7 @@ constexpr unsigned WM_INITDIALOG = 0x0110;
 constexpr unsigned WM_COMMAND = 0x0111;  // wparam: id; lparam: control (low), notification (high)
 constexpr unsigned WM_SYSCOMMAND = 0x0112;  // wparam: SC_*; lparam: x (low), y (high) for SC_MOVE
 constexpr unsigned WM_TIMER = 0x0113;       // wparam: timer id
+constexpr unsigned WM_INITMENU = 0x0116;    // a window's menu is about to open: set its marks
 // The mouse in an owner-drawn window's client area: lparam x (low), y (high)
 // in client pixels; wparam MK_* buttons held, and for the wheel its turn in
 // the high word (WHEEL_DELTA a notch, positive away from the user).

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "archive/record_adapter.h"
+#include "displays/decode_pass.h"
 
 void capture_archived_block(const decode_session& session, const std::uint8_t* logged,
                             archived_block& block) {
-    static thread_local block_record record;
-    capture_record(session, record);
+    (void)session;  // the session's decode pass has filled the record
     std::memcpy(block.bytes.data(), logged, BLOCK_SIZE);
-    fill_decoded_part(record, block);
+    fill_decoded_part(displays.record, block);
 }
