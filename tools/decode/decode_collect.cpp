@@ -11,7 +11,9 @@
 
 #include "collect_merge.h"
 #include "common/block.h"
+#include "decode_archive_live.h"
 #include "decode_report.h"
+#include "decode_session.h"
 #include "net/mqtt_link.h"
 #include "publish/publish_window.h"
 #include "records/record_text.h"
@@ -85,6 +87,10 @@ struct collector {
     link_status reported{};
     bool reported_once = false;
     bool failed = false;
+    decode_archiving* archiving = nullptr;
+    decode_session* session = nullptr;
+    std::string broker;
+    std::uint64_t archived = 0;
 
     void write_line(const merge_decision& decision) {
         const char type = static_cast<char>(decision.bytes[0] & ~BAD_CRC_FLAG);
@@ -122,6 +128,15 @@ struct collector {
                 }
             }
             write_line(decision);
+            if (archiving != nullptr && archiving->active()) {
+                // Every station's copy is kept; the merge's choice is the best.
+                archiving->add_unrouted(
+                    *session, reinterpret_cast<const std::uint8_t*>(decision.bytes.data()),
+                    ++archived, broker, decision.station, decision.kept);
+            }
+        }
+        if (archiving != nullptr) {
+            archiving->report_changes();
         }
     }
 
@@ -202,7 +217,8 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         report(err, error);
         return 1;
     }
-    collector run{options, out, err, nullptr, block_merger(), {}, false, false};
+    collector run{options, out,     err, nullptr, block_merger(), {}, false, false,
+                  nullptr, nullptr, {},  0};
     run.log = std::fopen(options.log_file.c_str(), "ab");
     if (run.log == nullptr) {
         report(err, "cannot open the log file " + options.log_file + ": " + std::strerror(errno));
@@ -213,6 +229,19 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         std::fclose(run.log);
         report(err, std::string("cannot watch for SIGINT and SIGTERM: ") + std::strerror(errno));
         return 1;
+    }
+    decode_archiving archiving;
+    decode_session session;
+    if (options.archive) {
+        if (!start_session(session, session_setup{}, error)) {
+            std::fclose(run.log);
+            report(err, "cannot start the decoders: " + error);
+            return 1;
+        }
+        archiving.start(options, err);
+        run.archiving = &archiving;
+        run.session = &session;
+        run.broker = config.url.text();
     }
     mqtt_link link(config);
     if (!link.start(error)) {
@@ -232,5 +261,9 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
     if (!closed && !run.failed) {
         report(err, "cannot write the log " + options.log_file + ": " + std::strerror(errno));
     }
-    return run.failed || !closed ? 1 : 0;
+    const bool archived = archiving.finish();
+    if (options.archive) {
+        end_session(session);
+    }
+    return run.failed || !closed || !archived ? 1 : 0;
 }

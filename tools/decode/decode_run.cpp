@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "decode_archive.h"
 #include "decode_collect.h"
 #include "decode_file.h"
 #include "decode_graph.h"
@@ -47,6 +48,9 @@ bool check_output(const decode_options& options) {
 }
 
 int run(const decode_options& options, std::FILE* out) {
+    if (options.archive && !options.live() && !options.collect()) {
+        return decode_archive(options, out, stderr);
+    }
     if (options.collect()) {
         return decode_collect(options, out, stderr);
     }
