@@ -33,7 +33,11 @@ struct link_config {
     mqtt_url url;
     std::optional<mqtt_credentials> credentials;
     std::string ca_file;     // TLS: "" trusts the system's certificate authorities
-    std::string client_id;   // unique per running program
+    std::string client_id;   // unique per running program, or stable for a kept session
+    // Above 0: a session the broker keeps (with its subscriptions and the
+    // messages that arrive for them) this many seconds after a disconnection,
+    // under the stable client id; 0: a clean session.
+    unsigned session_expiry_seconds = 0;
     std::string spool_path;  // "" for a link that only subscribes
     std::uint64_t spool_limit = 256ull << 20;
     std::vector<std::string> subscriptions;  // topic filters, at QoS 1
@@ -46,6 +50,7 @@ struct received_message {
     std::string topic;
     std::string payload;
     message_properties properties;
+    bool retained = false;  // the broker's retained copy, sent on subscribing
 };
 
 struct link_core;

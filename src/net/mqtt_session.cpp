@@ -39,23 +39,39 @@ std::string connect_error(int rc) {
 
 // ---- libmosquitto's callbacks: they run inside the loop calls of this thread.
 
+// A broker that speaks only 3.1.1 refuses a version 5 CONNECT or closes the
+// connection before any CONNACK; the next attempt then speaks 3.1.1.
+bool refuses_version(int reason) {
+    return reason == MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION ||
+           reason == CONNACK_REFUSED_PROTOCOL_VERSION;
+}
+
 void on_connect(mosquitto* mosq, void* data, int reason, int, const mosquitto_property*) {
     auto& core = *static_cast<link_core*>(data);
     if (reason != 0) {
         core.failure =
             std::string("the broker refused the connection: ") + mosquitto_reason_string(reason);
+        if (!core.protocol_known && refuses_version(reason)) {
+            core.try_other_protocol = true;
+        }
         core.lost = true;
         return;
     }
     core.connected = true;
+    core.protocol_known = true;
     core.retry_ms = core.config.first_retry_ms;
+    // A kept session has its subscription, and its retained messages, already.
+    const int options = core.protocol == 5 ? MQTT_SUB_OPT_SEND_RETAIN_NEW : 0;
     for (const std::string& filter : core.config.subscriptions) {
-        mosquitto_subscribe_v5(mosq, nullptr, filter.c_str(), 1, 0, nullptr);
+        mosquitto_subscribe_v5(mosq, nullptr, filter.c_str(), 1, options, nullptr);
     }
 }
 
 void on_disconnect(mosquitto*, void* data, int reason, const mosquitto_property*) {
     auto& core = *static_cast<link_core*>(data);
+    if (!core.connected && !core.protocol_known && core.failure.empty()) {
+        core.try_other_protocol = true;
+    }
     if (core.failure.empty()) {
         core.failure =
             core.connected ? "the connection was lost" : "the broker closed the connection";
@@ -87,6 +103,7 @@ void on_message(mosquitto*, void* data, const mosquitto_message* message,
     auto& core = *static_cast<link_core*>(data);
     received_message got;
     got.topic = message->topic;
+    got.retained = message->retain;
     got.payload.assign(static_cast<const char*>(message->payload),
                        static_cast<std::size_t>(message->payloadlen));
     for (const mosquitto_property* p = properties; p != nullptr; p = mosquitto_property_next(p)) {
@@ -108,7 +125,8 @@ void on_message(mosquitto*, void* data, const mosquitto_message* message,
 
 bool configure_session(link_core& core, std::string& error) {
     mosquitto* mosq = core.mosq;
-    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION,
+                         core.protocol == 5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
     mosquitto_max_inflight_messages_set(mosq, core.config.window);
     mosquitto_connect_v5_callback_set(mosq, on_connect);
     mosquitto_disconnect_v5_callback_set(mosq, on_disconnect);
@@ -177,6 +195,13 @@ void requeue_inflight(link_core& core) {
 void fail_attempt(link_core& core, const std::string& why) {
     end_session(core);
     requeue_inflight(core);
+    if (core.try_other_protocol) {
+        // Not a failure of the broker: the other protocol is tried at once.
+        core.try_other_protocol = false;
+        core.protocol = core.protocol == 5 ? 4 : 5;
+        core.next_attempt = link_clock::now();
+        return;
+    }
     core.next_attempt = link_clock::now() + std::chrono::milliseconds(core.retry_ms);
     std::lock_guard lock(core.mutex);
     core.status.state = link_state::reconnecting;
@@ -191,7 +216,8 @@ void fail_attempt(link_core& core, const std::string& why) {
 // thread; the CONNACK arrives later through the socket.
 void attempt_connection(link_core& core) {
     core.failure.clear();
-    core.mosq = mosquitto_new(core.config.client_id.c_str(), true, &core);
+    const bool kept_session = core.config.session_expiry_seconds > 0;
+    core.mosq = mosquitto_new(core.config.client_id.c_str(), !kept_session, &core);
     std::string error;
     if (core.mosq == nullptr) {
         fail_attempt(core, "cannot make an MQTT client");
@@ -202,8 +228,14 @@ void attempt_connection(link_core& core) {
         return;
     }
     const mqtt_url& url = core.config.url;
+    mosquitto_property* properties = nullptr;
+    if (kept_session && core.protocol == 5) {
+        mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
+                                     core.config.session_expiry_seconds);
+    }
     const int rc = mosquitto_connect_bind_v5(core.mosq, url.host.c_str(), url.port,
-                                             KEEPALIVE_SECONDS, nullptr, nullptr);
+                                             KEEPALIVE_SECONDS, nullptr, properties);
+    mosquitto_property_free_all(&properties);
     if (rc != MOSQ_ERR_SUCCESS) {
         fail_attempt(core, "cannot reach " + url.host + ":" + std::to_string(url.port) + ": " +
                                connect_error(rc));
@@ -215,12 +247,17 @@ void attempt_connection(link_core& core) {
 // Hands one message to libmosquitto; false when it could not take it.
 bool send_message(link_core& core, publish_message& message) {
     mosquitto_property* properties = nullptr;
+    const bool with_properties = core.protocol == 5;
     for (const auto& [name, value] : message.properties) {
-        mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY, name.c_str(),
-                                           value.c_str());
+        if (with_properties) {
+            mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY, name.c_str(),
+                                               value.c_str());
+        }
     }
+    const std::string& topic =
+        with_properties || message.fallback_topic.empty() ? message.topic : message.fallback_topic;
     int mid = 0;
-    const int rc = mosquitto_publish_v5(core.mosq, &mid, message.topic.c_str(),
+    const int rc = mosquitto_publish_v5(core.mosq, &mid, topic.c_str(),
                                         static_cast<int>(message.payload.size()),
                                         message.payload.data(), 1, message.retain, properties);
     mosquitto_property_free_all(&properties);
@@ -347,6 +384,7 @@ void publish_status(link_core& core, std::size_t fresh) {
     if (connected) {
         status.error = core.failure;
         status.retry_seconds = 0;
+        status.mqtt_version = core.protocol;
     }
     status.spooled = core.spool.unread_count();
     status.dropped = core.dropped;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "net/topic_text.h"
+
 namespace {
 
 constexpr std::string_view PLAIN_SCHEME = "mqtt://";
@@ -107,6 +109,11 @@ bool parse_mqtt_url(const std::string& text, mqtt_url& url, std::string& error) 
         error = "\"" + text + "\": a topic prefix may not hold '+' or '#'";
         return false;
     }
+    const std::string problem = topic_text_problem(parsed.prefix);
+    if (!problem.empty()) {
+        error = "the topic prefix of the broker address holds " + problem;
+        return false;
+    }
     url = parsed;
     return true;
 }
@@ -117,13 +124,14 @@ bool valid_station_name(const std::string& station, std::string& error) {
         error = "a station name has 1 to 64 characters";
         return false;
     }
-    for (const char c : station) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '+' || c == '#' || byte < 0x20 || byte == 0x7F) {
-            error = "the station name \"" + station +
-                    "\" may not hold '/', '+', '#' or control characters";
-            return false;
-        }
+    const std::string problem = topic_text_problem(station);
+    if (!problem.empty()) {
+        error = "the station name holds " + problem;
+        return false;
+    }
+    if (station.find_first_of("/+#") != std::string::npos) {
+        error = "the station name \"" + station + "\" may not hold '/', '+' or '#'";
+        return false;
     }
     return true;
 }

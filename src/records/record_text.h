@@ -11,6 +11,9 @@
 void append_utf8_from_1252(std::string& out, std::string_view text);
 // A JSON string, quotes included.
 void append_json_string(std::string& out, std::string_view text);
+// A JSON string of text that is UTF-8 already (a station name), quotes
+// included: only the quote, the backslash and control characters are escaped.
+void append_json_utf8_string(std::string& out, std::string_view text);
 // A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a
 // line break, else as it is.
 void append_csv_field(std::string& out, std::string_view text);
