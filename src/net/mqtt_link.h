@@ -65,6 +65,9 @@ public:
     // Opens the spool and starts the network thread; the first connection
     // attempt runs there. False with a message when the spool cannot be used.
     bool start(std::string& error);
+    // The damaged records that opening the spool found and skipped, one
+    // line each (after start).
+    std::vector<std::string> spool_damage() const;
     void publish(publish_message message) override;
     link_status status() const override;
 
@@ -85,6 +88,7 @@ public:
 private:
     std::shared_ptr<link_core> core_;
     std::thread thread_;
+    std::vector<std::string> damage_;
 };
 
 // A client id that no other running program uses: "zanvik-<station>-<pid>".

@@ -270,7 +270,8 @@ bool send_message(link_core& core, publish_message& message) {
     return true;
 }
 
-// The spool keeps the order: while it holds anything, new messages join it.
+// Offline, messages go to the spool; beyond its bound (or the disk's room)
+// they are lost, and counted.
 void store(link_core& core, publish_message&& message) {
     if (!core.spool.append(message)) {
         ++core.dropped;
@@ -290,11 +291,19 @@ bool can_send(const link_core& core) {
 
 // Oldest first: messages to send again, then the spool, then new ones.
 void feed(link_core& core, std::deque<publish_message>& fresh) {
-    // While a connection is being made the messages wait in memory; with no
-    // connection at all they go to disk.
-    if (core.mosq == nullptr || !core.spool.empty() || fresh.size() > MEMORY_LIMIT) {
+    // With no connection at all the messages go to disk. Connected (or
+    // connecting), they wait in memory behind the spool, which replays
+    // first; a broker that lags far behind sends them to disk as long as it
+    // has room, and nothing is dropped while the link is up.
+    const bool offline = core.mosq == nullptr;
+    if (offline || fresh.size() > MEMORY_LIMIT) {
         while (!fresh.empty()) {
-            store(core, std::move(fresh.front()));
+            if (!offline && !core.spool.append(fresh.front())) {
+                break;
+            }
+            if (offline) {
+                store(core, std::move(fresh.front()));
+            }
             fresh.pop_front();
         }
     }
@@ -377,7 +386,7 @@ void publish_status(link_core& core, std::size_t fresh) {
     link_status& status = core.status;
     const bool connected = can_send(core);
     const link_state state = connected ? link_state::connected : status.state;
-    const bool noticed = state != status.state || status.spooled != core.spool.unread_count() ||
+    bool noticed = state != status.state || status.spooled != core.spool.unread_count() ||
                          status.dropped != core.dropped ||
                          (connected && status.error != core.failure);
     status.state = state;
@@ -388,6 +397,8 @@ void publish_status(link_core& core, std::size_t fresh) {
     }
     status.spooled = core.spool.unread_count();
     status.dropped = core.dropped;
+    noticed = noticed || status.spool_problem != core.spool.problem();
+    status.spool_problem = core.spool.problem();
     status.acknowledged = core.acknowledged;
     status.queued = waiting_count(core, fresh);
     if (noticed) {

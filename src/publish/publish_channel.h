@@ -39,6 +39,8 @@ struct link_status {
     unsigned retry_seconds = 0;  // while reconnecting: the wait before the next attempt
     int mqtt_version = 5;        // the protocol the broker took: 5, or 4 (3.1.1)
     std::string error;           // why the last attempt failed, or ""
+    // The spool's last trouble: its bound or the disk full, a damaged record skipped.
+    std::string spool_problem;
 };
 
 class publish_channel {

@@ -70,8 +70,11 @@ std::string link_state_line(const link_status& status) {
 std::string link_error_line(const link_status& status) {
     std::string line = status.error;
     if (status.dropped > 0) {
-        line += (line.empty() ? "" : "; ") + std::string("spool full: ") +
-                std::to_string(status.dropped) + " messages dropped";
+        line += (line.empty() ? "" : "; ") +
+                (status.spool_problem.empty() ? std::string("spool full") : status.spool_problem) +
+                ": " + std::to_string(status.dropped) + " messages dropped";
+    } else if (!status.spool_problem.empty()) {
+        line += (line.empty() ? "" : "; ") + status.spool_problem;
     }
     return line;
 }

@@ -25,7 +25,13 @@ bool decode_publishing::start(const decode_options& options, std::FILE* err, std
     const publish_request request =
         settings_publish_request("zanvik-decode", options.publish_url, options.station,
                                  options.credentials, options.ca_file);
-    return start_link(request, link_, error);
+    if (!start_link(request, link_, error)) {
+        return false;
+    }
+    for (const std::string& damage : link_.link->spool_damage()) {
+        report(err_, "publish: " + damage);
+    }
+    return true;
 }
 
 void decode_publishing::attach(const decode_session& session, bool live) {
@@ -111,8 +117,8 @@ bool decode_publishing::finish(bool file_mode) {
                          " messages wait in the spool for the next run");
     }
     if (last.dropped > 0) {
-        report(err_, "publish: " + std::to_string(last.dropped) +
-                         " messages were dropped: the spool was full");
+        report(err_, "publish: " + std::to_string(last.dropped) + " messages were dropped: " +
+                         (last.spool_problem.empty() ? "the spool was full" : last.spool_problem));
     }
     return last.spooled == 0 && last.dropped == 0;
 }
