@@ -5,6 +5,7 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/positions.h"
+#include "common/settings_store.h"
 #include "common/text_buffer.h"
 #include "displays/decode_pass.h"
 #include "graph/graph_state.h"
@@ -30,6 +31,8 @@ void reset_app_state() {
     windows = {};
     positions = {};
     shell = {};
+    unsaved_settings = {};
+    install_port_mapping();
     std::memset(text_buffer, 0, sizeof text_buffer);
     install_zanvik_resources();
 }
