@@ -46,12 +46,12 @@ struct link_core {
 
     // The network thread's own.
     mosquitto* mosq = nullptr;
-    bool connected = false;  // CONNACK accepted
-    int protocol = 5;        // MQTT 5, or 4 (3.1.1) for a broker that refused 5
-    bool protocol_known = false;  // a broker took `protocol`: no more switching
+    bool connected = false;           // CONNACK accepted
+    int protocol = 5;                 // MQTT 5, or 4 (3.1.1) for a broker that refused 5
+    bool protocol_known = false;      // a broker took `protocol`: no more switching
     bool try_other_protocol = false;  // this attempt showed the broker wants the other one
-    bool lost = false;       // set by a callback: the session is to be torn down
-    std::string failure;     // why, for the status
+    bool lost = false;                // set by a callback: the session is to be torn down
+    std::string failure;              // why, for the status
     spool_file spool;
     std::uint64_t next_sequence = 0;
     std::map<std::uint64_t, inflight_message> inflight;  // by order handed to the broker

@@ -32,8 +32,8 @@
 struct link_config {
     mqtt_url url;
     std::optional<mqtt_credentials> credentials;
-    std::string ca_file;     // TLS: "" trusts the system's certificate authorities
-    std::string client_id;   // unique per running program, or stable for a kept session
+    std::string ca_file;    // TLS: "" trusts the system's certificate authorities
+    std::string client_id;  // unique per running program, or stable for a kept session
     // Above 0: a session the broker keeps (with its subscriptions and the
     // messages that arrive for them) this many seconds after a disconnection,
     // under the stable client id; 0: a clean session.

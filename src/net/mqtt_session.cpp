@@ -387,8 +387,7 @@ void publish_status(link_core& core, std::size_t fresh) {
     const bool connected = can_send(core);
     const link_state state = connected ? link_state::connected : status.state;
     bool noticed = state != status.state || status.spooled != core.spool.unread_count() ||
-                         status.dropped != core.dropped ||
-                         (connected && status.error != core.failure);
+                   status.dropped != core.dropped || (connected && status.error != core.failure);
     status.state = state;
     if (connected) {
         status.error = core.failure;

@@ -109,9 +109,8 @@ std::string framed(const publish_message& message) {
 // Where the bytes beyond the spool's bound or the disk's room went.
 std::string append_refusal(const std::string& path, std::uint64_t limit, int error) {
     if (error == 0) {
-        return "the spool is full (" +
-               (limit >= (1u << 20) ? std::to_string(limit >> 20) + " MB)"
-                                    : std::to_string(limit) + " bytes)");
+        return "the spool is full (" + (limit >= (1u << 20) ? std::to_string(limit >> 20) + " MB)"
+                                                            : std::to_string(limit) + " bytes)");
     }
     if (error == ENOSPC || error == EDQUOT) {
         return "the disk is full: " + path + " cannot grow";
@@ -318,9 +317,9 @@ bool spool_file::scan_existing() {
     if (file_size > 0 && !read_exact(fd_, 0, header.data(), header.size())) {
         return false;
     }
-    if (header != FILE_HEADER) {
-        if (!(file_size == 0 ? write_all(fd_, FILE_HEADER) : convert_old_records(file_size)) ||
-            ::fstat(fd_, &info) != 0) {
+    // An empty spool is an empty file; the header comes with the first record.
+    if (file_size > 0 && header != FILE_HEADER) {
+        if (!convert_old_records(file_size) || ::fstat(fd_, &info) != 0) {
             return false;
         }
         file_size = static_cast<std::uint64_t>(info.st_size);
@@ -348,6 +347,9 @@ bool spool_file::scan_existing() {
         note_damage(offset, resumed);
         offset = resumed;
     }
+    if (last_whole == FILE_HEADER.size()) {
+        last_whole = 0;
+    }
     if (last_whole != file_size && ::ftruncate(fd_, static_cast<off_t>(last_whole)) != 0) {
         return false;
     }
@@ -360,7 +362,7 @@ bool spool_file::append(const publish_message& message) {
     if (fd_ < 0) {
         return false;
     }
-    const std::string record = framed(message);
+    const std::string record = (size_ == 0 ? FILE_HEADER : std::string()) + framed(message);
     if (size_ + record.size() > limit_) {
         problem_ = append_refusal(path_, limit_, 0);
         return false;
@@ -388,7 +390,7 @@ std::optional<publish_message> spool_file::read_next() {
         // Damaged (found at the start, or since): the records after it still go.
         const std::uint64_t resumed = next_record_after(read_offset_);
         if (damage_.empty() || damage_.back().find("at byte " + std::to_string(read_offset_) +
-                                                    " ") == std::string::npos) {
+                                                   " ") == std::string::npos) {
             note_damage(read_offset_, resumed);
         }
         read_offset_ = resumed;
@@ -403,10 +405,9 @@ std::optional<publish_message> spool_file::read_next() {
 }
 
 void spool_file::clear() {
-    const auto header = static_cast<off_t>(FILE_HEADER.size());
-    if (fd_ >= 0 && ::ftruncate(fd_, header) == 0) {
-        size_ = file_end_ = read_offset_ = FILE_HEADER.size();
-        unread_ = 0;
+    if (fd_ >= 0 && ::ftruncate(fd_, 0) == 0) {
+        size_ = file_end_ = unread_ = 0;
+        read_offset_ = FILE_HEADER.size();
     }
 }
 

@@ -51,7 +51,9 @@ public:
     std::uint64_t unread_count() const { return unread_; }
     bool empty() const { return unread_ == 0; }
     // Bytes of records (the header not counted).
-    std::uint64_t size_bytes() const { return size_ > SPOOL_HEADER_SIZE ? size_ - SPOOL_HEADER_SIZE : 0; }
+    std::uint64_t size_bytes() const {
+        return size_ > SPOOL_HEADER_SIZE ? size_ - SPOOL_HEADER_SIZE : 0;
+    }
     // Empties the file once everything in it has been read and taken.
     void clear();
     // Replaces the file's content with these messages followed by what is

@@ -45,8 +45,7 @@ publish_message raw_message(const std::string& prefix, const block_stamp& stamp,
         {"time", stamp.time},
         {"block", std::to_string(stamp.number)},
     };
-    message.fallback_topic =
-        message.topic + "/" + std::to_string(stamp.number) + "/" + stamp.time;
+    message.fallback_topic = message.topic + "/" + std::to_string(stamp.number) + "/" + stamp.time;
     return message;
 }
 

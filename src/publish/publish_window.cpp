@@ -61,6 +61,9 @@ hwnd publish_window() {
 
 std::string link_state_line(const link_status& status) {
     std::string line = link_state_text(status.state);
+    if (status.state == link_state::connected && status.mqtt_version == 4) {
+        line += " (MQTT 3.1.1)";
+    }
     if (status.state == link_state::reconnecting && status.retry_seconds > 0) {
         line += " in " + std::to_string(status.retry_seconds) + " s";
     }

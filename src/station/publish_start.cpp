@@ -55,12 +55,14 @@ bool start_link(const publish_request& request, publishing& out, std::string& er
 }
 
 void start_block_publishing(publishing& out, std::function<void(block_record&)> read_record,
-                            std::function<std::uint64_t()> block_number) {
+                            std::function<std::uint64_t()> block_number,
+                            std::function<bool()> live) {
     publisher_setup setup;
     setup.prefix = out.url.prefix;
     setup.station = out.station;
     setup.read_record = std::move(read_record);
     setup.block_number = std::move(block_number);
+    setup.live = std::move(live);
     out.publisher = std::make_unique<block_publisher>(*out.link, std::move(setup));
 }
 

@@ -104,9 +104,9 @@ std::string merge_row(const merge_case& row) {
     const auto take = [&](std::size_t s, const heard_block& h) {
         auto copy = std::make_unique<block_copy>();
         copy->id = id++;
-        copy->bytes = h.failed ? damaged(pass.at(static_cast<std::size_t>(h.index)),
-                                         static_cast<int>(s))
-                               : pass.at(static_cast<std::size_t>(h.index));
+        copy->bytes = h.failed
+                          ? damaged(pass.at(static_cast<std::size_t>(h.index)), static_cast<int>(s))
+                          : pass.at(static_cast<std::size_t>(h.index));
         names[copy.get()] = std::to_string(h.index) + (h.failed ? "!" : "");
         streams[s].blocks.push_back(copy.get());
         copies.push_back(std::move(copy));
@@ -155,10 +155,7 @@ const std::string MIXED = "Q Q K1 Q Q Q L1 Q Q Q Q K2 Q Q Q Q Q Q K3 Q Q Q Q Q";
 
 TEST(merge_streams, each_block_of_the_pass_once_in_order_the_good_copy_where_there_is_one) {
     const merge_case rows[] = {
-        {"gaps at each station",
-         MIXED,
-         {"0-2 6-23", "0-8 12-23", "0-14 17-23"},
-         "0-23"},
+        {"gaps at each station", MIXED, {"0-2 6-23", "0-8 12-23", "0-14 17-23"}, "0-23"},
         {"different damage at each station, good where any station has it",
          MIXED,
          {"0-3 4! 5-10 11! 12-23", "0-3 4! 5-10 11 12-23", "0-3 4 5-10 11! 12-23"},

@@ -22,27 +22,27 @@ TEST(collect_store, keeps_every_copy_once_and_tells_of_numbers_skipped) {
         const char* missing;  // "first-last" or ""
     };
     const step steps[] = {
-        {"north", 5, 1, true, ""},      // a collector that starts mid-pass: no gap
-        {"north", 6, 2, true, ""},      //
-        {"north", 6, 2, false, ""},     // sent again after a reconnection
-        {"north", 9, 3, true, "7-8"},   // 7 and 8 never came
-        {"north", 7, 4, true, ""},      // ...or came late: a hole filled
-        {"south", 0, 1, true, ""},      //
-        {"north", 5, 9, true, ""},      // other bytes under a number held: counting afresh
+        {"north", 5, 1, true, ""},             // a collector that starts mid-pass: no gap
+        {"north", 6, 2, true, ""},             //
+        {"north", 6, 2, false, ""},            // sent again after a reconnection
+        {"north", 9, 3, true, "7-8"},          // 7 and 8 never came
+        {"north", 7, 4, true, ""},             // ...or came late: a hole filled
+        {"south", 0, 1, true, ""},             //
+        {"north", 5, 9, true, ""},             // other bytes under a number held: counting afresh
         {"north", std::nullopt, 8, true, ""},  // no number: the next one
-        {"north", 5, 9, false, ""},     // the fresh stream's own repeat
+        {"north", 5, 9, false, ""},            // the fresh stream's own repeat
     };
     collect_store store;
     for (const step& s : steps) {
         std::optional<missing_range> missing;
         const stored_block* stored = store.add(
             {s.station, s.number, "t", block_bytes('Q', s.content)}, collect_clock::now(), missing);
-        const std::string what = std::string(s.station) + " " +
-                                 (s.number ? std::to_string(*s.number) : "-");
+        const std::string what =
+            std::string(s.station) + " " + (s.number ? std::to_string(*s.number) : "-");
         EXPECT_EQ(stored != nullptr, s.stored) << what;
-        EXPECT_EQ(missing ? std::to_string(missing->first) + "-" + std::to_string(missing->last)
-                          : "",
-                  s.missing)
+        EXPECT_EQ(
+            missing ? std::to_string(missing->first) + "-" + std::to_string(missing->last) : "",
+            s.missing)
             << what;
     }
     const std::vector<station_stream> streams = store.streams();
@@ -68,8 +68,13 @@ TEST(read_collected_block, takes_both_protocols_forms_and_refuses_what_is_no_blo
     };
     const row rows[] = {
         {"z/north/raw", {{"block", "12"}, {"time", "T1"}}, 512, "north", "12", "T1", ""},
-        {"z/north/raw/12/2026-01-01T00:00:00.000Z", {}, 512, "north", "12",
-         "2026-01-01T00:00:00.000Z", ""},
+        {"z/north/raw/12/2026-01-01T00:00:00.000Z",
+         {},
+         512,
+         "north",
+         "12",
+         "2026-01-01T00:00:00.000Z",
+         ""},
         {"z/z\xC3\xBCrich/raw", {}, 512, "z\xC3\xBCrich", "-", "", ""},
         {"z/north/raw", {{"block", "x1"}}, 512, "", "", "", "no number"},
         {"z/north/raw/99999999999999999999999/t", {}, 512, "", "", "", "no number"},

@@ -146,8 +146,7 @@ TEST_F(collect_test, prints_a_line_per_block_and_needs_a_log) {
 // (stopped, restarting) are kept by the broker and merged when it is back.
 TEST_F(collect_test, blocks_published_while_the_collector_is_away_reach_its_log) {
     ASSERT_TRUE(broker.start());
-    const std::vector<std::string> args = {"--collect", broker.url(), "--log",
-                                           path("merged.DAT")};
+    const std::vector<std::string> args = {"--collect", broker.url(), "--log", path("merged.DAT")};
     collector = start_program("zanvik-decode", args, {config_env});
     ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
     ::kill(collector.pid, SIGTERM);
@@ -180,10 +179,10 @@ TEST_F(collect_test, a_late_station_mends_the_log_where_it_has_better_copies) {
     north[25] = damaged(north[25]);
     write_file(path("north.DAT"), joined(north));
     write_file(path("south.DAT"), joined(std::vector<std::string>(pass.begin() + 5, pass.end())));
-    collector = start_program("zanvik-decode",
-                              {"--collect", broker.url(), "--log", path("merged.DAT"), "-o",
-                               path("collect.txt")},
-                              {config_env});
+    collector = start_program(
+        "zanvik-decode",
+        {"--collect", broker.url(), "--log", path("merged.DAT"), "-o", path("collect.txt")},
+        {config_env});
     ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
     const auto publish = [&](const char* station) {
         return run_program("zanvik-decode",
@@ -193,13 +192,12 @@ TEST_F(collect_test, a_late_station_mends_the_log_where_it_has_better_copies) {
             .status;
     };
     ASSERT_EQ(publish("north"), 0);
-    ASSERT_TRUE(wait_until(
-        [&] { return read_file(path("merged.DAT")).size() == 40 * BLOCK_SIZE; }, 30000));
+    ASSERT_TRUE(
+        wait_until([&] { return read_file(path("merged.DAT")).size() == 40 * BLOCK_SIZE; }, 30000));
     EXPECT_TRUE(blocks_of(read_file(path("merged.DAT"))) == north);
     ASSERT_EQ(publish("south"), 0);
     ASSERT_TRUE(wait_until(
-        [&] { return split_lines(read_file(path("collect.txt"))).size() >= 40 + 35 + 2; },
-        30000));
+        [&] { return split_lines(read_file(path("collect.txt"))).size() >= 40 + 35 + 2; }, 30000));
     ::kill(collector.pid, SIGTERM);
     EXPECT_EQ(wait_program(collector), 0);
     EXPECT_TRUE(blocks_of(read_file(path("merged.DAT"))) == pass);
@@ -213,8 +211,8 @@ TEST_F(collect_test, a_late_station_mends_the_log_where_it_has_better_copies) {
 TEST_F(collect_test, a_gap_in_a_stations_numbers_is_reported) {
     broker.limit_queue(20);
     ASSERT_TRUE(broker.start());
-    const std::vector<std::string> args = {"--collect", broker.url(), "--log",
-                                           path("merged.DAT"), "-o", path("collect.txt")};
+    const std::vector<std::string> args = {"--collect",        broker.url(), "--log",
+                                           path("merged.DAT"), "-o",         path("collect.txt")};
     collector = start_program("zanvik-decode", args, {config_env});
     ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
     ::kill(collector.pid, SIGTERM);
@@ -227,15 +225,14 @@ TEST_F(collect_test, a_gap_in_a_stations_numbers_is_reported) {
               0);
     collector = start_program("zanvik-decode", args, {config_env}, path("collect.err"));
     // What the broker kept has arrived (the first 20), the rest is lost.
-    ASSERT_TRUE(wait_until(
-        [&] { return split_lines(read_file(path("collect.txt"))).size() >= 20; }, 30000));
+    ASSERT_TRUE(wait_until([&] { return split_lines(read_file(path("collect.txt"))).size() >= 20; },
+                           30000));
     // The station's next block, number 60.
     write_file(path("next.raw"), blocks_of(read_file(log))[3]);
-    const int sender = spawn_program(
-        {"mosquitto_pub", "-p", std::to_string(broker.port()), "-V", "5", "-q", "1", "-t",
-         "zanvik/north/raw", "-D", "publish", "user-property", "block", "60", "-f",
-         path("next.raw")},
-        path("pub.out"));
+    const int sender = spawn_program({"mosquitto_pub", "-p", std::to_string(broker.port()), "-V",
+                                      "5", "-q", "1", "-t", "zanvik/north/raw", "-D", "publish",
+                                      "user-property", "block", "60", "-f", path("next.raw")},
+                                     path("pub.out"));
     int status = -1;
     ASSERT_EQ(::waitpid(sender, &status, 0), sender);
     ASSERT_EQ(status, 0) << read_file(path("pub.out"));
@@ -265,9 +262,9 @@ TEST_F(collect_test, a_partial_tail_is_cut_and_unusable_names_are_refused) {
     ASSERT_TRUE(broker.start());
     const std::string log = modem_log(directory, 2);
     write_file(path("merged.DAT"), read_file(log).substr(0, 700));
-    collector = start_program("zanvik-decode",
-                              {"--collect", broker.url(), "--log", path("merged.DAT")},
-                              {config_env}, path("collect.err"));
+    collector =
+        start_program("zanvik-decode", {"--collect", broker.url(), "--log", path("merged.DAT")},
+                      {config_env}, path("collect.err"));
     ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
     EXPECT_NE(read_file(path("collect.err"))
                   .find("ended in a partial block of 188 bytes, which was cut off"),

@@ -82,8 +82,9 @@ TEST(topic_text, names_the_first_problem) {
     mqtt_url url;
     std::string error;
     EXPECT_FALSE(parse_mqtt_url("mqtt://host/zan\tvik", url, error));
-    EXPECT_EQ(error, "the topic prefix of the broker address holds a control character (0x09) at "
-                     "byte 4");
+    EXPECT_EQ(error,
+              "the topic prefix of the broker address holds a control character (0x09) at "
+              "byte 4");
     EXPECT_FALSE(valid_station_name("gen\xE8ve", error));
     EXPECT_EQ(error, "the station name holds invalid UTF-8 at byte 4");
 }

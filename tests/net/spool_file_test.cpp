@@ -152,10 +152,9 @@ TEST_F(spool_file_test, a_damaged_record_is_reported_and_skipped_and_the_rest_re
         spool_file spool;
         ASSERT_TRUE(spool.open(path, 1 << 20, error)) << r.name;
         ASSERT_EQ(spool.damage().size(), 1u) << r.name;
-        EXPECT_EQ(spool.damage()[0],
-                  "the spool " + path + " held a damaged record at byte " +
-                      std::to_string(SPOOL_HEADER_SIZE + r.record * one) + " (" +
-                      std::to_string(one) + " bytes), which was skipped")
+        EXPECT_EQ(spool.damage()[0], "the spool " + path + " held a damaged record at byte " +
+                                         std::to_string(SPOOL_HEADER_SIZE + r.record * one) + " (" +
+                                         std::to_string(one) + " bytes), which was skipped")
             << r.name;
         std::vector<int> replayed;
         while (const std::optional<publish_message> got = spool.read_next()) {

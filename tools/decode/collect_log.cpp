@@ -50,8 +50,8 @@ bool merged_log::open(const std::string& path, std::uint64_t& cut_bytes, std::st
     cut_bytes = size % BLOCK_SIZE;
     fixed_ = size / BLOCK_SIZE;
     if (cut_bytes != 0 && ::ftruncate(fd_, static_cast<off_t>(fixed_ * BLOCK_SIZE)) != 0) {
-        error = "cannot cut the partial block off the log file " + path + ": " +
-                std::strerror(errno);
+        error =
+            "cannot cut the partial block off the log file " + path + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -43,6 +43,6 @@ private:
 
     int fd_ = -1;
     std::string path_;
-    std::uint64_t fixed_ = 0;            // blocks before the tail
+    std::uint64_t fixed_ = 0;             // blocks before the tail
     std::vector<std::uint64_t> written_;  // the ids of the tail's copies
 };

@@ -308,9 +308,9 @@ int missed_anchor(anchor_table& table, const std::vector<int>& order, int from, 
     }
     // Anchor k lies between gap k and gap k + 1.
     for (int k = from; k < last && k - from < static_cast<int>(GREEDY_LOOKAHEAD); ++k) {
-        if (matches(table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]
-                        .block,
-                    copy)) {
+        if (matches(
+                table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].block,
+                copy)) {
             return k;
         }
     }
@@ -331,9 +331,9 @@ void place_spanning_run(const stream_run& run, std::vector<gap>& gaps, anchor_ta
         const int k = missed_anchor(table, order, cursor, run.last, *copy);
         if (k >= 0) {
             flush();
-            add_copy(table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]
-                         .block,
-                     copy);
+            add_copy(
+                table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].block,
+                copy);
             cursor = k + 1;
             continue;
         }

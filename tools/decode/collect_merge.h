@@ -49,7 +49,7 @@ struct station_stream {
 };
 
 struct merged_block {
-    const block_copy* best = nullptr;  // the copy the merged log holds
+    const block_copy* best = nullptr;       // the copy the merged log holds
     std::vector<const block_copy*> copies;  // every copy of it, best included
 };
 

@@ -105,8 +105,9 @@ struct collector {
             append_json_utf8_string(line, block.station);
             line += ", \"type\": ";
             append_json_string(line, std::string(1, type));
-            line += std::string(", \"crc\": \"") + crc + "\", \"kept\": " +
-                    (outcome[0] == 'k' ? "true" : "false") + ", \"outcome\": \"" + outcome +
+            line += std::string(", \"crc\": \"") + crc +
+                    "\", \"kept\": " + (outcome[0] == 'k' ? "true" : "false") +
+                    ", \"outcome\": \"" + outcome +
                     "\", \"block\": " + std::to_string(block.number) + ", \"time\": ";
             append_json_utf8_string(line, block.time);
             line += "}\n";
@@ -184,8 +185,8 @@ struct collector {
         const std::vector<merged_block> merged = merge_streams(store.streams());
         std::size_t ready = 0;
         while (ready < merged.size() &&
-               (final || now - static_cast<const stored_block*>(merged[ready].best)->arrival >=
-                             SETTLE)) {
+               (final ||
+                now - static_cast<const stored_block*>(merged[ready].best)->arrival >= SETTLE)) {
             ++ready;
         }
         unsettled = ready < merged.size();
@@ -210,8 +211,8 @@ struct collector {
             collected_block block;
             std::string why;
             if (!read_collected_block(prefix, message, block, why)) {
-                report(err, "collect: ignored a message on " + printable(message.topic) + ": " +
-                                why);
+                report(err,
+                       "collect: ignored a message on " + printable(message.topic) + ": " + why);
                 continue;
             }
             std::optional<missing_range> missing;

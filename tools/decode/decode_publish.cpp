@@ -40,11 +40,13 @@ void decode_publishing::attach(const decode_session& session, bool live) {
     }
     auto read_record = [&session](block_record& record) { capture_record(session, record); };
     if (live) {
-        start_block_publishing(link_, read_record, [this] { return ++live_blocks_; });
+        start_block_publishing(
+            link_, read_record, [this] { return ++live_blocks_; }, [] { return true; });
         watch_link(link_, [this](const link_status& status) { report_changes(status); });
     } else {
-        start_block_publishing(link_, read_record,
-                               [] { return std::uint64_t{recording.playback_position}; });
+        start_block_publishing(
+            link_, read_record, [] { return std::uint64_t{recording.playback_position}; },
+            [] { return false; });
         report_changes(link_.link->status());
     }
     started_ = std::chrono::steady_clock::now();
