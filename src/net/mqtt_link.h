@@ -41,9 +41,12 @@ struct link_config {
     std::string spool_path;  // "" for a link that only subscribes
     std::uint64_t spool_limit = 256ull << 20;
     std::vector<std::string> subscriptions;  // topic filters, at QoS 1
-    unsigned first_retry_ms = 500;           // doubled after every failed attempt...
-    unsigned max_retry_ms = 16000;           // ...up to this
-    unsigned window = 500;                   // messages handed to the broker unacknowledged
+    // Presence: "online", retained, on this topic once connected, and
+    // "offline" when the link stops or (the broker's last will) is lost.
+    std::string presence_topic;
+    unsigned first_retry_ms = 500;  // doubled after every failed attempt...
+    unsigned max_retry_ms = 16000;  // ...up to this
+    unsigned window = 500;          // messages handed to the broker unacknowledged
 };
 
 struct received_message {

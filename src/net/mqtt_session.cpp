@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "net/link_core.h"
+#include "net/tls_reason.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ void on_connect(mosquitto* mosq, void* data, int reason, int, const mosquitto_pr
     }
     core.connected = true;
     core.protocol_known = true;
+    if (!core.config.presence_topic.empty()) {
+        mosquitto_publish_v5(mosq, nullptr, core.config.presence_topic.c_str(), 6, "online", 1,
+                             true, nullptr);
+    }
     core.retry_ms = core.config.first_retry_ms;
     // A kept session has its subscription, and its retained messages, already.
     const int options = core.protocol == 5 ? MQTT_SUB_OPT_SEND_RETAIN_NEW : 0;
@@ -132,6 +137,10 @@ bool configure_session(link_core& core, std::string& error) {
     mosquitto_disconnect_v5_callback_set(mosq, on_disconnect);
     mosquitto_publish_v5_callback_set(mosq, on_publish);
     mosquitto_message_v5_callback_set(mosq, on_message);
+    if (!core.config.presence_topic.empty()) {
+        mosquitto_will_set_v5(mosq, core.config.presence_topic.c_str(), 7, "offline", 1, true,
+                              nullptr);
+    }
     if (core.config.credentials) {
         mosquitto_username_pw_set(mosq, core.config.credentials->user.c_str(),
                                   core.config.credentials->password.c_str());
@@ -236,7 +245,11 @@ void attempt_connection(link_core& core) {
     const int rc = mosquitto_connect_bind_v5(core.mosq, url.host.c_str(), url.port,
                                              KEEPALIVE_SECONDS, nullptr, properties);
     mosquitto_property_free_all(&properties);
-    if (rc != MOSQ_ERR_SUCCESS) {
+    if (rc == MOSQ_ERR_TLS) {
+        const std::string reason = tls_failure_reason(url, core.config.ca_file);
+        fail_attempt(core, "cannot connect to " + url.host + ":" + std::to_string(url.port) +
+                               " over TLS: " + (reason.empty() ? connect_error(rc) : reason));
+    } else if (rc != MOSQ_ERR_SUCCESS) {
         fail_attempt(core, "cannot reach " + url.host + ":" + std::to_string(url.port) + ": " +
                                connect_error(rc));
     }
@@ -422,9 +435,27 @@ bool stop_requested(link_core& core) {
 
 // Stopping: a last chance for what is in flight to be acknowledged is given by
 // the caller's flush; here everything still unsent goes to the spool.
+// A clean stop sends no last will: "offline" goes out first, and the
+// socket is written until it has gone (or a moment has passed).
+void say_offline(link_core& core) {
+    if (core.config.presence_topic.empty()) {
+        return;
+    }
+    int mid = 0;
+    mosquitto_publish_v5(core.mosq, &mid, core.config.presence_topic.c_str(), 7, "offline", 0, true,
+                         nullptr);
+    for (int i = 0; i < 50 && mosquitto_want_write(core.mosq); ++i) {
+        if (mosquitto_loop_write(core.mosq, 1) != MOSQ_ERR_SUCCESS) {
+            break;
+        }
+    }
+}
+
 void finish(link_core& core, std::deque<publish_message>& fresh) {
     if (core.mosq != nullptr && core.connected) {
+        say_offline(core);
         mosquitto_disconnect_v5(core.mosq, 0, nullptr);
+        mosquitto_loop_write(core.mosq, 1);
     }
     end_session(core);
     requeue_inflight(core);
@@ -445,6 +476,21 @@ void finish(link_core& core, std::deque<publish_message>& fresh) {
     core.status.state = link_state::stopped;
     core.finished = true;
     core.changed.notify_all();
+}
+
+// A TLS connection that ends before the broker's CONNACK most often ended in
+// the handshake: the certificate's problem is then the reason.
+std::string why_lost(link_core& core) {
+    const mqtt_url& url = core.config.url;
+    if (url.tls && !core.connected && !core.protocol_known) {
+        const std::string reason = tls_failure_reason(url, core.config.ca_file);
+        if (!reason.empty()) {
+            core.try_other_protocol = false;
+            return "cannot connect to " + url.host + ":" + std::to_string(url.port) +
+                   " over TLS: " + reason;
+        }
+    }
+    return core.failure.empty() ? "the connection was lost" : core.failure;
 }
 
 }  // namespace
@@ -468,7 +514,7 @@ void run_link(const std::shared_ptr<link_core>& shared) {
             !fresh.empty() && can_send(core) && core.inflight.size() < core.config.window;
         wait_and_pump(core, more_to_send ? 0 : wait_budget(core));
         if (core.lost) {
-            fail_attempt(core, core.failure.empty() ? "the connection was lost" : core.failure);
+            fail_attempt(core, why_lost(core));
         }
     }
     finish(core, fresh);

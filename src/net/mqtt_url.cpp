@@ -1,6 +1,11 @@
 #include "net/mqtt_url.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "net/topic_text.h"
@@ -118,6 +123,28 @@ bool parse_mqtt_url(const std::string& text, mqtt_url& url, std::string& error) 
     return true;
 }
 
+bool check_ca_file(const mqtt_url& url, const std::string& ca_file, std::string& error) {
+    if (ca_file.empty()) {
+        return true;
+    }
+    if (!url.tls) {
+        error = "a CA file goes with mqtts:// only: " + url.text() +
+                " would send in the clear and check no certificate";
+        return false;
+    }
+    const int fd = ::open(ca_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the CA file " + ca_file + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string presence_topic(const std::string& prefix, const std::string& station) {
+    return prefix + "/status/" + station;
+}
+
 bool valid_station_name(const std::string& station, std::string& error) {
     constexpr std::size_t MAX_STATION_LENGTH = 64;
     if (station.empty() || station.size() > MAX_STATION_LENGTH) {
@@ -131,6 +158,11 @@ bool valid_station_name(const std::string& station, std::string& error) {
     }
     if (station.find_first_of("/+#") != std::string::npos) {
         error = "the station name \"" + station + "\" may not hold '/', '+' or '#'";
+        return false;
+    }
+    // The presence topics live under "<prefix>/status/".
+    if (station == "status") {
+        error = "\"status\" is no station name: the stations' presence is kept under it";
         return false;
     }
     return true;

@@ -37,8 +37,12 @@ bool start_link(const publish_request& request, publishing& out, std::string& er
         }
         config.credentials = credentials;
     }
+    if (!check_ca_file(config.url, request.ca_file, error)) {
+        return false;
+    }
     config.ca_file = request.ca_file;
     config.client_id = unique_client_id(station);
+    config.presence_topic = presence_topic(config.url.prefix, station);
     const std::filesystem::path folder =
         std::filesystem::path(request.settings_directory) / "spool";
     std::error_code ignored;

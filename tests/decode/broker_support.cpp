@@ -127,6 +127,9 @@ void test_broker::write_config() const {
         config << "persistence true\npersistence_location " << directory_ << "/\n"
                << "autosave_interval 1\nautosave_on_changes true\n";
     }
+    if (!certificate_.empty()) {
+        config << "certfile " << certificate_ << "\nkeyfile " << key_ << "\n";
+    }
     if (queue_limit_ > 0) {
         config << "max_queued_messages " << queue_limit_ << "\n";
     }

@@ -281,4 +281,33 @@ TEST_F(collect_test, a_partial_tail_is_cut_and_unusable_names_are_refused) {
     EXPECT_TRUE(read_file(path("merged.DAT")) == read_file(log));
 }
 
+// A station says it is online (retained) and offline when it stops, or the
+// broker says so for it (its last will); the collector shows both.
+TEST_F(collect_test, a_stations_presence_is_shown) {
+    ASSERT_TRUE(broker.start());
+    collector =
+        start_program("zanvik-decode", {"--collect", broker.url(), "--log", path("merged.DAT")},
+                      {config_env}, path("collect.err"));
+    ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/status/+") > 0; }, 30000));
+    ASSERT_EQ(run_program("zanvik-decode",
+                          {modem_log(directory, 3), "--publish", broker.url(), "--station", "north",
+                           "-o", "/dev/null"},
+                          {config_env})
+                  .status,
+              0);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return read_file(path("collect.err")).find("north is offline") != std::string::npos;
+        },
+        30000))
+        << read_file(path("collect.err"));
+    const std::string err = read_file(path("collect.err"));
+    EXPECT_LT(err.find("north is online"), err.find("north is offline")) << err;
+    EXPECT_TRUE(std::regex_search(err, std::regex("Z collect: north is online")));
+    // What the broker keeps: the last word.
+    test_subscriber status(broker, {"zanvik/status/+"}, "%t %p", path("status.txt"), "dash");
+    ASSERT_TRUE(status.wait_lines(1));
+    EXPECT_EQ(status.lines()[0], "zanvik/status/north offline");
+}
+
 }  // namespace

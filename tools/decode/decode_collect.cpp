@@ -18,6 +18,7 @@
 #include "common/block.h"
 #include "decode_report.h"
 #include "net/mqtt_link.h"
+#include "net/topic_text.h"
 #include "publish/block_messages.h"
 #include "publish/publish_window.h"
 #include "records/record_text.h"
@@ -208,6 +209,9 @@ struct collector {
 
     void take(const std::vector<received_message>& messages, collect_clock::time_point now) {
         for (const received_message& message : messages) {
+            if (report_presence(message)) {
+                continue;
+            }
             collected_block block;
             std::string why;
             if (!read_collected_block(prefix, message, block, why)) {
@@ -224,6 +228,22 @@ struct collector {
                 report_missing(*missing);
             }
         }
+    }
+
+    // "<prefix>/status/<station>": a station online or offline (its last will).
+    bool report_presence(const received_message& message) {
+        const std::string head = presence_topic(prefix, "");
+        if (message.topic.rfind(head, 0) != 0) {
+            return false;
+        }
+        const std::string station = message.topic.substr(head.size());
+        if (!topic_text_problem(station).empty() || !topic_text_problem(message.payload).empty() ||
+            message.payload.size() > 16) {
+            return true;
+        }
+        report(err, utc_time_text(std::chrono::system_clock::now()) + " collect: " + station +
+                        " is " + message.payload);
+        return true;
     }
 
     void report_missing(const missing_range& missing) {
@@ -310,11 +330,14 @@ bool make_link_config(const decode_options& options, link_config& config, std::s
         }
         config.credentials = credentials;
     }
+    if (!check_ca_file(config.url, options.ca_file, error)) {
+        return false;
+    }
     config.ca_file = options.ca_file;
     config.client_id = collector_client_id(options, config.url.prefix);
     config.session_expiry_seconds = SESSION_EXPIRY_SECONDS;
     // "#" takes the level above it too: both forms of a raw block topic.
-    config.subscriptions = {config.url.prefix + "/+/raw/#"};
+    config.subscriptions = {config.url.prefix + "/+/raw/#", presence_topic(config.url.prefix, "+")};
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "decode_report.h"
+#include "publish/block_messages.h"
 #include "publish/publish_window.h"
 #include "recording/recording_state.h"
 
@@ -78,7 +79,8 @@ void decode_publishing::report_changes(const link_status& status) {
     reported_once_ = true;
     reported_ = status;
     if (link_changed) {
-        std::string line = "publish: " + link_state_line(status);
+        std::string line = utc_time_text(std::chrono::system_clock::now()) +
+                           " publish: " + link_state_line(status);
         if (status.state == link_state::connected || status.state == link_state::connecting) {
             line += " to " + link_.url.text() + " as " + link_.station;
         }
