@@ -18,8 +18,11 @@ std::string housekeeping(int second) {
     for (std::size_t i = 1; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>((second * 31 + static_cast<int>(i) * 7) & 0xFF);
     }
+    // Seconds, minutes, hours and the day count, as the frame has them.
     bytes[489] = static_cast<char>(second % 60);
-    bytes[490] = static_cast<char>(second / 60);
+    bytes[490] = static_cast<char>(second / 60 % 60);
+    bytes[491] = static_cast<char>(second / 3600);
+    bytes[492] = bytes[493] = '\0';
     return bytes;
 }
 
@@ -204,6 +207,10 @@ TEST(merge_streams, each_block_of_the_pass_once_in_order_the_good_copy_where_the
          "K1 L1 K2 L2 K3",
          {"0 1 2", "1 2 3 4"},
          "0-4"},
+        {"a station with two failed copies in a row, one of them of an anchor",
+         "Q Q Q Q Q",
+         {"0 1! 2 3 4", "0 1! 2! 3 4", "0 1! 2 3 4"},
+         "0 1! 2 3 4"},
         {"a damaged bulletin with its good copy elsewhere",
          "Q K1 L1 Q",
          {"0 1! 2 3", "0 1 2! 3"},

@@ -224,9 +224,11 @@ TEST_F(collect_test, a_gap_in_a_stations_numbers_is_reported) {
                   .status,
               0);
     collector = start_program("zanvik-decode", args, {config_env}, path("collect.err"));
-    // What the broker kept has arrived (the first 20), the rest is lost.
-    ASSERT_TRUE(wait_until([&] { return split_lines(read_file(path("collect.txt"))).size() >= 20; },
-                           30000));
+    // What the broker kept has arrived (the first 20 messages, the
+    // station's presence among them), the rest is lost.
+    ASSERT_TRUE(
+        wait_until([&] { return split_lines(read_file(path("collect.txt"))).size() >= 10; }, 30000))
+        << read_file(path("collect.err")) << broker.log();
     // The station's next block, number 60.
     write_file(path("next.raw"), blocks_of(read_file(log))[3]);
     const int sender = spawn_program({"mosquitto_pub", "-p", std::to_string(broker.port()), "-V",

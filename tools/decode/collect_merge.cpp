@@ -23,7 +23,7 @@ constexpr std::size_t GREEDY_LOOKAHEAD = 32;
 constexpr std::size_t SPAN_SEARCH_LIMIT = 256;
 
 // The housekeeping frame's time stamp (as the graph reads it): seconds, minutes,
-// hours and the day count at these offsets.
+// hours and the day count (two bytes) at these offsets.
 constexpr std::size_t SECONDS_AT = 489, MINUTES_AT = 490, HOURS_AT = 491, DAY_AT = 492;
 
 char type_of(const block_copy& copy) {
@@ -67,15 +67,9 @@ struct anchor {
 
 struct anchor_table {
     std::vector<anchor> anchors;
-    std::unordered_map<std::string_view, int> by_bytes;
-
-    int find(const block_copy& copy) const {
-        if (!anchor_candidate(copy)) {
-            return -1;
-        }
-        const auto found = by_bytes.find(copy.bytes);
-        return found == by_bytes.end() ? -1 : found->second;
-    }
+    // For each stream, each copy's anchor, or -1: found once, as hashing
+    // 512 bytes is the merge's main cost.
+    std::vector<std::vector<int>> of_copy;
 };
 
 // Bytes that occur twice in one stream are no landmark there: the station
@@ -84,33 +78,50 @@ anchor_table find_anchors(const std::vector<station_stream>& streams) {
     struct seen {
         std::size_t stream;
         bool repeated;
+        int index;  // into `candidates`
     };
     std::unordered_map<std::string_view, seen> first;
+    std::vector<std::vector<int>> candidate_of(streams.size());
+    int candidates = 0;
     for (std::size_t s = 0; s < streams.size(); ++s) {
-        for (const block_copy* copy : streams[s].blocks) {
+        candidate_of[s].assign(streams[s].blocks.size(), -1);
+        for (std::size_t i = 0; i < streams[s].blocks.size(); ++i) {
+            const block_copy* copy = streams[s].blocks[i];
             if (!anchor_candidate(*copy)) {
                 continue;
             }
-            const auto [it, added] = first.try_emplace(copy->bytes, seen{s, false});
-            if (!added && it->second.stream == s) {
+            const auto [it, added] = first.try_emplace(copy->bytes, seen{s, false, candidates});
+            if (added) {
+                ++candidates;
+            } else if (it->second.stream == s) {
                 it->second.repeated = true;
             }
             it->second.stream = s;
+            candidate_of[s][i] = it->second.index;
         }
     }
+    std::vector<bool> repeated(static_cast<std::size_t>(candidates), false);
+    for (const auto& [bytes, entry] : first) {
+        repeated[static_cast<std::size_t>(entry.index)] = entry.repeated;
+    }
     anchor_table table;
-    for (const station_stream& stream : streams) {
-        for (const block_copy* copy : stream.blocks) {
-            if (!anchor_candidate(*copy) || first.at(copy->bytes).repeated) {
+    std::vector<int> anchor_of_candidate(static_cast<std::size_t>(candidates), -1);
+    table.of_copy.resize(streams.size());
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        table.of_copy[s].assign(streams[s].blocks.size(), -1);
+        for (std::size_t i = 0; i < streams[s].blocks.size(); ++i) {
+            const int c = candidate_of[s][i];
+            if (c < 0 || repeated[static_cast<std::size_t>(c)]) {
                 continue;
             }
-            const auto [it, added] =
-                table.by_bytes.try_emplace(copy->bytes, static_cast<int>(table.anchors.size()));
-            if (added) {
+            int& a = anchor_of_candidate[static_cast<std::size_t>(c)];
+            if (a < 0) {
+                a = static_cast<int>(table.anchors.size());
                 table.anchors.push_back({});
-                table.anchors.back().time = spacecraft_time(copy->bytes);
+                table.anchors.back().time = spacecraft_time(streams[s].blocks[i]->bytes);
             }
-            add_copy(table.anchors[static_cast<std::size_t>(it->second)].block, copy);
+            add_copy(table.anchors[static_cast<std::size_t>(a)].block, streams[s].blocks[i]);
+            table.of_copy[s][i] = a;
         }
     }
     return table;
@@ -119,10 +130,9 @@ anchor_table find_anchors(const std::vector<station_stream>& streams) {
 // Pass order: every stream's order of anchors, and the spacecraft's clock
 // where the streams do not say (Kahn's order with a heap: O(a log a)).
 std::vector<int> order_anchors(anchor_table& table, const std::vector<station_stream>& streams) {
-    for (const station_stream& stream : streams) {
+    for (std::size_t s = 0; s < streams.size(); ++s) {
         int previous = -1;
-        for (const block_copy* copy : stream.blocks) {
-            const int a = table.find(*copy);
+        for (const int a : table.of_copy[s]) {
             if (a < 0) {
                 continue;
             }
@@ -187,13 +197,14 @@ struct stream_run {
     std::vector<const block_copy*> blocks;
 };
 
-std::vector<stream_run> runs_of(const station_stream& stream, const anchor_table& table,
-                                int anchor_count) {
+std::vector<stream_run> runs_of(const station_stream& stream, const std::vector<int>& anchor_of,
+                                const anchor_table& table, int anchor_count) {
     std::vector<stream_run> runs;
     stream_run current;
     int previous = -1;
-    for (const block_copy* copy : stream.blocks) {
-        const int a = table.find(*copy);
+    for (std::size_t i = 0; i < stream.blocks.size(); ++i) {
+        const block_copy* copy = stream.blocks[i];
+        const int a = anchor_of[i];
         const int place = a < 0 ? -1 : table.anchors[static_cast<std::size_t>(a)].place;
         if (place <= previous) {  // not an anchor, or one this stream has out of order
             current.blocks.push_back(copy);
@@ -317,8 +328,38 @@ int missed_anchor(anchor_table& table, const std::vector<int>& order, int from, 
     return -1;
 }
 
+// The gap from `from` to `last` where a housekeeping copy's spacecraft time
+// puts it: before the first anchor that is later. -1 when the anchors there
+// are not in time order (a clock reset), one has the same second, or they
+// are too many to look through.
+int gap_by_time(const anchor_table& table, const std::vector<int>& order, int from, int last,
+                const block_copy& copy) {
+    if (type_of(copy) != HOUSEKEEPING || copy.bytes.size() != BLOCK_BYTES ||
+        last - from > static_cast<int>(SPAN_SEARCH_LIMIT)) {
+        return -1;
+    }
+    const std::uint32_t time = spacecraft_time(copy.bytes);
+    std::uint32_t previous = 0;
+    int found = -1;
+    for (int k = from; k < last; ++k) {
+        const std::uint32_t t =
+            table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].time;
+        // Out of order (a clock reset), or the same second: time cannot tell.
+        if (t < previous || t == time) {
+            return -1;
+        }
+        previous = t;
+        if (found < 0 && t > time) {
+            found = k;
+        }
+    }
+    return found < 0 ? last : found;
+}
+
 // A run over several gaps (its station missed an anchor) is cut where its
-// blocks are found, each part aligned into its gap.
+// blocks are found, each part aligned into its gap: a failed copy of a
+// missed anchor joins it; another block goes to the first gap that holds the
+// same block, or else, a housekeeping block, where its time puts it.
 void place_spanning_run(const stream_run& run, std::vector<gap>& gaps, anchor_table& table,
                         const std::vector<int>& order) {
     int cursor = run.first;
@@ -337,7 +378,12 @@ void place_spanning_run(const stream_run& run, std::vector<gap>& gaps, anchor_ta
             cursor = k + 1;
             continue;
         }
-        const int g = gap_holding(gaps, cursor, run.last, *copy);
+        // Another station's copy places it best; its own time (which the
+        // damage may have hit) where no station has one.
+        int g = gap_holding(gaps, cursor, run.last, *copy);
+        if (g < 0) {
+            g = gap_by_time(table, order, cursor, run.last, *copy);
+        }
         if (g > cursor) {
             flush();
             cursor = g;
@@ -381,8 +427,8 @@ std::vector<merged_block> merge_streams(const std::vector<station_stream>& strea
     std::vector<stream_run> spanning;
     // Runs that lie in one gap first: they place the blocks exactly, and
     // the runs of stations that missed an anchor are then fitted to them.
-    for (const station_stream& stream : streams) {
-        for (stream_run& run : runs_of(stream, table, anchor_count)) {
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        for (stream_run& run : runs_of(streams[s], table.of_copy[s], table, anchor_count)) {
             if (run.first == run.last) {
                 align(gaps[static_cast<std::size_t>(run.first)], run.blocks);
             } else {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "decode_option_table.h"
-#include "net/mqtt_url.h"
 
 namespace {
 
@@ -151,22 +150,6 @@ bool check_mode(const given_options& given, std::string& error) {
     return check_pairings(given, mode->mode, error);
 }
 
-// A CA file that cannot be used is a usage error at once, not a link that
-// retries: with mqtt:// it would protect nothing, and a missing file stays
-// missing.
-bool check_ca_use(const decode_options& options, std::string& error) {
-    if (options.ca_file.empty()) {
-        return true;
-    }
-    mqtt_url url;
-    const std::string& address = options.collect() ? options.collect_url : options.publish_url;
-    if (!parse_mqtt_url(address, url, error) || !check_ca_file(url, options.ca_file, error)) {
-        error = "--ca-file: " + error;
-        return false;
-    }
-    return true;
-}
-
 // The option's row and its value, from "--name", "--name=value", "-oVALUE"
 // or "-o VALUE"; false with a message on a usage error.
 bool take_option(int argc, const char* const* argv, int& i, const decode_option_row*& row,
@@ -235,5 +218,5 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
         given.add(row->name);
         alone = alone || row->modes == ALONE;
     }
-    return alone || (check_mode(given, error) && check_ca_use(options, error));
+    return alone || check_mode(given, error);
 }
