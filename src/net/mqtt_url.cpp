@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -43,6 +44,28 @@ bool parse_port(std::string_view text, int& port) {
     return true;
 }
 
+// A host name (letters, digits, '-', '_', '.') or, in brackets, an IPv6
+// address (hex digits, ':', '.', and a zone after '%').
+bool valid_host(const std::string& host, bool bracketed) {
+    if (bracketed && host.find(':') == std::string::npos) {
+        return false;  // brackets hold an IPv6 address, which has colons
+    }
+    bool zone = false;
+    for (const char c : host) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool alnum = std::isalnum(byte) != 0;
+        if (bracketed && !zone) {
+            zone = c == '%';
+            if (!(std::isxdigit(byte) != 0 || c == ':' || c == '.' || zone)) {
+                return false;
+            }
+        } else if (!(alnum || c == '-' || c == '_' || c == '.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // "host", "host:port", "[v6]" or "[v6]:port".
 bool parse_authority(std::string_view authority, mqtt_url& url, std::string& error) {
     std::string_view port_text;
@@ -68,6 +91,10 @@ bool parse_authority(std::string_view authority, mqtt_url& url, std::string& err
     }
     if (url.host.empty()) {
         error = "no broker host";
+        return false;
+    }
+    if (!valid_host(url.host, authority.starts_with('['))) {
+        error = "the host holds characters no host name or address has";
         return false;
     }
     if (!port_text.empty() && !parse_port(port_text, url.port)) {

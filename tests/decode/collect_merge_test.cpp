@@ -211,6 +211,12 @@ TEST(merge_streams, each_block_of_the_pass_once_in_order_the_good_copy_where_the
          "Q Q Q Q Q",
          {"0 1! 2 3 4", "0 1! 2! 3 4", "0 1! 2 3 4"},
          "0 1! 2 3 4"},
+        // Streams that disagree about the order (one of them is wrong):
+        // each block still once.
+        {"a station that has two housekeeping blocks the other way round",
+         "Q Q Q Q",
+         {"0 1 2 3", "0 2 1 3"},
+         "0-3"},
         {"a damaged bulletin with its good copy elsewhere",
          "Q K1 L1 Q",
          {"0 1! 2 3", "0 1 2! 3"},

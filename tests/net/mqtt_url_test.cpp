@@ -41,7 +41,8 @@ TEST(mqtt_url, refuses_what_is_no_broker_address) {
     const char* texts[] = {
         "http://broker/zanvik", "broker:1883",         "mqtt://",           "mqtt://:1883/z",
         "mqtt://host:0/z",      "mqtt://host:65536/z", "mqtt://host:12a/z", "mqtt://[::1/z",
-        "mqtt://host/zan+vik",  "mqtt://host/#",
+        "mqtt://host/zan+vik",  "mqtt://host/#",       "mqtt://ho st/z",    "mqtt://user@host/z",
+        "mqtts://[[\x17]:83/z", "mqtt://[::1]x/z",     "mqtt://[abc]/z",
     };
     for (const char* text : texts) {
         mqtt_url url;

@@ -206,7 +206,10 @@ std::vector<stream_run> runs_of(const station_stream& stream, const std::vector<
         const block_copy* copy = stream.blocks[i];
         const int a = anchor_of[i];
         const int place = a < 0 ? -1 : table.anchors[static_cast<std::size_t>(a)].place;
-        if (place <= previous) {  // not an anchor, or one this stream has out of order
+        if (a >= 0 && place <= previous) {
+            continue;  // an anchor this stream has out of order: a copy of it all the same
+        }
+        if (place < 0) {
             current.blocks.push_back(copy);
             continue;
         }
