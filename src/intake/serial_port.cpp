@@ -8,7 +8,7 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/bwcc.h"
-#include "common/callbacks/close_playback_file.h"
+#include "common/callbacks/app_callbacks.h"
 #include "common/settings_store.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
@@ -99,6 +99,6 @@ bool block_line_active() {
 }
 
 bool resume_live_input() {
-    close_playback_file();
+    callbacks.close_playback_file();
     return open_comm_port();
 }

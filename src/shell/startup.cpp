@@ -5,6 +5,7 @@
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "shell/app_state.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
@@ -46,6 +47,7 @@ void create_control_panel() {
 }  // namespace
 
 bool start_zanvik() {
+    install_app_callbacks();
     enter_zanvik_directory();
     register_main_window_class();
     // The control library is part of the program, so there is nothing to load.
