@@ -9,7 +9,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "net/mqtt_link.h"
@@ -61,6 +63,8 @@ struct link_core {
     link_clock::time_point next_attempt{};
     std::uint64_t acknowledged = 0;
     std::uint64_t dropped = 0;
+    // The raw blocks not spooled, as ranges of each station's numbers.
+    std::map<std::string, std::vector<std::pair<std::uint64_t, std::uint64_t>>> unspooled;
 };
 
 // The network thread's body (mqtt_session.cpp).

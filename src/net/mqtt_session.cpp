@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -285,10 +287,54 @@ bool send_message(link_core& core, publish_message& message) {
 
 // Offline, messages go to the spool; beyond its bound (or the disk's room)
 // they are lost, and counted.
+void note_unspooled(link_core& core, const publish_message& message) {
+    const std::string* station = nullptr;
+    const std::string* block = nullptr;
+    for (const auto& [name, value] : message.properties) {
+        station = name == "station" ? &value : station;
+        block = name == "block" ? &value : block;
+    }
+    std::uint64_t number = 0;
+    if (station == nullptr || block == nullptr ||
+        std::from_chars(block->data(), block->data() + block->size(), number).ec != std::errc()) {
+        return;  // not a raw block: the log cannot give it again
+    }
+    auto& ranges = core.unspooled[*station];
+    if (!ranges.empty() && ranges.back().second + 1 == number) {
+        ranges.back().second = number;
+    } else if (ranges.empty() || ranges.back().second != number) {
+        ranges.emplace_back(number, number);
+    }
+}
+
 void store(link_core& core, publish_message&& message) {
     if (!core.spool.append(message)) {
         ++core.dropped;
+        note_unspooled(core, message);
     }
+}
+
+// "<spool>.unsent": a line "station first last" for each range of raw blocks
+// that did not fit; the log holds them, so they can be sent again from it.
+void write_unspooled(link_core& core) {
+    if (core.unspooled.empty() || core.config.spool_path.empty()) {
+        return;
+    }
+    const std::string path = core.config.spool_path + ".unsent";
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        return;
+    }
+    for (const auto& [station, ranges] : core.unspooled) {
+        for (const auto& [first, last] : ranges) {
+            std::fprintf(file, "%s %llu %llu\n", station.c_str(),
+                         static_cast<unsigned long long>(first),
+                         static_cast<unsigned long long>(last));
+        }
+    }
+    std::fclose(file);
+    std::lock_guard lock(core.mutex);
+    core.status.unspooled_file = path;
 }
 
 std::deque<publish_message> take_incoming(link_core& core) {
@@ -471,6 +517,7 @@ void finish(link_core& core, std::deque<publish_message>& fresh) {
         store(core, std::move(message));
     }
     fresh.clear();
+    write_unspooled(core);
     publish_status(core, 0);
     std::lock_guard lock(core.mutex);
     core.status.state = link_state::stopped;

@@ -41,6 +41,9 @@ struct link_status {
     std::string error;           // why the last attempt failed, or ""
     // The spool's last trouble: its bound or the disk full, a damaged record skipped.
     std::string spool_problem;
+    // At the end: the file that lists the raw blocks dropped (station, first
+    // and last number a line), which the log holds; "" when none was.
+    std::string unspooled_file;
 };
 
 class publish_channel {

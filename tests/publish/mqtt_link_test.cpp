@@ -64,4 +64,34 @@ TEST_F(mqtt_link_test, new_messages_queue_behind_a_full_spool_while_connected) {
     }
 }
 
+// In an outage the spool's bound can be reached: what did not fit is
+// counted, and the raw blocks among it are listed as ranges of each
+// station's numbers, for sending again from the log.
+TEST_F(mqtt_link_test, blocks_beyond_a_full_spool_in_an_outage_are_listed) {
+    const auto raw = [](int n) {
+        publish_message message = numbered(n);
+        message.properties = {{"station", "north"}, {"block", std::to_string(n)}};
+        return message;
+    };
+    link_config config;
+    std::string error;
+    ASSERT_TRUE(parse_mqtt_url("mqtt://127.0.0.1:" + std::to_string(free_port()) + "/zanvik",
+                               config.url, error));
+    config.client_id = "zanvik-north-outage";
+    config.spool_path = path("north.spool");
+    config.spool_limit = SPOOL_HEADER_SIZE + 10 * spool_record_size(raw(10));
+    mqtt_link link(config);
+    ASSERT_TRUE(link.start(error)) << error;
+    for (int n = 10; n < 40; ++n) {
+        link.publish(raw(n));
+    }
+    link.publish(numbered(99));  // no block number: counted, not listed
+    link.stop();
+    const link_status status = link.status();
+    EXPECT_EQ(status.spooled, 10u);
+    EXPECT_EQ(status.dropped, 21u);
+    EXPECT_EQ(status.unspooled_file, path("north.spool.unsent"));
+    EXPECT_EQ(read_file(path("north.spool.unsent")), "north 20 39\n");
+}
+
 }  // namespace

@@ -123,6 +123,10 @@ bool decode_publishing::finish(bool file_mode) {
     if (last.dropped > 0) {
         report(err_, "publish: " + std::to_string(last.dropped) + " messages were dropped: " +
                          (last.spool_problem.empty() ? "the spool was full" : last.spool_problem));
+        if (!last.unspooled_file.empty()) {
+            report(err_, "publish: the blocks not spooled are listed in " + last.unspooled_file +
+                             " (station, first and last number a line); the log holds them");
+        }
     }
     return last.spooled == 0 && last.dropped == 0;
 }
