@@ -6,11 +6,14 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "common/block.h"
+#include "common/block_types.h"
+
 namespace {
 
-constexpr unsigned char BAD_CRC = 0x80;
-constexpr char HOUSEKEEPING = 'Q';
-constexpr std::size_t BLOCK_BYTES = 512;
+constexpr unsigned char BAD_CRC = BAD_CRC_FLAG;
+constexpr char HOUSEKEEPING = HOUSEKEEPING_TYPE;
+constexpr std::size_t BLOCK_BYTES = BLOCK_SIZE;
 // A failed copy differs from its good copy in its damaged bytes only; the
 // bound keeps a neighbouring block that differs more from passing for it.
 constexpr std::size_t MAX_DAMAGED_BYTES = 64;
