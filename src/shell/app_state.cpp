@@ -10,7 +10,6 @@
 #include "common/settings_store.h"
 #include "common/text_buffer.h"
 #include "displays/decode_pass.h"
-#include "displays/field_controls.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "intake/routed_block_hook.h"
@@ -43,7 +42,6 @@ void destroy_app_context() {
     remove_all_routed_block_listeners();
     intake = {};
     displays = {};
-    field_controls = {};
     recording = {};
     graph = {};
     windows = {};
