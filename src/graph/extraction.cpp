@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "graph/graph_state.h"
 #include "platform/window.h"
 #include "recording/playback.h"
@@ -61,7 +60,7 @@ void extract_samples() {
     std::FILE* file = recording.playback_file;
     if (file != nullptr) {
         if (graph.wod_mode == 1) {
-            extract_wod_samples(file, text_buffer);
+            extract_wod_samples(file, graph.wod_entry.c_str());
         } else {
             extract_housekeeping_samples(file);
         }
