@@ -35,7 +35,7 @@ done
 # No display is needed to ask the programs who they are.
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 for program in zanvik zanvik-decode zanvik-modem; do
-  version="$("${no_display[@]}" "$prefix/bin/$program" --version 2>&1)"
+  version="$("${no_display[@]}" "$prefix/bin/$program" --version 2>&1 | head -1)"
   [ "$version" = "$program 1.0.0" ] || fail "$program --version printed '$version'"
 done
 "${no_display[@]}" "$prefix/bin/zanvik" --no-such-option >/dev/null 2>"$prefix/err"

@@ -12,11 +12,14 @@
 namespace {
 
 bool put(const std::string& text, std::FILE* out, std::FILE* err) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        report(err, std::string("cannot write the output: ") + std::strerror(errno));
-        return false;
+    if (std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0) {
+        return true;
     }
-    return true;
+    if (reader_went_away(errno)) {
+        return true;
+    }
+    report(err, std::string("cannot write the output: ") + std::strerror(errno));
+    return false;
 }
 
 void add_number(std::string& line, const char* key, long long value) {

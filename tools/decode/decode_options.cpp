@@ -209,9 +209,11 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             return false;
         }
         if (!row->set(options, value, error)) {
-            // A text option's setter says only what is wrong with the value.
+            // Messages that do not name the option get its name in front:
+            // "--station: ...", or "-o needs a value".
             if (error.rfind(row->name, 0) != 0) {
-                error = std::string(row->name) + " " + error;
+                error =
+                    std::string(row->name) + (error.rfind("needs ", 0) == 0 ? " " : ": ") + error;
             }
             return false;
         }

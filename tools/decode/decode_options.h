@@ -51,4 +51,3 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
 
 // --help, from the option table.
 std::string decode_help_text();
-inline constexpr const char* DECODE_VERSION = "zanvik-decode 1.0.0";

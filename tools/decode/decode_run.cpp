@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/standard_output.h"
+#include "common/version_text.h"
 #include "decode_collect.h"
 #include "decode_file.h"
 #include "decode_graph.h"
@@ -69,15 +71,14 @@ int run_decode(int argc, const char* const* argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(decode_help_text().c_str(), stdout);
-        return 0;
+        return print_text("zanvik-decode", decode_help_text());
     }
     if (options.version) {
-        std::puts(DECODE_VERSION);
-        return 0;
+        return print_text("zanvik-decode", version_text("zanvik-decode"));
     }
     if (options.list_ports) {
-        return list_ports(stdout);
+        const int status = list_ports(stdout);
+        return output_status("zanvik-decode", stdout) != 0 ? 1 : status;
     }
     if (!check_output(options)) {
         return 1;
