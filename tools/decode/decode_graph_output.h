@@ -1,6 +1,5 @@
-// What the graph options write: the list of entries, the plotted samples as
-// CSV (the very file "Save as..." writes) or JSON Lines, and the picture
-// writer that --png needs (Qt, offscreen).
+// What the graph options write: the list of entries and the plotted samples
+// as CSV (the very file "Save as..." writes) or JSON Lines.
 //
 // JSON Lines: first the graph itself,
 //   {"graph": NAME, "unit": UNIT, "mode": "housekeeping"|"wod",
@@ -20,6 +19,3 @@
 
 bool write_entries(const std::vector<std::string>& entries, std::FILE* out, std::FILE* err);
 bool write_samples(output_format format, std::FILE* out, std::FILE* err);
-// Lets the host write pictures of windows; a build without Qt cannot, and
-// says so when a picture is asked for.
-void install_picture_writer(headless_host& host);

@@ -15,6 +15,7 @@
 #include "decode_graph.h"
 #include "decode_live.h"
 #include "decode_options.h"
+#include "decode_pictures.h"
 #include "decode_ports.h"
 #include "decode_report.h"
 #include "platform/open_file.h"
@@ -79,6 +80,9 @@ int run_decode(int argc, const char* const* argv) {
     if (options.list_ports) {
         const int status = list_ports(stdout);
         return output_status("zanvik-decode", stdout) != 0 ? 1 : status;
+    }
+    if (!options.png_file.empty() && !decode_pictures_here()) {
+        return run_picture_program(argv);
     }
     if (!check_output(options)) {
         return 1;
