@@ -9,7 +9,7 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "common/callbacks/log_block.h"
+#include "common/callbacks/app_callbacks.h"
 #include "common/panel_controls.h"
 #include "common/text_buffer.h"
 #include "intake/router.h"
@@ -68,7 +68,7 @@ void complete_block() {
     if (intake.block_length == WIRE_BLOCK_SIZE && !crc_block_ok(intake.rx_block)) {
         intake.rx_block[0] |= BAD_CRC_FLAG;
     }
-    log_block();
+    callbacks.log_block();
     route_block();
     intake.rx_count = 0;
 }

@@ -6,7 +6,7 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/bwcc.h"
-#include "common/callbacks/open_graph_window.h"
+#include "common/callbacks/app_callbacks.h"
 #include "common/panel_controls.h"
 #include "common/positions.h"
 #include "intake/serial_port.h"
@@ -39,7 +39,7 @@ void show_graph() {
         // Restored too when minimised: "Graph" is the user asking to see it.
         show_window(windows.graph_window, is_iconic(windows.graph_window) ? SW_RESTORE : SW_SHOW);
     } else {
-        open_graph_window();
+        callbacks.open_graph_window();
     }
 }
 

@@ -27,6 +27,14 @@ cmp -s expected.csv dash.csv || fail "-o - did not write to standard output"
 "$decode" log.DAT -oattached.csv && cmp -s expected.csv attached.csv || fail "-oFILE"
 "$decode" -- log.DAT >ended.csv && cmp -s expected.csv ended.csv || fail "zanvik-decode -- FILE"
 
+# zanvik-decode alone (zanvik-tools without the viewer) says what --png needs.
+mkdir tools-only && cp "$decode" tools-only/
+tools-only/zanvik-decode log.DAT --graph Spin --png x.png 2>png.err
+status=$?
+[ "$status" -eq 1 ] && grep -q "needs zanvik-decode-pictures" png.err ||
+  fail "--png without the picture program: status $status, $(cat png.err)"
+[ ! -e x.png ] || fail "--png without the picture program made a file"
+
 # A reader that stops early: quiet, and a status of 0 or 141 (SIGPIPE).
 for args in "log.DAT" "log.DAT --format jsonl" "log.DAT --graph Spin"; do
   # shellcheck disable=SC2086

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/app_windows.h"
+#include "common/settings_store.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "resources/panel_ids.h"
@@ -69,14 +70,11 @@ bool print_demo_layout(int screen_width, int screen_height) {
     set_in_columns(screen_width, screen_height);
     save_settings();
     std::printf("[Windows]\n");
-    for (const char* key :
-         {"Main", "Com", "Nav", "Pwr", "Temp", "Msg", "Option", "Play", "Logging"}) {
-        for (const char* side : {" Left", " Top"}) {
-            const std::string name = std::string(key) + side;
-            const auto value = static_cast<std::int16_t>(
-                get_private_profile_int("Windows", name, 0, SETTINGS_FILE));
-            std::printf("%s=%d\n", name.c_str(), value);
-        }
+    using enum setting_id;
+    for (const setting_id id : {main_left, main_top, com_left, com_top, nav_left, nav_top, pwr_left,
+                                pwr_top, temp_left, temp_top, msg_left, msg_top, option_left,
+                                option_top, play_left, play_top, logging_left, logging_top}) {
+        std::printf("%s=%d\n", setting_of(id).key, read_setting(id));
     }
     return true;
 }

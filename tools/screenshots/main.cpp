@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/settings_store.h"
 #include "demo_layout.h"
 #include "platform/platform.h"
 #include "qt/qt_host.h"
@@ -160,8 +161,8 @@ int main(int argc, char** argv) {
     // change) the user's settings, and a port that cannot open.
     QTemporaryDir settings;
     set_profile_directory(settings.path().toStdString());
-    write_private_profile_string("Ports", "COM1", settings.filePath("no-port").toStdString(),
-                                 SETTINGS_FILE);
+    settings_writer().write_text(setting_id::port_device,
+                                 settings.filePath("no-port").toStdString(), 1);
 
     qt_host host;
     host.set_undrawn_class(MAIN_WINDOW_CLASS);
