@@ -191,7 +191,11 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
         const std::string_view argument = argv[i];
         // "-" alone is standard input, a FILE like any other.
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
-            if (!options.input_file.empty()) {
+            if (argument.empty()) {
+                error = "an empty FILE name";
+                return false;
+            }
+            if (given.has(FILE_OPERAND)) {
                 error = "more than one FILE given";
                 return false;
             }
