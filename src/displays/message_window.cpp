@@ -2,17 +2,18 @@
 // of 64 characters, or any block at all under "Raw".
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "common/panel_controls.h"
 #include "displays/decode_pass.h"
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
-#include "displays/frame_fields.h"
 #include "displays/message_types.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
 namespace {
 
-constexpr int LINE_LENGTH = 64;
+static_assert(MESSAGE_LINE_COUNT == RECORD_LINE_COUNT, "the window shows every line of a record");
+
 bool block_is_selected() {
     const message_kind* kind = find_message_kind(displays.message_type);
     if (kind == nullptr) {
@@ -36,13 +37,14 @@ lresult message_command(hwnd window, wparam wp) {
 }  // namespace
 
 void show_message_block() {
+    prime_record(displays.record);
+    displays.record.set_routed(intake.message_block);
     if (!block_is_selected() || windows.message_window == 0) {
         return;
     }
-    // Line i is block bytes 64 i to 64 i + 63, ended early by a zero byte.
     for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
-        show_field(windows.message_window, MESSAGE_FIRST_LINE + line,
-                   format_text(intake.message_block + LINE_LENGTH * line, LINE_LENGTH));
+        set_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE + line,
+                          displays.record.line(line));
     }
 }
 
@@ -54,6 +56,8 @@ lresult message_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             return track_display_window(window, positions.msg);
         case WM_COMMAND:
             return message_command(window, wp);
+        case WM_CLOSE:
+            return close_through_panel(PANEL_OFF_RADIO);
         case WM_DESTROY:
             return close_display_window(window, windows.message_window);
         default:

@@ -10,6 +10,7 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/callbacks/app_callbacks.h"
+#include "common/modems.h"
 #include "common/panel_controls.h"
 #include "common/text_buffer.h"
 #include "intake/router.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr const char* PANEL_CAPTION = "Zanvik";  // the control panel template's caption
-
 void restart_timer_if_line_inactive() {
     if (!block_line_active()) {
         set_timer(windows.main_window, RECEPTION_TIMER, RECEPTION_TIMEOUT_MS);
@@ -32,18 +31,18 @@ void restart_timer_if_line_inactive() {
 void show_first_byte(std::uint8_t byte) {
     set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, "---");
     if (is_type_letter(byte)) {
-        const char letter[2] = {static_cast<char>(byte), '\0'};
-        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, letter);
+        const char letter = static_cast<char>(byte);
+        show_block_type_text({&letter, 1});
     } else {
-        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, "---");
+        show_block_type_text("---");
     }
 }
 
 // A loss is shown on the control panel, where a watching operator sees it at
 // once and an operator coming back sees how much went missing, without a
 // message box that would hold anything up: the "Input" frame's caption reads
-// "Lost" and the byte count (the panel's narrow title bar would cut it off),
-// and the panel's title says it in full for the window list and task bar.
+// "Lost" and the byte count. The panel's title stays "Zanvik": its title bar
+// is too narrow for more (a window manager cuts a longer one to "...").
 void note_input_loss(int errors, std::uint64_t lost_bytes) {
     const bool overrun = (static_cast<unsigned>(errors) & (CE_RXOVER | CE_OVERRUN)) != 0;
     if (!overrun && lost_bytes == 0) {
@@ -54,8 +53,6 @@ void note_input_loss(int errors, std::uint64_t lost_bytes) {
     const auto lost = static_cast<unsigned long long>(intake.lost_byte_count);
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "Lost %llu", lost);
     set_dlg_item_text(windows.control_panel, PANEL_INPUT_FRAME, text_buffer);
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s - %llu bytes lost", PANEL_CAPTION, lost);
-    set_window_text(windows.control_panel, text_buffer);
 }
 
 void show_byte_count() {
@@ -65,7 +62,7 @@ void show_byte_count() {
 
 // The log sees the block with its flag, before the router clears it.
 void complete_block() {
-    if (intake.block_length == WIRE_BLOCK_SIZE && !crc_block_ok(intake.rx_block)) {
+    if (modem_of_length(intake.block_length).carries_crc && !crc_block_ok(intake.rx_block)) {
         intake.rx_block[0] |= BAD_CRC_FLAG;
     }
     callbacks.log_block();

@@ -79,6 +79,8 @@ lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
         case WM_COMMAND:
             on_command(window, low_word(wp));
             return 1;
+        case WM_CLOSE:
+            return close_through_panel(PANEL_PLAYBACK_BOX);
         case WM_DESTROY:
             clear_window_handle(windows.playback_window, window);
             return 0;

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     settings_writer().write_text(setting_id::port_device,
                                  settings.filePath("no-port").toStdString(), 1);
 
-    qt_host host;
+    demo_screen_host host(layout ? std::atoi(argv[2]) : 0, layout ? std::atoi(argv[3]) : 0);
     host.set_undrawn_class(MAIN_WINDOW_CLASS);
     host.answer_message_boxes(true);
     set_host(&host);
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     }
     settle();
     if (layout) {
-        const bool ok = print_demo_layout(std::atoi(argv[2]), std::atoi(argv[3]));
+        const bool ok = print_demo_layout();
         reset_windows();
         host.process_events();
         set_host(nullptr);
