@@ -1,7 +1,7 @@
-// The shared 256-byte text buffer: numbers and texts are formatted into it
-// before they are set in a control; it also carries the initial name or pattern
-// into the file selection dialog and the chosen path back out, and the chosen
-// select-graph entry to the extraction.
+// The shared 256-byte text buffer the decoders of displays/ format their
+// numbers into before they set a control. No module hands a value to another
+// through it: the file selection takes and returns its path (select_file), the
+// select-graph dialog leaves its entry in graph.wod_entry.
 #pragma once
 
 #include <cstddef>

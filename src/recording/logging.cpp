@@ -13,7 +13,6 @@
 #include "common/bwcc.h"
 #include "common/panel_controls.h"
 #include "common/positions.h"
-#include "common/text_buffer.h"
 #include "platform/open_file.h"
 #include "platform/platform.h"
 #include "recording/file_selection.h"
@@ -23,9 +22,10 @@
 namespace {
 
 void show_logged_count() {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu",
+    char text[128];
+    std::snprintf(text, sizeof text, "%lu",
                   static_cast<unsigned long>(recording.logged_block_count));
-    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text_buffer);
+    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text);
 }
 
 // The day's file may exist already in another case (t261222.dat, written on
@@ -40,25 +40,25 @@ std::string existing_spelling(const std::string& name) {
 }
 
 void start_logging() {
+    char text[128];
     const std::time_t now = recording.log_clock ? recording.log_clock() : std::time(nullptr);
     const std::string name = existing_spelling(default_log_name(now));
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", name.c_str());
     recording.logged_block_count = 0;
-    select_file();
-    if (text_buffer[0] == '\0') {
+    const std::string path = select_file(name);
+    if (path.empty()) {
         return;  // cancelled
     }
     std::uint64_t cut_bytes = 0;
-    if (!open_log_file(text_buffer, cut_bytes)) {
+    if (!open_log_file(path, cut_bytes)) {
         bwcc_message_box(windows.control_panel, "Unable to open the file.", "Logging Error",
                          MB_ICONEXCLAMATION);
         return;
     }
     if (cut_bytes > 0) {
-        std::snprintf(text_buffer, TEXT_BUFFER_SIZE,
+        std::snprintf(text, sizeof text,
                       "The file ended in a partial block of %llu bytes, which was cut off.",
                       static_cast<unsigned long long>(cut_bytes));
-        bwcc_message_box(windows.control_panel, text_buffer, "Logging Error", MB_ICONEXCLAMATION);
+        bwcc_message_box(windows.control_panel, text, "Logging Error", MB_ICONEXCLAMATION);
     }
 }
 

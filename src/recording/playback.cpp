@@ -8,7 +8,6 @@
 #include "common/block.h"
 #include "common/bwcc.h"
 #include "common/panel_controls.h"
-#include "common/text_buffer.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
 #include "platform/platform.h"
@@ -20,8 +19,9 @@
 namespace {
 
 void set_number_field(hwnd window, int id, unsigned long value) {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu", value);
-    set_dlg_item_text(window, id, text_buffer);
+    char text[128];
+    std::snprintf(text, sizeof text, "%lu", value);
+    set_dlg_item_text(window, id, text);
 }
 
 // Reads block `number` (from 1) into rx_block; false on a failed seek or a
@@ -109,12 +109,10 @@ void toggle_playback() {
         destroy_window(windows.playback_window);
         return;
     }
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", "*.DAT");
-    select_file();
-    if (text_buffer[0] == '\0') {
+    const std::string path = select_file("*.DAT");
+    if (path.empty()) {
         return;  // cancelled
     }
-    const std::string path = text_buffer;
     open_playback_file(path);
 }
 

@@ -3,13 +3,16 @@
 
 #include <cstdio>
 
+#include "common/app_teardown.h"
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/positions.h"
+#include "common/settings_store.h"
 #include "common/text_buffer.h"
 #include "displays/decode_pass.h"
 #include "graph/graph_state.h"
 #include "intake/routed_block_hook.h"
+#include "platform/comm.h"
 #include "platform/window.h"
 #include "recording/recording_state.h"
 #include "shell/app_state.h"
@@ -57,6 +60,29 @@ TEST_F(app_state, a_reset_leaves_nothing_of_a_run_behind) {
     // The program starts again from it as from launch.
     start();
     EXPECT_NE(windows.control_panel, 0);
+}
+
+int teardowns_run = 0;
+
+// What the reset used to leave behind: the settings not saved, the port
+// mapping the comm driver asks, and state kept above the application.
+TEST_F(app_state, a_reset_ends_what_lies_above_and_forgets_unsaved_settings) {
+    start();
+    unsaved_settings.values["com\nport"] = "3";  // as a write the full disk refused
+    EXPECT_EQ(read_setting(setting_id::port), 3);
+    set_com_port_mapping({[](unsigned) { return std::string("/dev/left-over"); }, ""});
+    teardowns_run = 0;
+    add_app_teardown([] { ++teardowns_run; });
+    set_setting("Ports", "COM5", "/dev/from-the-file");
+
+    reset_app_state();
+
+    EXPECT_EQ(teardowns_run, 1);
+    EXPECT_EQ(read_setting(setting_id::port), 2);  // the file's (none): the default
+    EXPECT_EQ(mapped_com_device(5), "/dev/from-the-file");
+    EXPECT_EQ(mapped_com_device(6), "");
+    reset_app_state();
+    EXPECT_EQ(teardowns_run, 1);  // each step runs once
 }
 
 }  // namespace
