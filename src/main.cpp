@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "archive/viewer_archiving.h"
+#include "common/standard_output.h"
+#include "common/version_text.h"
 #include "platform/host.h"
 #include "platform/open_file.h"
 #include "qt/qt_host.h"
@@ -11,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/panel_handlers.h"
 #include "station/viewer_publishing.h"
+#include "trend/trend_opening.h"
 
 namespace {
 
@@ -19,11 +23,9 @@ namespace {
 int answer_without_window(const command_line& command) {
     switch (command.action) {
         case command_action::help:
-            std::fputs(zanvik_help_text(), stdout);
-            return 0;
+            return print_text("zanvik", zanvik_help_text());
         case command_action::version:
-            std::puts(ZANVIK_VERSION);
-            return 0;
+            return print_text("zanvik", version_text("zanvik"));
         case command_action::usage_error:
             std::fprintf(stderr, "zanvik: %s (try --help)\n", command.error.c_str());
             return 2;
@@ -59,10 +61,13 @@ int main(int argc, char** argv) {
     int exit_code = 1;
     if (start_zanvik()) {
         start_viewer_publishing();
+        start_viewer_archiving();
+        install_trend_opening();
         if (!command.file.empty()) {
             play_file_at_start(command.file);
         }
         exit_code = run_message_loop();
+        stop_viewer_archiving();
         stop_viewer_publishing();
     }
     set_host(nullptr);  // nothing may reach the Qt host once it is gone

@@ -18,6 +18,7 @@ struct program_result {
     int status = -1;  // exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
+    std::string not_run;  // why an unprivileged run could not be made, or ""
 };
 
 std::string bin_path(const std::string& program);
@@ -27,7 +28,9 @@ std::string bin_path(const std::string& program);
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {}, int limit_ms = 60000);
 // As run_program, but as the user "nobody" (65534) when the tests run as
-// root, so that permission checks apply to the program.
+// root, so that permission checks apply to the program. It runs a copy of
+// the program from a temporary directory that "nobody" may enter; when even
+// that cannot be reached, `not_run` says why and the test skips.
 program_result run_program_unprivileged(const std::string& program,
                                         const std::vector<std::string>& args,
                                         const std::vector<std::string>& env = {});
@@ -45,8 +48,10 @@ struct running_program {
     int pid = -1;
     int out = -1;
 };
+// Its standard error goes to `err_path` when one is given.
 running_program start_program(const std::string& program, const std::vector<std::string>& args,
-                              const std::vector<std::string>& env = {});
+                              const std::vector<std::string>& env = {},
+                              const std::string& err_path = "");
 // The next line of its standard output ("" at its end).
 std::string read_line(const running_program& program);
 // Waits for it to end, killing it after `limit_ms`; its exit status or -1.
