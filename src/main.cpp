@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "archive/viewer_archiving.h"
 #include "platform/host.h"
 #include "platform/open_file.h"
 #include "qt/qt_host.h"
@@ -11,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/panel_handlers.h"
 #include "station/viewer_publishing.h"
+#include "trend/trend_opening.h"
 
 namespace {
 
@@ -59,10 +61,13 @@ int main(int argc, char** argv) {
     int exit_code = 1;
     if (start_zanvik()) {
         start_viewer_publishing();
+        start_viewer_archiving();
+        install_trend_opening();
         if (!command.file.empty()) {
             play_file_at_start(command.file);
         }
         exit_code = run_message_loop();
+        stop_viewer_archiving();
         stop_viewer_publishing();
     }
     set_host(nullptr);  // nothing may reach the Qt host once it is gone

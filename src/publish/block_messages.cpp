@@ -10,7 +10,7 @@ namespace {
 
 void append_stamp(std::string& out, const block_stamp& stamp) {
     out += "\"station\": ";
-    append_json_string(out, stamp.station);
+    append_json_utf8_string(out, stamp.station);
     out += ", \"time\": ";
     append_json_string(out, stamp.time);
 }
@@ -39,12 +39,13 @@ publish_message raw_message(const std::string& prefix, const block_stamp& stamp,
                             const std::uint8_t* bytes) {
     publish_message message;
     message.topic = station_topic(prefix, stamp.station, "raw");
-    message.payload.assign(reinterpret_cast<const char*>(bytes), BLOCK_SIZE);
+    message.payload.assign(reinterpret_cast<const char*>(bytes), DATA_BLOCK_SIZE);
     message.properties = {
         {"station", stamp.station},
         {"time", stamp.time},
         {"block", std::to_string(stamp.number)},
     };
+    message.fallback_topic = message.topic + "/" + std::to_string(stamp.number) + "/" + stamp.time;
     return message;
 }
 

@@ -67,8 +67,8 @@ void start_logging() {
 // boundary and every block already written plays back.
 void cut_partial_block(std::FILE* file) {
     const std::optional<std::uint64_t> length = open_file_length(file);
-    if (length && *length % BLOCK_SIZE != 0) {
-        cut_open_file(file, *length - *length % BLOCK_SIZE);
+    if (length && *length % DATA_BLOCK_SIZE != 0) {
+        cut_open_file(file, *length - *length % DATA_BLOCK_SIZE);
     }
 }
 
@@ -108,7 +108,7 @@ std::FILE* open_at_block_boundary(const std::string& path, std::uint64_t& cut_by
     }
     write_unbuffered(file);
     const std::optional<std::uint64_t> length = open_file_length(file);
-    const std::uint64_t tail = length ? *length % BLOCK_SIZE : 0;
+    const std::uint64_t tail = length ? *length % DATA_BLOCK_SIZE : 0;
     if (tail != 0) {
         if (!cut_open_file(file, *length - tail)) {
             const int error = errno;
@@ -175,7 +175,7 @@ void log_block() {
     // The stream is unbuffered: each block reaches the file as it is written,
     // so a crash loses no completed block, a playback of this file sees every
     // block so far, and no buffered rest of a failed block is written later.
-    if (std::fwrite(intake.rx_block, BLOCK_SIZE, 1, recording.log_file) != 1) {
+    if (std::fwrite(intake.rx_block, DATA_BLOCK_SIZE, 1, recording.log_file) != 1) {
         on_write_failure();
         return;
     }

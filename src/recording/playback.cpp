@@ -28,14 +28,15 @@ void set_number_field(hwnd window, int id, unsigned long value) {
 // short read. The offset is 64-bit: no block number wraps it. Stepping on
 // to the next block finds the stream standing there already: no seek.
 bool read_block(std::uint32_t number) {
-    const long offset = static_cast<long>((static_cast<std::uint64_t>(number) - 1) * BLOCK_SIZE);
+    const long offset =
+        static_cast<long>((static_cast<std::uint64_t>(number) - 1) * DATA_BLOCK_SIZE);
     std::FILE* file = recording.playback_file;
     if (recording.playback_offset != offset && std::fseek(file, offset, SEEK_SET) != 0) {
         recording.playback_offset = -1;
         return false;
     }
-    const bool whole = std::fread(intake.rx_block, 1, BLOCK_SIZE, file) == BLOCK_SIZE;
-    recording.playback_offset = whole ? offset + static_cast<long>(BLOCK_SIZE) : -1;
+    const bool whole = std::fread(intake.rx_block, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE;
+    recording.playback_offset = whole ? offset + static_cast<long>(DATA_BLOCK_SIZE) : -1;
     return whole;
 }
 
@@ -64,7 +65,7 @@ void step(int direction) {
 
 std::uint32_t block_count_of(const std::string& path) {
     const std::uint64_t size = file_size(path).value_or(0);
-    const std::uint64_t blocks = (size + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    const std::uint64_t blocks = (size + DATA_BLOCK_SIZE - 1) / DATA_BLOCK_SIZE;
     return blocks > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(blocks);
 }
 

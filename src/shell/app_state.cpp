@@ -1,14 +1,12 @@
 #include "shell/app_state.h"
 
-#include <cstring>
-
 #include "common/app_teardown.h"
 #include "common/app_windows.h"
+#include "common/archive_switch.h"
 #include "common/block.h"
 #include "common/callbacks/app_callbacks.h"
 #include "common/positions.h"
 #include "common/settings_store.h"
-#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -48,10 +46,10 @@ void destroy_app_context() {
     positions = {};
     shell = {};
     unsaved_settings = {};
+    archive_option = {};
     callbacks = {};
     forget_chosen_port_devices();
     set_com_port_mapping({});
-    std::memset(text_buffer, 0, sizeof text_buffer);
 }
 
 // What a fresh application installs: its resources, the calls against the

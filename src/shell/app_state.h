@@ -9,7 +9,7 @@
 // platform's classes, timers and queue; closes every port and forgets
 // attached devices; gives every subsystem's state struct its fresh value (the
 // window handles, positions, field controls, unsaved settings, port choices,
-// call-backs, text buffer) and forgets the routed-block listeners; then
+// call-backs) and forgets the routed-block listeners; then
 // installs the program's resources, call-backs and port mapping. Window
 // handles keep counting across it, so an old handle never names a new window.
 void reset_app_state();

@@ -69,7 +69,7 @@ protected:
     }
 
     void route(const sim_block& block) {
-        std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+        std::memcpy(intake.rx_block, block.data(), DATA_BLOCK_SIZE);
         route_block();
         settle();
     }
@@ -177,7 +177,7 @@ TEST_F(qt_layout, playback_and_its_dialogs_fit_the_largest_counts) {
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    if (truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) * BLOCK_SIZE) != 0) {
+    if (truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) * DATA_BLOCK_SIZE) != 0) {
         GTEST_SKIP() << "this file system holds no 2 TiB sparse file: " << std::strerror(errno);
     }
     user::drop_files(windows.control_panel, {path});

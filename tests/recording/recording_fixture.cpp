@@ -18,7 +18,7 @@
 namespace recording_test {
 
 std::vector<std::uint8_t> make_block(std::uint8_t type, std::uint8_t fill) {
-    std::vector<std::uint8_t> block(BLOCK_SIZE, fill);
+    std::vector<std::uint8_t> block(DATA_BLOCK_SIZE, fill);
     block[0] = type;
     return block;
 }

@@ -8,7 +8,6 @@
 #include "common/block.h"
 #include "common/positions.h"
 #include "common/settings_store.h"
-#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
 #include "graph/graph_state.h"
 #include "intake/routed_block_hook.h"
@@ -34,7 +33,6 @@ TEST_F(app_state, a_reset_leaves_nothing_of_a_run_behind) {
     displays.message_type = 3;
     graph.selected_row = 5;
     positions.nav = {40, 50};
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "left over");
     int heard = 0;
     add_routed_block_listener([&](const routed_block&) { ++heard; });
     const hwnd panel = windows.control_panel;
@@ -54,7 +52,6 @@ TEST_F(app_state, a_reset_leaves_nothing_of_a_run_behind) {
     EXPECT_EQ(graph.selected_row, graph_state{}.selected_row);
     EXPECT_EQ(positions.nav.left, NEVER_PLACED);
     EXPECT_EQ(shell.panel_template, nullptr);
-    EXPECT_STREQ(text_buffer, "");
     notify_block_routed({intake.rx_block, false});
     EXPECT_EQ(heard, 0);
     // The program starts again from it as from launch.

@@ -54,7 +54,7 @@ TEST_F(startup, the_panel_starts_with_off_as_its_only_mark) {
         EXPECT_EQ(send_message(child, BM_GETCHECK, 0, 0), control->id == PANEL_OFF_RADIO ? 1 : 0)
             << control->id;
     }
-    EXPECT_EQ(boxes, 15);  // seven radio buttons and eight check boxes
+    EXPECT_EQ(boxes, 16);  // seven radio buttons and nine check boxes
     EXPECT_EQ(displays.frame_base, 384);
     EXPECT_EQ(displays.message_type, 0);
     EXPECT_EQ(windows.message_window, 0);
@@ -143,7 +143,7 @@ TEST_F(startup, saved_positions_place_the_panel_and_come_back_at_close) {
 TEST_F(startup, closing_in_a_playback_leaves_the_port_closed) {
     start();
     const auto played = config_dir / "T261224.DAT";
-    std::ofstream(played, std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+    std::ofstream(played, std::ios::binary) << std::string(DATA_BLOCK_SIZE, 'K');
     user::drop_files(windows.control_panel, {played.string()});
     host.pump();
     ASSERT_NE(windows.playback_window, 0);

@@ -32,9 +32,9 @@
 // A 514-byte wire block: the 512 data bytes and their CRC, high byte first.
 inline std::vector<std::uint8_t> wire_block(const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> wire(data);
-    wire.resize(BLOCK_SIZE);
+    wire.resize(DATA_BLOCK_SIZE);
     std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) {
+    for (std::size_t i = 0; i < DATA_BLOCK_SIZE; ++i) {
         crc = crc_step(wire[i], crc);
     }
     wire.push_back(static_cast<std::uint8_t>(crc >> 8));
@@ -44,9 +44,9 @@ inline std::vector<std::uint8_t> wire_block(const std::vector<std::uint8_t>& dat
 
 // A 512-byte block of the given type with a payload that differs byte by byte.
 inline std::vector<std::uint8_t> data_block(std::uint8_t type, std::uint8_t seed = 1) {
-    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
     block[0] = type;
-    for (std::size_t i = 1; i < BLOCK_SIZE; ++i) {
+    for (std::size_t i = 1; i < DATA_BLOCK_SIZE; ++i) {
         block[i] = static_cast<std::uint8_t>(i * 7 + seed);
     }
     return block;
