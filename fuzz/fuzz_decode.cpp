@@ -46,8 +46,9 @@ void parse_options(const std::uint8_t* data, std::size_t size) {
         parse_decode_options(static_cast<int>(argv.size()), argv.data(), options, error);
     fuzz::check(parsed || !error.empty(), "a refused command line says why");
     if (parsed && !options.help && !options.version) {
-        fuzz::check(options.live() != !options.input_file.empty(),
-                    "a command line has one input, a file or a port");
+        fuzz::check(options.collect() ? options.input_file.empty() && !options.live()
+                                      : options.live() != !options.input_file.empty(),
+                    "a command line has one input, a file, a port or a broker");
         fuzz::check(options.live() || (!options.speed && !options.modem && !options.blocks),
                     "live options go with --live only");
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "archive/viewer_archiving.h"
+#include "common/standard_output.h"
+#include "common/version_text.h"
 #include "platform/host.h"
 #include "platform/open_file.h"
 #include "qt/qt_host.h"
@@ -21,11 +23,9 @@ namespace {
 int answer_without_window(const command_line& command) {
     switch (command.action) {
         case command_action::help:
-            std::fputs(zanvik_help_text(), stdout);
-            return 0;
+            return print_text("zanvik", zanvik_help_text());
         case command_action::version:
-            std::puts(ZANVIK_VERSION);
-            return 0;
+            return print_text("zanvik", version_text("zanvik"));
         case command_action::usage_error:
             std::fprintf(stderr, "zanvik: %s (try --help)\n", command.error.c_str());
             return 2;

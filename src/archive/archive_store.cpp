@@ -21,11 +21,11 @@ constexpr std::int64_t COPY_WINDOW_MS = 10'000;
 constexpr int MAX_DAMAGED_BYTES = 64;
 
 bool same_block(const std::vector<std::uint8_t>& stored, const std::uint8_t* bytes) {
-    if (stored.size() != BLOCK_SIZE || (stored[0] & ~BAD_CRC_FLAG) != (bytes[0] & ~BAD_CRC_FLAG)) {
+    if (stored.size() != DATA_BLOCK_SIZE || (stored[0] & ~BAD_CRC_FLAG) != (bytes[0] & ~BAD_CRC_FLAG)) {
         return false;
     }
     int differing = 0;
-    for (std::size_t i = 1; i < BLOCK_SIZE && differing <= MAX_DAMAGED_BYTES; ++i) {
+    for (std::size_t i = 1; i < DATA_BLOCK_SIZE && differing <= MAX_DAMAGED_BYTES; ++i) {
         differing += stored[i] != bytes[i] ? 1 : 0;
     }
     return differing <= MAX_DAMAGED_BYTES;
@@ -63,7 +63,7 @@ std::int64_t text_digest(const std::string& body) {
 }  // namespace
 
 std::int64_t block_digest(const std::uint8_t* bytes) {
-    return fnv_digest(bytes, BLOCK_SIZE);
+    return fnv_digest(bytes, DATA_BLOCK_SIZE);
 }
 
 std::string default_archive_path() {
@@ -428,7 +428,7 @@ void archive_store::mark_best(std::int64_t id) {
     const std::int64_t station = block_of_->column_int(1);
     const std::vector<std::uint8_t> bytes = block_of_->column_blob(2);
     block_of_->reset();
-    if (bytes.size() != BLOCK_SIZE) {
+    if (bytes.size() != DATA_BLOCK_SIZE) {
         return;
     }
     std::copy(bytes.begin(), bytes.end(), block.bytes.begin());

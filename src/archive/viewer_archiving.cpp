@@ -51,7 +51,7 @@ void archive_routed(const routed_block& routed) {
         return;  // played back: the log holds it
     }
     archived_block block;
-    std::copy(routed.bytes, routed.bytes + BLOCK_SIZE, block.bytes.begin());
+    std::copy(routed.bytes, routed.bytes + DATA_BLOCK_SIZE, block.bytes.begin());
     fill_decoded_part(displays.record, block);
     block.station = viewer->station;
     block.source = source_kind::live;

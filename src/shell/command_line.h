@@ -5,8 +5,6 @@
 
 #include <string>
 
-inline constexpr const char* ZANVIK_VERSION = "zanvik 1.0.0";
-
 enum class command_action { run, help, version, usage_error };
 
 struct command_line {

@@ -49,7 +49,7 @@ std::string blocks_line(const std::string& file, int blocks, int added, int know
 TEST_P(backfill_test, each_block_is_stored_once_and_a_grown_log_adds_only_its_new_blocks) {
     const std::string full = read_file(modem_log(target.directory(), 400, {"--flip-every", "9"}));
     const std::string log = path("T.DAT");
-    write_file(log, full.substr(0, 300 * BLOCK_SIZE));
+    write_file(log, full.substr(0, 300 * DATA_BLOCK_SIZE));
     const struct {
         int blocks, added, known;
         bool grow;
@@ -74,9 +74,9 @@ TEST_P(backfill_test, each_block_is_stored_once_and_a_grown_log_adds_only_its_ne
     while (rows->step()) {
         const auto n = static_cast<std::size_t>(rows->column_int(0));
         const std::vector<std::uint8_t> bytes = rows->column_blob(2);
-        ASSERT_EQ(bytes.size(), BLOCK_SIZE);
+        ASSERT_EQ(bytes.size(), DATA_BLOCK_SIZE);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-                  full.substr((n - 1) * BLOCK_SIZE, BLOCK_SIZE));
+                  full.substr((n - 1) * DATA_BLOCK_SIZE, DATA_BLOCK_SIZE));
         EXPECT_EQ(rows->column_int(1) == 0, (bytes[0] & BAD_CRC_FLAG) != 0);
         failed += rows->column_int(1) == 0 ? 1 : 0;
     }
@@ -118,7 +118,7 @@ TEST_P(backfill_test, housekeeping_times_are_carried_and_the_others_derived_from
 TEST_P(backfill_test, two_stations_keep_both_copies_and_the_good_one_is_marked_best) {
     const std::string pass = read_file(modem_log(target.directory(), 90));
     auto block = [&](int n) {
-        return pass.substr(static_cast<std::size_t>(n - 1) * BLOCK_SIZE, BLOCK_SIZE);
+        return pass.substr(static_cast<std::size_t>(n - 1) * DATA_BLOCK_SIZE, DATA_BLOCK_SIZE);
     };
     auto damaged = [&](int n) {
         std::string b = block(n);

@@ -97,7 +97,8 @@ TEST(decode_errors, help_and_version_exit_zero) {
     EXPECT_NE(help.out.find("Usage: zanvik-decode"), std::string::npos);
     const program_result version = run_program("zanvik-decode", {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "zanvik-decode 1.0.0\n");
+    EXPECT_EQ(version.out.rfind("zanvik-decode 1.0.0\n", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("License GPL-3.0-or-later"), std::string::npos) << version.out;
 }
 
 }  // namespace

@@ -119,6 +119,9 @@ TEST(decode_options, a_double_dash_ends_the_options_and_a_lone_dash_is_standard_
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.options.input_file, "-");
     EXPECT_EQ(parse({"F", "--", "G"}).error, "more than one FILE given");
+    // An empty name is no file (the fuzz target found it taken as one).
+    EXPECT_EQ(parse({""}).error, "an empty FILE name");
+    EXPECT_EQ(parse({"", ""}).error, "an empty FILE name");
 }
 
 TEST(decode_options, empty_and_out_of_range_values_are_refused) {

@@ -38,7 +38,7 @@ namespace {
         ::putenv(const_cast<char*>(entry.c_str()));
     }
     std::vector<char*> argv;
-    const std::string path = bin_path(program);
+    const std::string path = program.find('/') == std::string::npos ? bin_path(program) : program;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -71,11 +71,28 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 
+// The exit status of a child that could not run the program as "nobody".
+constexpr int NOT_RUN_UNPRIVILEGED = 125;
+
+// "nobody" may not enter the checkout (a home directory or a `mktemp -d` is
+// closed to others), so it runs a copy of the program from a directory it may
+// enter: `directory`, opened to others for the purpose.
+std::string copy_for_nobody(const std::string& program, const std::string& directory) {
+    namespace fs = std::filesystem;
+    const std::string copy = directory + "/" + program;
+    fs::copy_file(bin_path(program), copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms(0755));
+    fs::permissions(directory, fs::perms(0755));
+    return copy;
+}
+
 program_result run_to_end(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env, int limit_ms, bool unprivileged) {
     const std::string directory = make_temp_directory();
     const std::string out_path = directory + "/out";
     const std::string err_path = directory + "/err";
+    unprivileged = unprivileged && ::geteuid() == 0;
+    const std::string path = unprivileged ? copy_for_nobody(program, directory) : program;
     const pid_t child = ::fork();
     if (child == 0) {
         const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -84,16 +101,24 @@ program_result run_to_end(const std::string& program, const std::vector<std::str
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        if (unprivileged && ::geteuid() == 0 &&
+        if (unprivileged &&
             (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
             ::_exit(126);
         }
-        exec_program(program, args, env);
+        // The temporary directory itself may lie where "nobody" may not go.
+        if (unprivileged && ::access(path.c_str(), X_OK) != 0) {
+            ::_exit(NOT_RUN_UNPRIVILEGED);
+        }
+        exec_program(path, args, env);
     }
     program_result result;
     result.status = wait_for(child, limit_ms);
     result.out = read_file(out_path);
     result.err = read_file(err_path);
+    if (unprivileged && result.status == NOT_RUN_UNPRIVILEGED && result.err.empty()) {
+        result.not_run = "\"nobody\" may not reach " + path + " (under TMPDIR " + temp_root() +
+                         "); give a TMPDIR that others may enter";
+    }
     std::filesystem::remove_all(directory);
     return result;
 }

@@ -18,6 +18,7 @@ struct program_result {
     int status = -1;  // exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
+    std::string not_run;  // why an unprivileged run could not be made, or ""
 };
 
 std::string bin_path(const std::string& program);
@@ -27,7 +28,9 @@ std::string bin_path(const std::string& program);
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {}, int limit_ms = 60000);
 // As run_program, but as the user "nobody" (65534) when the tests run as
-// root, so that permission checks apply to the program.
+// root, so that permission checks apply to the program. It runs a copy of
+// the program from a temporary directory that "nobody" may enter; when even
+// that cannot be reached, `not_run` says why and the test skips.
 program_result run_program_unprivileged(const std::string& program,
                                         const std::vector<std::string>& args,
                                         const std::vector<std::string>& env = {});

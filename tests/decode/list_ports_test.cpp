@@ -90,6 +90,9 @@ TEST_F(list_ports, a_device_closed_to_the_user_is_listed_and_refused_with_the_re
     const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
 
     const program_result listed = run_program_unprivileged("zanvik-decode", {"--list-ports"}, env);
+    if (!listed.not_run.empty()) {
+        GTEST_SKIP() << listed.not_run;
+    }
     ASSERT_EQ(listed.status, 0) << listed.err;
     const std::string line = line_of(listed.out, terminal);
     EXPECT_NE(line.find(" COM2 "), std::string::npos) << listed.out;

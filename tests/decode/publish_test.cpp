@@ -133,7 +133,7 @@ TEST_F(publish_test, a_credentials_file_others_may_read_is_refused) {
     // Usage errors for what belongs elsewhere.
     EXPECT_EQ(run_program("zanvik-decode", {log, "--station", "north"}, {config_env}).status, 2);
     EXPECT_EQ(run_program("zanvik-decode", {log, "--publish", "http://x/z"}, {config_env}).status,
-              1);
+              2);
 }
 
 TEST_F(publish_test, a_wrong_password_is_told_once_retried_and_the_blocks_kept) {

@@ -54,7 +54,7 @@ protected:
 };
 
 std::string joined_blocks(const std::string& bytes, std::size_t first, std::size_t last) {
-    return bytes.substr(first * BLOCK_SIZE, (last - first) * BLOCK_SIZE);
+    return bytes.substr(first * DATA_BLOCK_SIZE, (last - first) * DATA_BLOCK_SIZE);
 }
 
 TEST_F(rabbitmq_test, stations_and_the_collector_speak_3_1_1_and_nothing_is_lost_while_away) {
@@ -88,7 +88,7 @@ TEST_F(rabbitmq_test, stations_and_the_collector_speak_3_1_1_and_nothing_is_lost
     ::kill(collector.pid, SIGTERM);
     EXPECT_EQ(wait_program(collector), 0);
     EXPECT_TRUE(read_file(path("merged.DAT")) == pass)
-        << read_file(path("merged.DAT")).size() / BLOCK_SIZE << " blocks";
+        << read_file(path("merged.DAT")).size() / DATA_BLOCK_SIZE << " blocks";
 }
 
 }  // namespace

@@ -127,10 +127,10 @@ TEST_F(decode_stream_test, dev_zero_is_read_sequentially) {
         EXPECT_EQ(record.at("type").get<std::string>(), "Cmd");
         EXPECT_EQ(record.at("crc").get<std::string>(), "OK");
     }
-    // Closing the output ends the run with a write error, in order.
+    // Closing the output ends the run in order and quietly, as `| head` does.
     ::close(tool.out);
     tool.out = -1;
-    EXPECT_EQ(wait_program(tool), 1);
+    EXPECT_EQ(wait_program(tool), 0);
 }
 
 }  // namespace

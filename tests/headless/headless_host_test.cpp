@@ -264,8 +264,7 @@ TEST_F(descriptors, TheRealClockWaitsInPollUntilADescriptorIsReadable) {
     bool readable = false;
     watch_descriptor(fds[0], [&] {
         char byte;
-        (void)::read(fds[0], &byte, 1);
-        readable = true;
+        readable = ::read(fds[0], &byte, 1) == 1;
         post_message(window, WM_USER, 0, 0);
     });
     ASSERT_EQ(::write(fds[1], "x", 1), 1);

@@ -35,7 +35,7 @@ done
 # No display is needed to ask the programs who they are.
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 for program in zanvik zanvik-decode zanvik-modem; do
-  version="$("${no_display[@]}" "$prefix/bin/$program" --version 2>&1)"
+  version="$("${no_display[@]}" "$prefix/bin/$program" --version 2>&1 | head -1)"
   [ "$version" = "$program 1.0.0" ] || fail "$program --version printed '$version'"
 done
 "${no_display[@]}" "$prefix/bin/zanvik" --no-such-option >/dev/null 2>"$prefix/err"
@@ -43,11 +43,54 @@ status=$?
 [ "$status" -eq 2 ] || fail "zanvik --no-such-option exited with $status, not 2"
 [ "$(wc -l <"$prefix/err")" -eq 1 ] || fail "zanvik --no-such-option: not one line: $(cat "$prefix/err")"
 
+# zanvik-decode loads no Qt; its --png is painted by the program in libexec,
+# found from the installed tool as from the one in the build tree.
+if ldd "$prefix/bin/zanvik-decode" | grep -q 'libQt'; then
+  fail "zanvik-decode links Qt: $(ldd "$prefix/bin/zanvik-decode" | grep -o 'libQt[^ ]*' | tr '\n' ' ')"
+fi
+"$prefix/bin/zanvik-modem" --out "$prefix/T260102.DAT" --blocks 20 >/dev/null
+for place in installed built; do
+  tool="$prefix/bin/zanvik-decode"
+  [ "$place" = built ] && tool="$build/bin/zanvik-decode"
+  XDG_CONFIG_HOME="$prefix/config" "${no_display[@]}" "$tool" "$prefix/T260102.DAT" \
+    --graph Spin --png "$prefix/$place.png" || fail "$place zanvik-decode --png"
+done
+cmp -s "$prefix/installed.png" "$prefix/built.png" ||
+  fail "the installed zanvik-decode --png paints another picture"
+
 desktop-file-validate "$share/applications/$app_id.desktop" || fail "desktop-file-validate"
 grep -qx 'Categories=Science;Engineering;' "$share/applications/$app_id.desktop" ||
   fail "the desktop entry's categories"
-appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" >"$prefix/as.log" 2>&1 ||
-  { cat "$prefix/as.log" >&2; fail "appstreamcli validate"; }
+metainfo="$share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$prefix/as.log" 2>&1 ||
+  { cat "$prefix/as.log" >&2; fail "appstreamcli validate --pedantic"; }
+appstream-util validate --nonet "$metainfo" >"$prefix/as.log" 2>&1 ||
+  { cat "$prefix/as.log" >&2; fail "appstream-util validate"; }
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the metainfo names no licence"
+
+# The copyright in DEP-5 form and the changelog, as Debian has them.
+doc="$share/doc/zanvik"
+head -1 "$doc/copyright" 2>/dev/null |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "no DEP-5 copyright file"
+gzip -dc "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q '^zanvik (1\.0\.0) ' ||
+  fail "no changelog.gz for 1.0.0"
+
+# A log file is of the viewer's type and opens in it, as a file manager
+# (through GIO and the shared-mime-info database) finds them.
+mime_env=(env XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$prefix/data"
+  XDG_CONFIG_HOME="$prefix/config" XDG_CURRENT_DESKTOP=GNOME)
+update-mime-database "$share/mime" || fail "update-mime-database"
+update-desktop-database "$share/applications" || fail "update-desktop-database"
+head -c 1024 /dev/zero >"$prefix/T260101.DAT"
+cp "$prefix/T260101.DAT" "$prefix/PASS.DAT"
+for log in T260101.DAT PASS.DAT; do
+  type="$("${mime_env[@]}" xdg-mime query filetype "$prefix/$log")"
+  [ "$type" = application/x-zanvik-log ] || fail "xdg-mime gives $log the type '$type'"
+done
+default="$("${mime_env[@]}" xdg-mime query default application/x-zanvik-log)"
+[ "$default" = "$app_id.desktop" ] || fail "xdg-mime opens a log with '$default'"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 png_size() {
@@ -84,6 +127,26 @@ for program in zanvik zanvik-decode zanvik-modem; do
   for option in $options; do
     grep -qe "$option\b" <<<"$rendered" || fail "$program(1) does not mention $option"
   done
+done
+
+# The sections in the order man-pages(7) gives, and none of other names.
+man_order=(NAME SYNOPSIS CONFIGURATION DESCRIPTION OPTIONS EXIT_STATUS RETURN_VALUE ERRORS
+  ENVIRONMENT FILES ATTRIBUTES VERSIONS STANDARDS HISTORY NOTES CAVEATS BUGS EXAMPLES AUTHORS
+  REPORTING_BUGS COPYRIGHT SEE_ALSO)
+for program in zanvik zanvik-decode zanvik-modem; do
+  at=0
+  while read -r heading; do
+    found=-1
+    for ((i = at; i < ${#man_order[@]}; i++)); do
+      [ "${man_order[$i]}" = "$heading" ] && found=$i && break
+    done
+    if [ "$found" -lt 0 ]; then
+      fail "$program(1): section $heading is out of man-pages(7) order or unknown"
+    else
+      at=$found
+    fi
+  done < <(gzip -dc "$share/man/man1/$program.1.gz" | sed -n 's/^\.SH //p' | tr -d '"' | tr ' ' _)
+  gzip -dc "$share/man/man1/$program.1.gz" | grep -q '^\.SH EXAMPLES' || fail "$program(1) has no EXAMPLES"
 done
 
 if [ "$failures" -ne 0 ]; then

@@ -79,6 +79,38 @@ TEST(qt_host_metrics, the_host_reports_the_mapped_fonts_units_and_the_screen) {
     EXPECT_EQ(menu.top, plain.top + menu_bar_height());
 }
 
+// The signal arc's green, far from the panels' blue and the other colours.
+bool signal_green(const QColor& c) {
+    return c.green() > c.red() + 60 && c.green() > c.blue() + 40;
+}
+
+QImage icon_at(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw_zanvik_icon(painter, size);
+    painter.end();
+    return image;
+}
+
+TEST(qt_icon, the_arc_leaves_the_panels_clear_and_small_sizes_draw_no_arc) {
+    for (int size : {16, 22, 24}) {
+        EXPECT_EQ(count_pixels(icon_at(size), signal_green), 0) << size;
+    }
+    for (int size : {32, 48, 128, 256}) {
+        const QImage image = icon_at(size);
+        EXPECT_GT(count_pixels(image, signal_green), 0) << size;
+        // The left solar panel, at (26, 9) and 6 x 3 on the 48-unit grid.
+        const double unit = size / 48.0;
+        for (int y = static_cast<int>(9 * unit); y < static_cast<int>(12 * unit); ++y) {
+            for (int x = static_cast<int>(26 * unit); x < static_cast<int>(32 * unit); ++x) {
+                EXPECT_FALSE(signal_green(image.pixelColor(x, y)))
+                    << size << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(qt_icon, the_icon_is_drawn_at_16_32_and_48_pixels) {
     ensure_qt_application();
     const QIcon icon = zanvik_icon();

@@ -172,7 +172,9 @@ TEST(modem_program, help_explains_every_option) {
 
 TEST(modem_program, version) {
     modem_process modem({"--version"});
-    EXPECT_EQ(modem.read_all(), "zanvik-modem 1.0.0\n");
+    const std::string text = modem.read_all();
+    EXPECT_EQ(text.rfind("zanvik-modem 1.0.0\n", 0), 0u) << text;
+    EXPECT_NE(text.find("License GPL-3.0-or-later"), std::string::npos) << text;
     EXPECT_EQ(modem.wait_exit(), 0);
 }
 

@@ -47,9 +47,9 @@ bool merged_log::open(const std::string& path, std::uint64_t& cut_bytes, std::st
     }
     path_ = path;
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    cut_bytes = size % BLOCK_SIZE;
-    fixed_ = size / BLOCK_SIZE;
-    if (cut_bytes != 0 && ::ftruncate(fd_, static_cast<off_t>(fixed_ * BLOCK_SIZE)) != 0) {
+    cut_bytes = size % DATA_BLOCK_SIZE;
+    fixed_ = size / DATA_BLOCK_SIZE;
+    if (cut_bytes != 0 && ::ftruncate(fd_, static_cast<off_t>(fixed_ * DATA_BLOCK_SIZE)) != 0) {
         error =
             "cannot cut the partial block off the log file " + path + ": " + std::strerror(errno);
         return false;
@@ -60,11 +60,11 @@ bool merged_log::open(const std::string& path, std::uint64_t& cut_bytes, std::st
 bool merged_log::read_tail(std::size_t count, std::vector<std::string>& blocks,
                            std::string& error) {
     const std::uint64_t take = std::min<std::uint64_t>(count, fixed_);
-    blocks.assign(take, std::string(BLOCK_SIZE, '\0'));
+    blocks.assign(take, std::string(DATA_BLOCK_SIZE, '\0'));
     for (std::uint64_t i = 0; i < take; ++i) {
-        const std::uint64_t offset = (fixed_ - take + i) * BLOCK_SIZE;
-        if (::pread(fd_, blocks[i].data(), BLOCK_SIZE, static_cast<off_t>(offset)) !=
-            static_cast<ssize_t>(BLOCK_SIZE)) {
+        const std::uint64_t offset = (fixed_ - take + i) * DATA_BLOCK_SIZE;
+        if (::pread(fd_, blocks[i].data(), DATA_BLOCK_SIZE, static_cast<off_t>(offset)) !=
+            static_cast<ssize_t>(DATA_BLOCK_SIZE)) {
             error = "cannot read the log file " + path_ + ": " + std::strerror(errno);
             return false;
         }
@@ -79,7 +79,7 @@ void merged_log::adopt_tail(const std::vector<std::uint64_t>& ids) {
 }
 
 bool merged_log::cut_to(std::uint64_t blocks) {
-    return ::ftruncate(fd_, static_cast<off_t>((fixed_ + blocks) * BLOCK_SIZE)) == 0;
+    return ::ftruncate(fd_, static_cast<off_t>((fixed_ + blocks) * DATA_BLOCK_SIZE)) == 0;
 }
 
 bool merged_log::update(const std::vector<const block_copy*>& tail, std::string& error) {
@@ -91,20 +91,20 @@ bool merged_log::update(const std::vector<const block_copy*>& tail, std::string&
         return true;
     }
     std::string bytes;
-    bytes.reserve((tail.size() - first) * BLOCK_SIZE);
+    bytes.reserve((tail.size() - first) * DATA_BLOCK_SIZE);
     for (std::size_t i = first; i < tail.size(); ++i) {
         bytes += tail[i]->bytes;
     }
     const int saved = errno;
     errno = 0;
-    const bool ok = write_at(fd_, bytes, (fixed_ + first) * BLOCK_SIZE) &&
+    const bool ok = write_at(fd_, bytes, (fixed_ + first) * DATA_BLOCK_SIZE) &&
                     (tail.size() >= written_.size() || cut_to(tail.size()));
     if (!ok) {
         error = "cannot write the log " + path_ + ": " + std::strerror(errno);
         // What reached the file in whole blocks stands; the rest is cut off.
         struct stat info {};
         const std::uint64_t whole =
-            ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) / BLOCK_SIZE : 0;
+            ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) / DATA_BLOCK_SIZE : 0;
         const std::uint64_t kept = whole > fixed_ ? whole - fixed_ : 0;
         const std::uint64_t good = std::min<std::uint64_t>(kept, tail.size());
         [[maybe_unused]] const bool cut = cut_to(good);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr unsigned char BAD_CRC = BAD_CRC_FLAG;
 constexpr char HOUSEKEEPING = HOUSEKEEPING_TYPE;
-constexpr std::size_t BLOCK_BYTES = BLOCK_SIZE;
+constexpr std::size_t BLOCK_BYTES = DATA_BLOCK_SIZE;
 // A failed copy differs from its good copy in its damaged bytes only; the
 // bound keeps a neighbouring block that differs more from passing for it.
 constexpr std::size_t MAX_DAMAGED_BYTES = 64;

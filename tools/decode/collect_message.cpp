@@ -77,7 +77,7 @@ bool read_collected_block(const std::string& prefix, const received_message& mes
     if (time.size() <= MAX_TIME_LENGTH && topic_text_problem(time).empty()) {
         out.time = std::string(time);
     }
-    if (message.payload.size() != BLOCK_SIZE) {
+    if (message.payload.size() != DATA_BLOCK_SIZE) {
         why = "it has " + std::to_string(message.payload.size()) + " bytes: a block has 512";
         return false;
     }

@@ -8,6 +8,6 @@
 void capture_archived_block(const decode_session& session, const std::uint8_t* logged,
                             archived_block& block) {
     (void)session;  // the session's decode pass has filled the record
-    std::memcpy(block.bytes.data(), logged, BLOCK_SIZE);
+    std::memcpy(block.bytes.data(), logged, DATA_BLOCK_SIZE);
     fill_decoded_part(displays.record, block);
 }

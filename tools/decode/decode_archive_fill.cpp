@@ -134,12 +134,12 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
     std::error_code ignored;
     const std::string source = std::filesystem::absolute(path, ignored).lexically_normal().string();
     block_clock clock;
-    std::uint8_t bytes[BLOCK_SIZE];
+    std::uint8_t bytes[DATA_BLOCK_SIZE];
     bool ok = true;
     try {
-        for (std::uint64_t number = 1; std::fread(bytes, 1, BLOCK_SIZE, file) == BLOCK_SIZE;
+        for (std::uint64_t number = 1; std::fread(bytes, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE;
              ++number) {
-            std::memcpy(intake.rx_block, bytes, BLOCK_SIZE);
+            std::memcpy(intake.rx_block, bytes, DATA_BLOCK_SIZE);
             recording.playback_position = static_cast<std::uint32_t>(number);
             show_played_block();
             archived_block block;
@@ -173,7 +173,7 @@ std::uint64_t total_blocks(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         struct stat info {};
         if (::stat(file.c_str(), &info) == 0) {
-            total += static_cast<std::uint64_t>(info.st_size) / BLOCK_SIZE;
+            total += static_cast<std::uint64_t>(info.st_size) / DATA_BLOCK_SIZE;
         }
     }
     return total;

@@ -32,7 +32,7 @@ void decode_archiving::add_unrouted(const decode_session& session, const std::ui
     if (writer_ == nullptr) {
         return;
     }
-    std::memcpy(intake.rx_block, logged, BLOCK_SIZE);
+    std::memcpy(intake.rx_block, logged, DATA_BLOCK_SIZE);
     recording.playback_position = static_cast<std::uint32_t>(number);
     show_played_block();
     add(session, logged, number, source_kind::collector, source_name, station, best);

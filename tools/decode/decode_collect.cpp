@@ -96,12 +96,12 @@ struct collector {
     link_status reported{};
     bool reported_once = false;
     bool failed = false;
+    bool changed = false;  // something arrived since the last merge
+    bool unsettled = false;
     decode_archiving* archiving = nullptr;
     decode_session* session = nullptr;
     std::string broker;
     std::uint64_t archived = 0;
-    bool changed = false;  // something arrived since the last merge
-    bool unsettled = false;
 
     void write_line(const stored_block& block, const char* outcome) {
         const char type = static_cast<char>(block.bytes[0] & ~BAD_CRC_FLAG);
@@ -386,7 +386,8 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         report(err, error);
         return 1;
     }
-    collector run{options, config.url.prefix, out, err, {}, {}, {}, {}, false, false, false, false};
+    collector run{options, config.url.prefix, out,     err, {}, {}, {}, {}, false, false, false,
+                  false,   nullptr,           nullptr, {},  0};
     if (!run.open_log(error)) {
         report(err, error);
         return 1;
@@ -400,7 +401,6 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
     decode_session session;
     if (options.archive) {
         if (!start_session(session, session_setup{}, error)) {
-            std::fclose(run.log);
             report(err, "cannot start the decoders: " + error);
             return 1;
         }
@@ -409,6 +409,16 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         run.session = &session;
         run.broker = config.url.text();
     }
+    // Ends the decoders of the archiving session on every way out.
+    struct session_end {
+        const decode_options& options;
+        decode_session& session;
+        ~session_end() {
+            if (options.archive) {
+                end_session(session);
+            }
+        }
+    } ending{options, session};
     mqtt_link link(config);
     if (!link.start(error)) {
         report(err, error);
@@ -424,8 +434,5 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         report(err, error);
     }
     const bool archived = archiving.finish();
-    if (options.archive) {
-        end_session(session);
-    }
     return run.failed || !closed || !archived ? 1 : 0;
 }

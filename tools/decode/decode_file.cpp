@@ -156,6 +156,9 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     written = writer.finish() && written;
+    if (!written && reader_went_away(writer.error())) {
+        return published ? 0 : 1;
+    }
     if (!written) {
         report(err, std::string("cannot write the output: ") + std::strerror(writer.error()));
         return 1;

@@ -6,6 +6,7 @@
 #include "common/app_windows.h"
 #include "decode_graph_output.h"
 #include "decode_input.h"
+#include "decode_pictures.h"
 #include "decode_report.h"
 #include "decode_session.h"
 #include "graph/extraction.h"

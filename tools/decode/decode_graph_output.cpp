@@ -99,20 +99,27 @@ void graph_output::flush_when_full() {
         return;
     }
     if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
-        report(err_, std::string("cannot write the output: ") + std::strerror(errno));
-        failed_ = true;
+        write_failed();
     }
     buffer_.clear();
+}
+
+// A reader that went away took what it wanted: no message, and no failure.
+void graph_output::write_failed() {
+    failed_ = true;
+    reader_gone_ = reader_went_away(errno);
+    if (!reader_gone_) {
+        report(err_, std::string("cannot write the output: ") + std::strerror(errno));
+    }
 }
 
 bool graph_output::finish() {
     if (!failed_ && (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size() ||
                      std::fflush(out_) != 0)) {
-        report(err_, std::string("cannot write the output: ") + std::strerror(errno));
-        failed_ = true;
+        write_failed();
     }
     buffer_.clear();
-    return !failed_;
+    return !failed_ || reader_gone_;
 }
 
 std::string printed_entry(const std::string& entry) {
@@ -139,9 +146,12 @@ bool write_entries(const std::vector<std::string>& entries, std::FILE* out, std:
     for (const std::string& entry : entries) {
         text += printed_entry(entry) + "\n";
     }
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        report(err, std::string("cannot write the output: ") + std::strerror(errno));
-        return false;
+    if (std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0) {
+        return true;
     }
-    return true;
+    if (reader_went_away(errno)) {
+        return true;
+    }
+    report(err, std::string("cannot write the output: ") + std::strerror(errno));
+    return false;
 }

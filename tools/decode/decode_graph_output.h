@@ -1,6 +1,5 @@
-// What the graph options write: the list of entries, the plotted samples as
-// CSV (the very file "Save as..." writes) or JSON Lines, and the picture
-// writer that --png needs (Qt, offscreen).
+// What the graph options write: the list of entries and the plotted samples
+// as CSV (the very file "Save as..." writes) or JSON Lines.
 //
 // JSON Lines: first the graph itself,
 //   {"graph": NAME, "unit": UNIT, "mode": "housekeeping"|"wod",
@@ -65,8 +64,7 @@ private:
     graph_table heading_;
     std::string buffer_;
     bool failed_ = false;
-};
+    bool reader_gone_ = false;  // the output was a pipe whose reader left
 
-// Lets the host write pictures of windows; a build without Qt cannot, and
-// says so when a picture is asked for.
-void install_picture_writer(headless_host& host);
+    void write_failed();
+};

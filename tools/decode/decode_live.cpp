@@ -247,7 +247,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, box.caption + ": " + box.text + (reason.empty() ? "" : " (" + reason + ")"));
         status = 1;
     }
-    if (!writer.finish() || run.write_failed) {
+    if ((!writer.finish() || run.write_failed) && !reader_went_away(writer.error())) {
         report(err, std::string("cannot write the output: ") + std::strerror(writer.error()));
         status = 1;
     }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "net/mqtt_url.h"
 #include "recording/block_filters.h"
 
 namespace {
@@ -103,6 +104,26 @@ bool set_output(decode_options& o, std::string_view v, std::string& error) {
         return true;
     }
     return set_text<&decode_options::output_file>(o, v, error);
+}
+
+// Broker addresses and station names are checked here, so that a bad one is
+// a usage error before anything starts.
+template <std::string decode_options::*member>
+bool set_broker(decode_options& o, std::string_view v, std::string& error) {
+    mqtt_url url;
+    if (!parse_mqtt_url(std::string(v), url, error)) {
+        return false;
+    }
+    o.*member = v;
+    return true;
+}
+
+bool set_station(decode_options& o, std::string_view v, std::string& error) {
+    if (!valid_station_name(std::string(v), error)) {
+        return false;
+    }
+    o.station = v;
+    return true;
 }
 
 bool set_speed(decode_options& o, std::string_view v, std::string& error) {
@@ -247,14 +268,14 @@ constexpr decode_option_row option_rows[] = {
      "that maps to it in ZANVIK.INI and whether you may\n"
      "open it, and exit."},
 
-    {"--publish", "URL", set_text<&o::publish_url>, PLAY | LIVE, PUBLISHING,
+    {"--publish", "URL", set_broker<&o::publish_url>, PLAY | LIVE, PUBLISHING,
      "publish every block to mqtt://host[:port]/prefix (or\n"
      "mqtts:// for TLS): <prefix>/<station>/raw (the 512\n"
      "bytes), /block (the JSON record) and the retained\n"
      "/latest/<window>. Unsent messages wait in a spool under\n"
      "the settings directory; link changes go to standard\n"
      "error."},
-    {"--station", "NAME", set_text<&o::station>, PLAY | LIVE | ARCHIVE, PUBLISHING,
+    {"--station", "NAME", set_station, PLAY | LIVE | ARCHIVE, PUBLISHING,
      "the station's name in the topics and the archive\n"
      "(default: host name); with a query, only its blocks."},
     {"--credentials", "FILE", set_text<&o::credentials>, PLAY | LIVE | COLLECT, PUBLISHING,
@@ -264,7 +285,7 @@ constexpr decode_option_row option_rows[] = {
     {"--rate", "N", set_rate, PLAY, PUBLISHING,
      "publish a FILE at N blocks a second (default: at full\nspeed)."},
 
-    {"--collect", "URL", set_text<&o::collect_url>, COLLECT, COLLECTING,
+    {"--collect", "URL", set_broker<&o::collect_url>, COLLECT, COLLECTING,
      "subscribe to <prefix>/+/raw and append each block once\n"
      "to the --log file: a good block heard by several\n"
      "stations is written once; a failed block only when no\n"

@@ -195,13 +195,17 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
         const std::string_view argument = argv[i];
         // "-" alone is standard input, a FILE like any other.
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
+            if (argument.empty()) {
+                error = "an empty FILE name";
+                return false;
+            }
             // The archive's name may follow --archive.
             if (options.archive && options.archive_db.empty() && options.input_files.empty() &&
                 looks_like_archive(argument)) {
                 options.archive_db = argument;
                 continue;
             }
-            if (!options.input_file.empty() && !given.has("--archive")) {
+            if (given.has(FILE_OPERAND) && !given.has("--archive")) {
                 error = "more than one FILE given";
                 return false;
             }
@@ -222,9 +226,11 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             return false;
         }
         if (!row->set(options, value, error)) {
-            // A text option's setter says only what is wrong with the value.
+            // Messages that do not name the option get its name in front:
+            // "--station: ...", or "-o needs a value".
             if (error.rfind(row->name, 0) != 0) {
-                error = std::string(row->name) + " " + error;
+                error =
+                    std::string(row->name) + (error.rfind("needs ", 0) == 0 ? " " : ": ") + error;
             }
             return false;
         }

@@ -70,4 +70,3 @@ std::string decode_help_text();
 // ending in .sqlite, .sqlite3 or .db, or an SQLite file.
 bool looks_like_archive(std::string_view argument);
 bool check_archive_options(const decode_options& options, std::string& error);
-inline constexpr const char* DECODE_VERSION = "zanvik-decode 1.0.0";

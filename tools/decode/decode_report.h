@@ -5,3 +5,7 @@
 #include <string>
 
 void report(std::FILE* err, const std::string& message);
+
+// The reader of the output went away (`zanvik-decode T.DAT | head -1`): it
+// took all it wanted, so the run ends quietly and well, as other tools do.
+bool reader_went_away(int error);

@@ -9,11 +9,14 @@
 #include <string>
 
 #include "decode_archive.h"
+#include "common/standard_output.h"
+#include "common/version_text.h"
 #include "decode_collect.h"
 #include "decode_file.h"
 #include "decode_graph.h"
 #include "decode_live.h"
 #include "decode_options.h"
+#include "decode_pictures.h"
 #include "decode_ports.h"
 #include "decode_report.h"
 #include "net/mqtt_url.h"
@@ -91,15 +94,17 @@ int run_decode(int argc, const char* const* argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(decode_help_text().c_str(), stdout);
-        return 0;
+        return print_text("zanvik-decode", decode_help_text());
     }
     if (options.version) {
-        std::puts(DECODE_VERSION);
-        return 0;
+        return print_text("zanvik-decode", version_text("zanvik-decode"));
     }
     if (options.list_ports) {
-        return list_ports(stdout);
+        const int status = list_ports(stdout);
+        return output_status("zanvik-decode", stdout) != 0 ? 1 : status;
+    }
+    if (!options.png_file.empty() && !decode_pictures_here()) {
+        return run_picture_program(argv);
     }
     if (!check_output(options)) {
         return 1;

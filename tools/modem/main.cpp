@@ -1,6 +1,8 @@
 // zanvik-modem: a simulated telemetry modem for demos and tests.
 #include <cstdio>
 
+#include "common/standard_output.h"
+#include "common/version_text.h"
 #include "line.h"
 #include "options.h"
 #include "streamer.h"
@@ -28,12 +30,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(help_text(), stdout);
-        return 0;
+        return print_text("zanvik-modem", help_text());
     }
     if (options.version) {
-        std::puts("zanvik-modem 1.0.0");
-        return 0;
+        return print_text("zanvik-modem", version_text("zanvik-modem"));
     }
     install_stop_handlers();
     if (!options.out_file.empty()) {

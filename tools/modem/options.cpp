@@ -112,6 +112,14 @@ const option_row* find_option(std::string_view name) {
 bool parse_options(int argc, char** argv, modem_options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        // "--" ends the options; the modem takes no operands after it either.
+        if (arg == "--") {
+            if (i + 1 < argc) {
+                error = "unexpected argument " + std::string(argv[i + 1]);
+                return false;
+            }
+            break;
+        }
         std::string_view value;
         bool inline_value = false;
         // Both "--baud 9600" and "--baud=9600" are accepted.

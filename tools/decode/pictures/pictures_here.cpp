@@ -1,12 +1,9 @@
-// The picture writer of --png: the Qt paint of the window, on Qt's offscreen
-// platform, so that no display is needed. Built only where Qt is.
-#include "decode_graph_output.h"
-
-#ifdef ZANVIK_DECODE_PICTURES
-
+// zanvik-decode-pictures: the picture writer of --png, the Qt paint of the
+// window on Qt's offscreen platform, so that no display is needed.
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "decode_pictures.h"
 #include "qt/qt_window_picture.h"
 
 namespace {
@@ -36,21 +33,16 @@ void install_picture_writer(headless_host& host) {
     host.pictures = write_window_picture_file;
 }
 
-#else
-
-void install_picture_writer(headless_host& host) {
-    host.pictures = [](hwnd, picture_format, const std::string&, std::string& error) {
-        error = "this zanvik-decode was built without Qt";
-        return false;
-    };
+bool decode_pictures_here() {
+    return true;
 }
 
-#endif
+int run_picture_program(const char* const*) {
+    return 1;  // never asked: this program paints them itself
+}
 
-#ifdef ZANVIK_DECODE_PICTURES
 // Under LeakSanitizer: fontconfig keeps a cache for the life of the process
 // that it never frees; that is the library's way, not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
-#endif
