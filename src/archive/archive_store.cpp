@@ -21,7 +21,8 @@ constexpr std::int64_t COPY_WINDOW_MS = 10'000;
 constexpr int MAX_DAMAGED_BYTES = 64;
 
 bool same_block(const std::vector<std::uint8_t>& stored, const std::uint8_t* bytes) {
-    if (stored.size() != DATA_BLOCK_SIZE || (stored[0] & ~BAD_CRC_FLAG) != (bytes[0] & ~BAD_CRC_FLAG)) {
+    if (stored.size() != DATA_BLOCK_SIZE ||
+        (stored[0] & ~BAD_CRC_FLAG) != (bytes[0] & ~BAD_CRC_FLAG)) {
         return false;
     }
     int differing = 0;

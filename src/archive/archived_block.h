@@ -27,7 +27,8 @@ struct archived_field {
 };
 
 struct archived_block {
-    std::array<std::uint8_t, DATA_BLOCK_SIZE> bytes{};  // as logged: bit 7 of byte 0 set on a failed CRC
+    std::array<std::uint8_t, DATA_BLOCK_SIZE>
+        bytes{};  // as logged: bit 7 of byte 0 set on a failed CRC
     std::string station;
     source_kind source = source_kind::file;
     std::string source_name;         // the log file, the live port, the collector's broker

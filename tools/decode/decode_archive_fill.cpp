@@ -137,8 +137,8 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
     std::uint8_t bytes[DATA_BLOCK_SIZE];
     bool ok = true;
     try {
-        for (std::uint64_t number = 1; std::fread(bytes, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE;
-             ++number) {
+        for (std::uint64_t number = 1;
+             std::fread(bytes, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE; ++number) {
             std::memcpy(intake.rx_block, bytes, DATA_BLOCK_SIZE);
             recording.playback_position = static_cast<std::uint32_t>(number);
             show_played_block();
