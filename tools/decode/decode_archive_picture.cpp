@@ -3,6 +3,7 @@
 #include "decode_archive_picture.h"
 
 #include "decode_graph_output.h"
+#include "decode_pictures.h"
 #include "headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/whole_file.h"
