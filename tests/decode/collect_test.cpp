@@ -192,8 +192,8 @@ TEST_F(collect_test, a_late_station_mends_the_log_where_it_has_better_copies) {
             .status;
     };
     ASSERT_EQ(publish("north"), 0);
-    ASSERT_TRUE(
-        wait_until([&] { return read_file(path("merged.DAT")).size() == 40 * DATA_BLOCK_SIZE; }, 30000));
+    ASSERT_TRUE(wait_until(
+        [&] { return read_file(path("merged.DAT")).size() == 40 * DATA_BLOCK_SIZE; }, 30000));
     EXPECT_TRUE(blocks_of(read_file(path("merged.DAT"))) == north);
     ASSERT_EQ(publish("south"), 0);
     ASSERT_TRUE(wait_until(

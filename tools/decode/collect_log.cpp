@@ -103,8 +103,9 @@ bool merged_log::update(const std::vector<const block_copy*>& tail, std::string&
         error = "cannot write the log " + path_ + ": " + std::strerror(errno);
         // What reached the file in whole blocks stands; the rest is cut off.
         struct stat info {};
-        const std::uint64_t whole =
-            ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) / DATA_BLOCK_SIZE : 0;
+        const std::uint64_t whole = ::fstat(fd_, &info) == 0
+                                        ? static_cast<std::uint64_t>(info.st_size) / DATA_BLOCK_SIZE
+                                        : 0;
         const std::uint64_t kept = whole > fixed_ ? whole - fixed_ : 0;
         const std::uint64_t good = std::min<std::uint64_t>(kept, tail.size());
         [[maybe_unused]] const bool cut = cut_to(good);

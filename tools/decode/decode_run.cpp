@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "decode_archive.h"
 #include "common/standard_output.h"
 #include "common/version_text.h"
+#include "decode_archive.h"
 #include "decode_collect.h"
 #include "decode_file.h"
 #include "decode_graph.h"
