@@ -10,6 +10,7 @@
 #include "common/bwcc.h"
 #include "common/callbacks/close_playback_file.h"
 #include "common/settings_file.h"
+#include "intake/port_loss.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -38,6 +39,12 @@ void apply_line_settings(comm_dcb& dcb) {
     dcb.null_strip = false;
 }
 
+void close_failed_port() {
+    if (intake.comm_id >= 0) {
+        close_comm(intake.comm_id);
+    }
+}
+
 // The message keeps its one sentence and adds a line with the device and what
 // is wrong with it, so that the user knows what to mend.
 bool fail_comm_port() {
@@ -45,42 +52,56 @@ bool fail_comm_port() {
     if (const std::string reason = comm_failure_reason(); !reason.empty()) {
         text += "\n" + reason;
     }
-    if (intake.comm_id >= 0) {
-        close_comm(intake.comm_id);
-    }
+    close_failed_port();
     bwcc_message_box(windows.main_window, text, "COM Port Error", MB_ICONEXCLAMATION);
     return false;
 }
 
-}  // namespace
-
-bool open_comm_port() {
+// Opens and configures the port; false, with the reason in
+// comm_failure_reason, when any step fails.
+bool configure_comm_port() {
     intake.rx_count = 0;  // a partly received block is lost with the old port
     intake.block_mask =
         static_cast<std::uint16_t>(get_private_profile_int("COM", "Block", 16, SETTINGS_FILE));
     const int port =
         static_cast<std::int16_t>(get_private_profile_int("COM", "Port", 2, SETTINGS_FILE));
+    intake.port_number = port;
 
     intake.comm_id = static_cast<std::int16_t>(
         open_comm(format_port("COM%d", port), RX_QUEUE_SIZE, TX_QUEUE_SIZE));
     if (intake.comm_id < 0) {
-        return fail_comm_port();
+        return false;
     }
     comm_dcb dcb;
     get_comm_state(intake.comm_id, dcb);
     // The text always names 19200 baud; the speed from the settings replaces it.
     if (build_comm_dcb(format_port("COM%d:19200,n,8,1", port), dcb) < 0) {
-        return fail_comm_port();
+        return false;
     }
     apply_line_settings(dcb);
     if (set_comm_state(dcb) < 0) {
-        return fail_comm_port();
+        return false;
     }
     flush_comm(intake.comm_id, RECEIVE_QUEUE);
     enable_comm_notification(intake.comm_id, windows.main_window, 1, -1);
     escape_comm_function(intake.comm_id, SETDTR);
     escape_comm_function(intake.comm_id, SETRTS);
+    note_port_open();
     return true;
+}
+
+}  // namespace
+
+bool open_comm_port() {
+    return configure_comm_port() || fail_comm_port();
+}
+
+bool reopen_comm_port_quietly() {
+    if (configure_comm_port()) {
+        return true;
+    }
+    close_failed_port();
+    return false;
 }
 
 bool block_line_active() {

@@ -196,7 +196,7 @@ void apply_static_text(QLabel* label, const window_record& c, const QString& tex
     if (label->text() != fitted.shown) {
         label->setText(fitted.shown);
     }
-    const QString tip = fitted.shortened ? text : QString();
+    const QString tip = fitted.shortened ? text : from_1252(c.tooltip);
     if (label->toolTip() != tip) {
         label->setToolTip(tip);
     }
@@ -214,6 +214,9 @@ void apply_text(QWidget* w, const window_record& c) {
         }
     } else if (auto* shade = dynamic_cast<shade_widget*>(w)) {
         shade->set_caption(text);
+        if (const QString tip = from_1252(c.tooltip); shade->toolTip() != tip) {
+            shade->setToolTip(tip);
+        }
     } else if (auto* button = dynamic_cast<QAbstractButton*>(w)) {
         if (button->text() != text) {
             button->setText(text);

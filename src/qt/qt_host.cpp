@@ -128,6 +128,10 @@ void qt_host::wait_for_events(std::uint64_t deadline_ms) {
     --wait_depth_;
 }
 
+void qt_host::take_turn() {
+    wait_for_events(0);  // a deadline passed: Qt's pending events, without waiting
+}
+
 void qt_host::wake_waiting_loop() {
     // A user action runs the model at once, inside the wait; it may have ended
     // a modal dialog without posting anything. A null message makes the loop

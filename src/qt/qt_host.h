@@ -63,6 +63,7 @@ public:
     // host
     std::uint64_t now_ms() override;
     void wait_for_events(std::uint64_t deadline_ms) override;
+    void take_turn() override;
     int message_box(hwnd owner, const std::string& text, const std::string& caption,
                     unsigned style) override;
     int screen_width() override;
@@ -91,11 +92,13 @@ public:
 
     // Tests and the screenshot tool: Qt's own dialogs (file, print, page
     // setup) are shown and then cancelled at once instead of waiting.
-    void cancel_dialogs(bool automatically) { auto_cancel_ = automatically; }
+    void cancel_dialogs(bool automatically) { cancel_after_ms_ = automatically ? 0 : -1; }
+    // Tests: each of Qt's own dialogs stays open for `ms` of its own loop, then is cancelled.
+    void cancel_dialogs_after(int ms) { cancel_after_ms_ = ms; }
 
 private:
-    // Runs a Qt dialog of the host's own; watched descriptors stay quiet
-    // meanwhile, as under a message box. Returns the dialog's result.
+    // Runs a Qt dialog of the host's own in a nested loop, in which watched
+    // descriptors stay live as under a message box. Returns the dialog's result.
     int run_dialog(QDialog& dialog);
     QPrinter& printer();
 
@@ -115,8 +118,8 @@ private:
     std::map<int, QSocketNotifier*> notifiers_;
     std::vector<QPointer<QObject>> retired_;
     std::string undrawn_class_;
-    int answer_after_ms_ = -1;  // negative: a person answers
-    bool auto_cancel_ = false;
+    int answer_after_ms_ = -1;           // negative: a person answers
+    int cancel_after_ms_ = -1;           // negative: a person closes Qt's own dialogs
     std::unique_ptr<QPrinter> printer_;  // page and printer settings between prints
     int applying_ = 0;                   // depth of applying the model to widgets
     int wait_depth_ = 0;                 // nesting of wait_for_events (modal loops nest)

@@ -122,13 +122,14 @@ bool playback_holds_port() {
 }
 
 // A port mapped to another device in the window is opened again as well, so
-// the device chosen takes over at once.
+// the device chosen takes over at once, and so is a port whose device was
+// lost: OK is the operator asking for it now.
 void apply_port(hwnd dialog) {
     const int port = marked_value(dialog, port_choices);
     const bool remapped = write_chosen_port_devices(port);
     const int stored = static_cast<std::int16_t>(read_com_int("Port", 0));
     write_com_int("Port", port);
-    if ((port != stored || remapped) && !playback_holds_port()) {
+    if ((port != stored || remapped || intake.port_lost) && !playback_holds_port()) {
         close_comm(intake.comm_id);
         open_comm_port();  // reads the "Port", "Speed" and "Block" just written
     }

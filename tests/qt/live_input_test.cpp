@@ -1,7 +1,8 @@
 // Live input on the Qt host: a modem streams at 38400 baud into a
-// pseudo-terminal while a real message box is up for seconds; the serial line
-// is still read meanwhile (the line, like a real one, drops what nobody
-// takes), so once the box is closed every block is logged, whole and in order.
+// pseudo-terminal while a real message box, or one of Qt's own file and print
+// dialogs, is up for seconds; the serial line is still read meanwhile (the
+// line, like a real one, drops what nobody takes), so once it is closed
+// every block is logged, whole and in order.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "common/block.h"
 #include "platform/comm.h"
 #include "platform/profile.h"
+#include "platform/window_output.h"
 #include "qt_support.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
@@ -54,6 +56,7 @@ public:
                 send_paced(wire);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
+            finished = true;
         });
     }
     void join() {
@@ -69,6 +72,7 @@ public:
     }
     std::string slave;
     std::atomic<std::size_t> dropped{0};
+    std::atomic<bool> finished{false};
 
 private:
     // 20 ms of line time a write; a chunk not taken in 70 ms is lost.
@@ -122,8 +126,77 @@ protected:
     QTemporaryDir config;
 };
 
-TEST_F(qt_live_input, a_message_box_held_open_loses_no_block_of_the_stream) {
-    constexpr std::size_t blocks = 50;
+// A window of the test's own whose command opens one of Qt's own dialogs
+// from inside the model's loop, as the graph window's File menu does.
+enum class qt_dialog { save_as, print, page_setup, printer_setup };
+
+lresult dialog_opener_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
+    if (message != WM_USER) {
+        return default_window_proc(window, message, wp, lp);
+    }
+    std::string error;
+    switch (static_cast<qt_dialog>(wp)) {
+        case qt_dialog::save_as:
+            ask_save_file_name(window, "Save As", {{"PNG image", "png"}}, "pass.png");
+            break;
+        case qt_dialog::print:
+            print_window(window, error);
+            break;
+        case qt_dialog::page_setup:
+            page_setup_dialog(window);
+            break;
+        case qt_dialog::printer_setup:
+            printer_setup_dialog(window);
+            break;
+    }
+    return 0;
+}
+
+// What holds the loop while the stream runs: a message box, or one of Qt's
+// dialogs, each open for `hold_ms`.
+struct nested_loop_case {
+    const char* name;
+    bool message_box;
+    qt_dialog dialog;
+    int hold_ms;
+};
+
+class qt_live_nested_loop : public qt_live_input,
+                            public ::testing::WithParamInterface<nested_loop_case> {
+protected:
+    void hold_loop(const nested_loop_case& c) {
+        if (c.message_box) {
+            host().answer_message_boxes_after(c.hold_ms);
+            user::drop_files(windows.control_panel, {"A.DAT", "B.DAT"});
+            ASSERT_EQ(host().message_boxes.size(), 1u);
+            host().answer_message_boxes(true);
+            return;
+        }
+        window_class cls;
+        cls.name = "dialog_opener";
+        cls.proc = dialog_opener_proc;
+        register_class(cls);
+        const hwnd opener =
+            create_window("dialog_opener", "Graph", WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, 0);
+        show_window(opener, SW_SHOWNORMAL);
+        host().cancel_dialogs_after(c.hold_ms);
+        post_message(opener, WM_USER, static_cast<wparam>(c.dialog), 0);
+        const auto before = steady::now();
+        run_for(100);
+        host().cancel_dialogs(false);
+        EXPECT_GE(steady::now() - before, std::chrono::milliseconds(c.hold_ms * 9 / 10))
+            << "the dialog did not hold the loop";
+        destroy_window(opener);
+    }
+};
+
+// The nested loop holds the program for seconds, far longer than the
+// terminal's own buffer lasts; the driver keeps taking the line's bytes, and
+// once the loop is over the waiting bytes are read before the reception
+// timer may cut a block short.
+TEST_P(qt_live_nested_loop, loses_no_block_of_the_stream) {
+    const nested_loop_case& c = GetParam();
+    constexpr std::size_t blocks = 60;
     paced_modem modem;
     ASSERT_TRUE(modem.open_line());
     for (const auto& [key, value] :
@@ -152,12 +225,10 @@ TEST_F(qt_live_input, a_message_box_held_open_loses_no_block_of_the_stream) {
     }
     modem.start(wire);
     run_for(500);
-    // Five seconds of the stream (over 19,000 bytes, far more than the
-    // terminal's own buffer) arrive while the box is up.
-    host().answer_message_boxes_after(5000);
-    user::drop_files(windows.control_panel, {"A.DAT", "B.DAT"});
-    ASSERT_EQ(host().message_boxes.size(), 1u);
-    host().answer_message_boxes(true);
+    hold_loop(c);
+    while (!modem.finished) {
+        run_for(50);
+    }
     modem.join();
     run_for(700);
 
@@ -170,5 +241,16 @@ TEST_F(qt_live_input, a_message_box_held_open_loses_no_block_of_the_stream) {
     EXPECT_TRUE(logged == expected) << logged.size() << " bytes logged";
     EXPECT_EQ(intake.lost_byte_count, 0u);
 }
+
+// Seven seconds of the stream (over 26,000 bytes, more than a terminal holds)
+// arrive while a file or print dialog is open.
+INSTANTIATE_TEST_SUITE_P(
+    held_open, qt_live_nested_loop,
+    ::testing::Values(nested_loop_case{"message_box", true, qt_dialog::save_as, 7000},
+                      nested_loop_case{"save_as", false, qt_dialog::save_as, 7000},
+                      nested_loop_case{"print", false, qt_dialog::print, 7000},
+                      nested_loop_case{"page_setup", false, qt_dialog::page_setup, 2000},
+                      nested_loop_case{"printer_setup", false, qt_dialog::printer_setup, 2000}),
+    [](const ::testing::TestParamInfo<nested_loop_case>& info) { return info.param.name; });
 
 }  // namespace
