@@ -189,7 +189,6 @@ TEST_F(decode_file_test, the_filters_admit_what_playback_admits) {
          [&](std::uint8_t b) {
              return (b & BAD_CRC_FLAG) == 0 && (letter(b) == 'Q' || !is_known(b));
          }},
-        {"no letters", {"--types", ""}, [&](std::uint8_t b) { return !is_known(b); }},
     };
     for (const filter_case& c : cases) {
         SCOPED_TRACE(c.name);

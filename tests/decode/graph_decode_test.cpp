@@ -159,8 +159,8 @@ TEST_F(graph_decode_test, errors_are_one_line_on_standard_error) {
     };
     const error_case cases[] = {
         {{"--graph", "WOD Ch 099 [NONE]"}, 1, "no graph \"WOD Ch 099 [NONE]\""},
-        {{"--graph", "Spin", "--types", "Q"}, 2, "graphs are drawn from a FILE"},
-        {{"--png", "x.png"}, 2, "go with --graph ENTRY"},
+        {{"--graph", "Spin", "--types", "Q"}, 2, "--types LETTERS goes with file playback only"},
+        {{"--png", "x.png"}, 2, "--png OUT goes with --graph ENTRY only"},
         {{"--list-graphs", "--graph", "Spin"}, 2, "not both"},
         {{"--graph", "Spin", "--size", "20"}, 2, "WIDTHxHEIGHT"},
         {{"--graph", "Spin", "--auto-scale", "maybe"}, 2, "on or off"},

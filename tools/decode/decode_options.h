@@ -49,5 +49,6 @@ struct decode_options {
 bool parse_decode_options(int argc, const char* const* argv, decode_options& options,
                           std::string& error);
 
-const char* decode_help_text();
+// --help, from the option table.
+std::string decode_help_text();
 inline constexpr const char* DECODE_VERSION = "zanvik-decode 1.0.0";

@@ -69,7 +69,7 @@ int run_decode(int argc, const char* const* argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(decode_help_text(), stdout);
+        std::fputs(decode_help_text().c_str(), stdout);
         return 0;
     }
     if (options.version) {
