@@ -225,6 +225,18 @@ void apply_text(QWidget* w, const window_record& c) {
     }
 }
 
+// A static's size is fixed where the model puts it: a label of another size
+// would ask its window for a layout pass at every new text, and the decoders
+// give a hundred new texts per block.
+void place_control(QWidget* w, const window_record& c) {
+    if (dynamic_cast<QLabel*>(w) != nullptr) {
+        w->setFixedSize(c.bounds.width(), c.bounds.height());
+        w->move(c.bounds.left, c.bounds.top);
+        return;
+    }
+    w->setGeometry(c.bounds.left, c.bounds.top, c.bounds.width(), c.bounds.height());
+}
+
 void apply_check(QWidget* w, const window_record& c) {
     if (auto* button = dynamic_cast<QAbstractButton*>(w); button && button->isCheckable()) {
         const QSignalBlocker block(button);
@@ -304,7 +316,7 @@ QWidget* make_control_widget(const window_record& c, QWidget* parent) {
 void apply_control(QWidget* w, const window_record& c, window_change what) {
     switch (what) {
         case window_change::moved:
-            w->setGeometry(c.bounds.left, c.bounds.top, c.bounds.width(), c.bounds.height());
+            place_control(w, c);
             apply_text(w, c);  // fitted to the new width
             break;
         case window_change::shown:

@@ -79,6 +79,9 @@ qt_host::qt_host() {
         QApplication::setStyle(fusion);
     }
     QApplication::setWindowIcon(zanvik_icon());
+    held_text_timer_.setSingleShot(true);
+    held_text_timer_.setInterval(held_text_ms);
+    QObject::connect(&held_text_timer_, &QTimer::timeout, [this] { show_held_texts(); });
 }
 
 qt_host::~qt_host() {
@@ -142,6 +145,7 @@ void qt_host::wake_waiting_loop() {
 }
 
 void qt_host::process_events() {
+    show_held_texts();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (wait_depth_ == 0) {
         delete_retired();

@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -57,8 +58,11 @@ public:
     QWidget* widget_for(hwnd window) const;
     // Every top-level widget that is showing, in the model's creation order.
     std::vector<QWidget*> visible_top_levels() const;
-    // Runs Qt's pending events without waiting, then deletes retired widgets.
+    // Shows the texts still held back (see window_changed), runs Qt's pending
+    // events without waiting, then deletes retired widgets.
     void process_events();
+    // Puts every held-back text on its widget now.
+    void show_held_texts();
 
     // host
     std::uint64_t now_ms() override;
@@ -113,6 +117,16 @@ private:
     bool is_undrawn(const window_record& record) const;
     bool stands_for_owner(const window_record& record) const;
     bool hidden_by_minimized_owner(const window_record& record) const;
+
+    // Static texts and captions reach their widgets together, at most once
+    // per held_text_ms: a block changes about a hundred texts, and reception
+    // the byte count at every read, so that each screen update (a repaint in
+    // this program and in the X server) shows a whole step of the model
+    // instead of a part of it.
+    static constexpr int held_text_ms = 250;
+    void hold_text(hwnd window);
+    std::vector<hwnd> held_texts_;  // windows whose text changed since they were last shown
+    QTimer held_text_timer_;
 
     std::map<hwnd, QPointer<QWidget>> widgets_;
     std::map<int, QSocketNotifier*> notifiers_;
