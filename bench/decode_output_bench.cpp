@@ -1,6 +1,8 @@
 // zanvik-decode --format jsonl against a bare C program that reads the same
-// log file with stdio and writes the same JSON Lines, its numbers formatted
-// with snprintf. Both write to /dev/null; their outputs are compared once.
+// log file with stdio and writes the same JSON Lines, twice: with its numbers
+// formatted by snprintf (what the project's own formatter wins over printf),
+// and by that same formatter (common/number_text.h), which leaves only the
+// tool's own overhead. All write to /dev/null; their outputs are compared once.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,10 +26,10 @@ std::string output_of(const std::function<void(std::FILE*)>& write) {
 }
 
 // The floor is only a floor if it writes what the tool writes.
-bool same_output(const decode_options& options) {
+bool same_output(const decode_options& options, const number_formats& formats) {
     const std::string tool = output_of([&](std::FILE* out) { decode_file(options, out, stderr); });
-    const std::string bare = output_of(
-        [&](std::FILE* out) { bare_json_lines(options.input_file, snprintf_formats, out); });
+    const std::string bare =
+        output_of([&](std::FILE* out) { bare_json_lines(options.input_file, formats, out); });
     if (tool == bare && !tool.empty()) {
         return true;
     }
@@ -46,19 +48,24 @@ bool same_output(const decode_options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bench_options bench = parse_bench_options(
-        argc, argv, "Times zanvik-decode --format jsonl against a bare snprintf program.");
+    const bench_options bench =
+        parse_bench_options(argc, argv,
+                            "Times zanvik-decode --format jsonl against bare programs, snprintf "
+                            "and the same formatter.");
     decode_options options;
     options.input_file = bench.file;
     options.format = output_format::jsonl;
-    if (!same_output(options)) {
+    if (!same_output(options, snprintf_formats) || !same_output(options, number_text_formats)) {
         return 1;
     }
     std::FILE* sink = std::fopen("/dev/null", "wb");
-    const ratio_figures figures = measure_ratio(
-        bench.rounds, [&] { bare_json_lines(bench.file, snprintf_formats, sink); },
-        [&] { decode_file(options, sink, stderr); });
+    const auto tool = [&] { decode_file(options, sink, stderr); };
+    const ratio_figures printf_figures = measure_ratio(
+        bench.rounds, [&] { bare_json_lines(bench.file, snprintf_formats, sink); }, tool);
+    const ratio_figures same_figures = measure_ratio(
+        bench.rounds, [&] { bare_json_lines(bench.file, number_text_formats, sink); }, tool);
     std::fclose(sink);
-    print_ratio("zanvik-decode --format jsonl / bare snprintf", 0.8, figures);
+    print_ratio("zanvik-decode --format jsonl / bare snprintf", 0.8, printf_figures);
+    print_ratio("zanvik-decode --format jsonl / bare, same formatter", 1.05, same_figures);
     return 0;
 }

@@ -23,7 +23,7 @@ double milliseconds_of(const std::function<void()>& run) {
 }
 
 [[noreturn]] void usage(const char* program, const char* what) {
-    std::fprintf(stderr, "usage: %s LOG_FILE [--rounds N]\n%s\n", program, what);
+    std::fprintf(stderr, "usage: %s LOG_FILE [--rounds N] [--quick]\n%s\n", program, what);
     std::exit(2);
 }
 
@@ -37,6 +37,8 @@ bench_options parse_bench_options(int argc, char** argv, const char* what) {
             if (options.rounds < 1) {
                 usage(argv[0], what);
             }
+        } else if (std::strcmp(argv[i], "--quick") == 0) {
+            options.quick = true;
         } else if (argv[i][0] != '-' && options.file.empty()) {
             options.file = argv[i];
         } else {

@@ -11,9 +11,12 @@
 struct bench_options {
     std::string file;  // the log file to work on
     int rounds = 15;
+    // --quick: benchmarks that measure growth stop at their smaller sizes
+    // (the test suite's run, which proves only that they work).
+    bool quick = false;
 };
 
-// "FILE [--rounds N]"; prints the usage and exits with 2 on anything else.
+// "FILE [--rounds N] [--quick]"; prints the usage and exits with 2 on anything else.
 bench_options parse_bench_options(int argc, char** argv, const char* what);
 
 struct ratio_figures {

@@ -1,44 +1,129 @@
 // The placement rule for saved positions, and the pairs every window shares.
 #include "common/positions.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "common/app_windows.h"
+#include "platform/dialog.h"
+#include "platform/host.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "platform/work_area.h"
+#include "resources/logging_ids.h"
+#include "resources/message_ids.h"
+#include "resources/navigation_ids.h"
+#include "resources/options_ids.h"
+#include "resources/playback_ids.h"
+#include "resources/power_ids.h"
+#include "resources/status_ids.h"
+#include "resources/temperature_ids.h"
 
 // Written by load_settings, the windows' placement and their move handling.
 window_positions positions;
 
 namespace {
 
-constexpr int SCREEN_MARGIN = 10;
-constexpr std::int16_t FALLBACK_POSITION = 10;
+// The windows of the layout in the order they are set out beside the panel,
+// each with the dialog whose size it has.
+struct laid_out_window {
+    window_position window_positions::*position;
+    int dialog;
+};
+const laid_out_window layout_order[] = {
+    {&window_positions::com, STATUS_DIALOG},      {&window_positions::nav, NAVIGATION_DIALOG},
+    {&window_positions::pwr, POWER_DIALOG},       {&window_positions::temp, TEMPERATURE_DIALOG},
+    {&window_positions::msg, MESSAGE_DIALOG},     {&window_positions::play, PLAYBACK_DIALOG},
+    {&window_positions::logging, LOGGING_DIALOG}, {&window_positions::option, OPTIONS_DIALOG},
+};
+
+bool is_saved(const window_position& position) {
+    return position.left != NEVER_PLACED && position.top != NEVER_PLACED;
+}
+
+rect moved_to(const rect& r, int left, int top) {
+    return {left, top, left + r.width(), top + r.height()};
+}
+
+// The frame a dialog's template gives, at the origin.
+rect template_frame(int dialog) {
+    const dialog_template* t = find_dialog_template(dialog);
+    if (t == nullptr) {
+        return {};
+    }
+    const rect client =
+        dialog_units_to_pixels(t->font_name, t->font_size, 0, 0, t->width, t->height);
+    const frame_insets in = current_host().insets_for(t->style, false);
+    return {0, 0, client.width() + in.left + in.right, client.height() + in.top + in.bottom};
+}
+
+// The visible windows a new one keeps clear of, the control panel first: the
+// layout gathers round it. The main window lies under the panel, unseen.
+std::vector<rect> open_windows(hwnd except) {
+    std::vector<rect> taken;
+    rect r;
+    if (windows.control_panel != except && is_window_visible(windows.control_panel) &&
+        get_window_rect(windows.control_panel, r)) {
+        taken.push_back(r);
+    }
+    for (hwnd window : top_level_windows()) {
+        if (window != except && window != windows.control_panel && window != windows.main_window &&
+            is_window_visible(window) && get_window_rect(window, r)) {
+            taken.push_back(r);
+        }
+    }
+    return taken;
+}
+
+// Where the pair's window sits in the full layout, for a window of the layout.
+std::optional<rect> home_in_layout(const window_position& position) {
+    rect panel;
+    if (!get_window_rect(windows.control_panel, panel)) {
+        return std::nullopt;
+    }
+    std::vector<rect> taken{panel};
+    for (const laid_out_window& row : layout_order) {
+        const rect home = layout_place(template_frame(row.dialog), taken);
+        if (&(positions.*row.position) == &position) {
+            return home;
+        }
+        taken.push_back(home);
+    }
+    return std::nullopt;
+}
+
+rect laid_out_bounds(const window_position& position, const rect& bounds, hwnd window) {
+    const std::vector<rect> taken = open_windows(window);
+    if (const std::optional<rect> home = home_in_layout(position)) {
+        const rect at = moved_to(bounds, home->left, home->top);
+        const bool free = std::none_of(taken.begin(), taken.end(), [&at](const rect& o) {
+            return at.left < o.right && o.left < at.right && at.top < o.bottom && o.top < at.bottom;
+        });
+        if (free && lies_on_work_area(at)) {
+            return at;
+        }
+    }
+    return layout_place(bounds, taken);
+}
 
 }  // namespace
 
-bool apply_placement_rule(window_position& position) {
-    const int screen_width = get_system_metrics(SM_CXSCREEN);
-    const int screen_height = get_system_metrics(SM_CYSCREEN);
-    if (position.left < 0 || position.top < 0 || position.left > screen_width - SCREEN_MARGIN ||
-        position.top > screen_height - SCREEN_MARGIN) {
-        position.left = FALLBACK_POSITION;
-        position.top = FALLBACK_POSITION;
-        return true;
+rect placed_bounds(window_position& position, const rect& bounds, hwnd window) {
+    const rect saved = moved_to(bounds, position.left, position.top);
+    if (is_saved(position) && lies_on_work_area(saved)) {
+        return saved;
     }
-    return false;
-}
-
-rect placed_bounds(window_position& position, const rect& bounds) {
-    apply_placement_rule(position);
-    // The rule only catches corners off the screen; a window whose corner is
-    // on it may still stick out past its right or bottom edge.
-    return fit_on_work_area({position.left, position.top, position.left + bounds.width(),
-                             position.top + bounds.height()});
+    const rect at = laid_out_bounds(position, bounds, window);
+    position.left = static_cast<std::int16_t>(at.left);
+    position.top = static_cast<std::int16_t>(at.top);
+    return at;
 }
 
 void place_window(hwnd window, window_position& position) {
     rect bounds;
     get_window_rect(window, bounds);
-    const rect at = placed_bounds(position, bounds);
+    const rect at = placed_bounds(position, bounds, window);
     move_window(window, at.left, at.top, at.width(), at.height(), true);
 }
 

@@ -30,12 +30,15 @@ struct window_positions {
 };
 extern window_positions positions;
 
-// The placement rule alone: a pair off the screen (negative, or more than the
-// screen size less 10 pixels) becomes (10, 10). True when it changed the pair.
-bool apply_placement_rule(window_position& position);
-// Where a window of `bounds`' size goes for the pair: the placement rule, then
-// wholly onto the screen's work area.
-rect placed_bounds(window_position& position, const rect& bounds);
+// Where a window of `bounds`' size goes for the pair. A saved place where the
+// window lies wholly on the screen's work area is kept. Without one (never
+// placed, or saved on a larger screen) the window goes by the layout rule: its
+// home in the layout that every window that remembers its place would make,
+// opened in turn beside the control panel (layout_place, work_area.h), when
+// that is free, else the first free place beside the windows that are open.
+// The pair is set to the place chosen. `window` is the window being placed,
+// left out of the windows it must keep clear of.
+rect placed_bounds(window_position& position, const rect& bounds, hwnd window = 0);
 // Places the window there (placed_bounds), keeping its size.
 void place_window(hwnd window, window_position& position);
 // Keeps the pair at the window's top-left corner (the WM_MOVE handling).

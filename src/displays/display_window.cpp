@@ -32,6 +32,8 @@ lresult housekeeping_window_proc(hwnd window, unsigned message, window_position&
             return open_display_window(window, position, panel_box);
         case WM_MOVE:
             return track_display_window(window, position);
+        case WM_CLOSE:
+            return close_through_panel(panel_box);
         case WM_DESTROY:
             return close_display_window(window, handle);
         default:

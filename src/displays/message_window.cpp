@@ -2,6 +2,7 @@
 // of 64 characters, or any block at all under "Raw".
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "common/panel_controls.h"
 #include "displays/decode_pass.h"
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
@@ -54,6 +55,8 @@ lresult message_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             return track_display_window(window, positions.msg);
         case WM_COMMAND:
             return message_command(window, wp);
+        case WM_CLOSE:
+            return close_through_panel(PANEL_OFF_RADIO);
         case WM_DESTROY:
             return close_display_window(window, windows.message_window);
         default:

@@ -48,40 +48,58 @@ std::int32_t gap_between(std::int32_t later, std::int32_t earlier) {
                                      static_cast<std::uint32_t>(earlier));
 }
 
+// Keeps the sample, or hands it to the sink; false when there is no room.
+bool keep_sample(const graph_sample& s) {
+    if (graph.sample_sink) {
+        graph.sample_sink(s);
+        return true;
+    }
+    try {
+        graph.samples.push_back(s);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void extract_housekeeping_samples(std::FILE* file) {
     graph.samples.clear();
+    graph.gathered = 0;
     graph.raw_max = 0;
     graph.raw_min = 255;
     if (graph.selected_row >= WOD_CHANNEL_COUNT) {
         return;
     }
     const unsigned channel = wod_channels[graph.selected_row].channel;
-    if (CHANNEL_BASE + channel >= 512 || !rewind_graph_file(file)) {
+    if (CHANNEL_BASE + channel >= 512) {
         return;
     }
     std::int32_t smallest_gap = NO_GAP_YET;
-    std::uint8_t block[512];
-    while (read_graph_block(file, block)) {
+    graph_sample first, last;
+    graph_scan scan(file);
+    while (const std::uint8_t* block = scan.next()) {
         if (block[0] != 'Q') {
             continue;
         }
         const graph_sample s = housekeeping_sample(block, channel);
         std::int32_t gap = NO_GAP_YET;
-        if (!graph.samples.empty()) {
+        if (graph.gathered > 0) {
             // A block not later than the previous sample would give a step of
             // zero or less, which cannot place anything: it is left out.
-            gap = gap_between(s.x, graph.samples.back().x);
+            gap = gap_between(s.x, last.x);
             if (gap <= 0) {
                 continue;
             }
         }
-        try {
-            graph.samples.push_back(s);
-        } catch (const std::bad_alloc&) {
+        if (!keep_sample(s)) {
             break;  // what was gathered so far stays
         }
+        if (graph.gathered++ == 0) {
+            first = s;
+        }
+        last = s;
         if (gap < smallest_gap) {
             smallest_gap = gap;
         }
@@ -94,13 +112,12 @@ void extract_housekeeping_samples(std::FILE* file) {
         graph.end_orbit = s.orbit;
         graph.end_ma = s.ma;
     }
-    if (graph.samples.empty()) {
+    if (graph.gathered == 0) {
         return;
     }
-    const graph_sample& first = graph.samples.front();
     graph.start_orbit = first.orbit;
     graph.start_ma = first.ma;
     graph.x_origin = first.x;
     graph.x_step = smallest_gap;
-    graph.step_count = gap_between(graph.samples.back().x, first.x) / smallest_gap;
+    graph.step_count = gap_between(last.x, first.x) / smallest_gap;
 }

@@ -36,14 +36,11 @@ bool is_chosen_set(const std::uint8_t* block, const char* entry) {
 
 // The last block of the chosen set, or false when the file holds none.
 bool find_chosen_set(std::FILE* file, const char* entry, std::uint8_t* chosen) {
-    if (!rewind_graph_file(file)) {
-        return false;
-    }
     bool found = false;
-    std::uint8_t block[512];
-    while (read_graph_block(file, block)) {
+    graph_scan scan(file);
+    while (const std::uint8_t* block = scan.next()) {
         if (is_chosen_set(block, entry)) {
-            std::memcpy(chosen, block, sizeof block);
+            std::memcpy(chosen, block, 512);
             found = true;
         }
     }
@@ -52,11 +49,8 @@ bool find_chosen_set(std::FILE* file, const char* entry, std::uint8_t* chosen) {
 
 // Byte 487 of the first housekeeping block, or 0 when the file has none.
 std::uint16_t orbit_high_byte(std::FILE* file) {
-    if (!rewind_graph_file(file)) {
-        return 0;
-    }
-    std::uint8_t block[512];
-    while (read_graph_block(file, block)) {
+    graph_scan scan(file);
+    while (const std::uint8_t* block = scan.next()) {
         if (block[0] == 'Q') {
             return block[ORBIT_HIGH_OFFSET];
         }
@@ -129,6 +123,7 @@ void gather(const std::uint8_t* block, const wod_header& h, std::uint16_t count)
 
 void extract_wod_samples(std::FILE* file, const char* entry) {
     graph.samples.clear();
+    graph.gathered = 0;
     std::uint8_t block[512];
     const bool found = find_chosen_set(file, entry, block);
     graph.raw_max = 0;
@@ -151,6 +146,7 @@ void extract_wod_samples(std::FILE* file, const char* entry) {
     const bool cut = full_count > MAX_SAMPLES;
     const std::uint16_t count = cut ? MAX_SAMPLES : full_count;
     gather(block, h, count);
+    graph.gathered = graph.samples.size();
     graph.x_origin = 0;
     graph.x_step = 1;
     graph.step_count = count;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr char WOD_MARK[] = "Whole Orbit TLM";
 constexpr std::size_t WOD_MARK_OFFSET = 2;
+constexpr std::size_t RELEASE_EVERY = 8192;  // blocks
 
 }  // namespace
 
@@ -21,8 +22,22 @@ bool rewind_graph_file(std::FILE* file) {
     return std::fseek(file, 0, SEEK_SET) == 0;
 }
 
-bool read_graph_block(std::FILE* file, std::uint8_t* block) {
-    return std::fread(block, 1, 512, file) == 512;
+graph_scan::graph_scan(std::FILE* file) : file_(file), view_(file) {
+    readable_ = view_.mapped() || rewind_graph_file(file);
+}
+
+const std::uint8_t* graph_scan::next() {
+    if (view_.mapped()) {
+        if (index_ % RELEASE_EVERY == 0) {
+            view_.release_before(index_);  // the pages passed, 4 MiB at a time
+        }
+        return index_ < view_.block_count() ? view_.block(index_++) : nullptr;
+    }
+    if (!readable_ || std::fread(block_, 1, sizeof block_, file_) != sizeof block_) {
+        readable_ = false;
+        return nullptr;
+    }
+    return block_;
 }
 
 bool is_wod_block(const std::uint8_t* block) {
@@ -32,6 +47,7 @@ bool is_wod_block(const std::uint8_t* block) {
 void discard_samples() {
     graph.samples.clear();
     graph.samples.shrink_to_fit();
+    graph.gathered = 0;
     graph.selected_row = NO_ROW;
 }
 
@@ -45,7 +61,7 @@ void extract_samples() {
         }
     }
     // Nothing gathered leaves no row selected, so the paint stays blank.
-    if (graph.samples.empty()) {
+    if (graph.gathered == 0) {
         graph.selected_row = NO_ROW;
     }
     if (windows.graph_window != 0) {

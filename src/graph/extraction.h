@@ -2,13 +2,17 @@
 // the graph state, from every good housekeeping block (wod_mode 0) or from one
 // whole-orbit data set (wod_mode 1), and asks the graph window to repaint.
 //
-// The file is read from its start on its own (rewind_graph_file); playback
-// then seeks before its next read, so an extraction between two playback
-// steps disturbs nothing.
+// The file is scanned from its start on its own (graph_scan): viewed in
+// memory, which leaves playback's stream where it stands, or read through the
+// stream, after which playback seeks before its next read; either way an
+// extraction between two playback steps disturbs nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/file_view.h"
 
 // Reads selected_row and wod_mode (and, in WOD mode, the chosen list entry in
 // the shared text buffer), replaces the gathered samples and repaints.
@@ -22,10 +26,26 @@ void extract_housekeeping_samples(std::FILE* file);
 // last good WOD block that gives the same entry.
 void extract_wod_samples(std::FILE* file, const char* entry);
 
+// The whole 512-byte blocks of the file from its start, for one scan of the
+// graph's own: viewed in memory where the file allows (platform/file_view.h),
+// which neither copies the file nor moves playback's stream; else read
+// through the stream from its start (rewind_graph_file).
+class graph_scan {
+public:
+    explicit graph_scan(std::FILE* file);
+    // The next block, or nullptr at the end of the whole blocks.
+    const std::uint8_t* next();
+
+private:
+    std::FILE* file_;
+    file_view view_;
+    std::size_t index_ = 0;
+    bool readable_ = false;
+    std::uint8_t block_[512];
+};
+
 // Moves the file to its start for a scan of the graph's own, telling
 // playback that its stream has moved; false when the seek fails.
 bool rewind_graph_file(std::FILE* file);
-// Reads the next whole 512-byte block; false at the end or on a short read.
-bool read_graph_block(std::FILE* file, std::uint8_t* block);
 // True for a block whose bytes 2 to 16 read "Whole Orbit TLM".
 bool is_wod_block(const std::uint8_t* block);

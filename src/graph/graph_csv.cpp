@@ -18,16 +18,32 @@ std::string csv_field(const std::string& text) {
 
 }  // namespace
 
-std::string graph_csv(const graph_table& table) {
+std::string graph_csv_heading(const graph_table& table) {
     std::string csv = table.has_time ? "Time (UTC),Orbit,MA,Raw," : "Orbit,MA,Raw,";
     // Nothing plotted: a heading alone, with the value column unnamed.
     csv += table.name.empty() ? "Value\n" : csv_field(table.name + " (" + table.unit + ")") + "\n";
+    return csv;
+}
+
+void append_csv_row(std::string& csv, const graph_point& p, bool has_time) {
+    if (has_time) {
+        csv += utc_text(p.time);
+        csv += ',';
+    }
+    append_number(csv, p.orbit);
+    csv += ',';
+    append_number(csv, p.ma);
+    csv += ',';
+    append_number(csv, p.raw);
+    csv += ',';
+    append_value_text(csv, p.value);
+    csv += '\n';
+}
+
+std::string graph_csv(const graph_table& table) {
+    std::string csv = graph_csv_heading(table);
     for (const graph_point& p : table.points) {
-        if (table.has_time) {
-            csv += utc_text(p.time) + ",";
-        }
-        csv += std::to_string(p.orbit) + "," + std::to_string(p.ma) + "," + std::to_string(p.raw) +
-               "," + value_text(p.value) + "\n";
+        append_csv_row(csv, p, table.has_time);
     }
     return csv;
 }

@@ -12,3 +12,7 @@
 #include "graph/graph_table.h"
 
 std::string graph_csv(const graph_table& table);
+// Its parts, for a writer that streams the rows: the heading line, and one
+// line per sample appended to `csv`.
+std::string graph_csv_heading(const graph_table& table);
+void append_csv_row(std::string& csv, const graph_point& p, bool has_time);

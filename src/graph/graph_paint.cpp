@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/bwcc.h"
+#include "graph/column_pen.h"
 #include "graph/graph_clip.h"
 #include "graph/graph_scale.h"
 #include "graph/graph_state.h"
@@ -60,34 +61,66 @@ void draw_orbit_label(paint_surface& surface, int counter, int left, int right) 
     }
 }
 
+// The pixel row of every raw byte, worked out once a paint instead of once
+// a sample; a value beyond a byte is worked out when met.
+class pixel_rows {
+public:
+    pixel_rows(const wod_channel& row, const graph_scale& scale) : row_(row), scale_(scale) {
+        for (int raw = 0; raw < 256; ++raw) {
+            rows_[raw] = value_to_pixel(row, static_cast<std::uint16_t>(raw), scale);
+        }
+    }
+    int operator()(std::uint16_t raw) const {
+        return raw < 256 ? rows_[raw] : value_to_pixel(row_, raw, scale_);
+    }
+
+private:
+    const wod_channel& row_;
+    const graph_scale& scale_;
+    int rows_[256];
+};
+
 // The curve through every sample; each sample whose orbit passes the last
 // boundary's marks a new orbit with a vertical line and closes the previous
 // orbit's label segment. Labels count up from start_orbit.
 void draw_curve(paint_surface& surface, const wod_channel& row) {
     const graph_layout& g = graph.layout;
     const graph_sample& first = graph.samples.front();
+    const pixel_rows y_of(row, graph.scale);
     int counter = graph.start_orbit;
     int segment_left = g.plot_left;
     std::uint16_t boundary_orbit = first.orbit;
-    const std::int32_t x_origin = first.x;
+    x_pixels x_of(first.x, graph.x_step, g);
     clipped_pen pen(surface, g.plot_top, g.plot_top + g.plot_height);
-    pen.move_to(x_to_pixel(first.x, x_origin, graph.x_step, g),
-                value_to_pixel(row, first.raw, graph.scale));
-    for (std::size_t i = 1; i < graph.samples.size(); ++i) {
-        const graph_sample& s = graph.samples[i];
-        const int x = x_to_pixel(s.x, x_origin, graph.x_step, g);
-        const int y = value_to_pixel(row, s.raw, graph.scale);
-        pen.line_to(x, y);
+    column_run run = column_run::at(x_of(first.x), y_of(first.raw));
+    pen.move_to(run.x, run.first);
+    // The range is taken once: the drawing calls below could, as far as the
+    // compiler knows, change the vector, and would make it reread every time.
+    const graph_sample* const end = graph.samples.data() + graph.samples.size();
+    for (const graph_sample* sample = graph.samples.data() + 1; sample < end; ++sample) {
+        const graph_sample& s = *sample;
+        const int x = x_of(s.x);
+        const int y = y_of(s.raw);
+        if (x == run.x) {
+            run.add(y);
+        } else {
+            draw_column(pen, run);
+            pen.line_to(x, y);
+            run = column_run::at(x, y);
+        }
         if (s.orbit > boundary_orbit) {
+            draw_column(pen, run);
             surface.move_to(x, g.plot_top);
             surface.line_to(x, g.orbit_row.top);
             pen.move_to(x, y);
+            run = column_run::at(x, y);
             boundary_orbit = s.orbit;
             draw_orbit_label(surface, counter, segment_left, x);
             segment_left = x;
             ++counter;
         }
     }
+    draw_column(pen, run);
     draw_orbit_label(surface, counter, segment_left, g.axis_end);
 }
 

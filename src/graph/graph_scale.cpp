@@ -1,5 +1,6 @@
 #include "graph/graph_scale.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,18 +77,30 @@ graph_layout compute_layout(int width, int height, const graph_font& font,
     g.caption_rect =
         make_rect(0, height - 10 - font.height + font.external_leading, width, height - 10);
     const int margin_edge = 8 * font.average_width + 5;
-    g.plot_width = to16(width - (margin_edge + 5));
+    const int left = margin_edge + 5;
+    g.plot_width = to16(width - left);
     g.step_count = step_count;
     if (step_count > 0) {
-        g.pixels_per_step = to16(g.plot_width / step_count);
+        int span = g.plot_width;
+        int per_step = span / step_count;
+        int room = span - step_count * per_step;
+        // Centred whole steps that would end closer to the right edge than
+        // END_GAP (the last sample on or past the client's last column, the
+        // end label flush against it) are laid out in the narrower width.
+        if (per_step >= 1 && room - room / 2 < END_GAP) {
+            span = std::max(0, g.plot_width - END_GAP);
+            per_step = span / step_count;
+            room = span - step_count * per_step;
+        }
+        g.pixels_per_step = to16(per_step);
         // Spread steps fill the width, so only whole steps leave room to centre.
-        const int room = g.pixels_per_step >= 1 ? g.plot_width - step_count * g.pixels_per_step : 0;
-        g.plot_left = to16(room / 2 + margin_edge + 5);
+        g.plot_left = to16((per_step >= 1 ? room / 2 : 0) + left);
     }
     if (g.pixels_per_step >= 1 || step_count <= 0) {
         g.axis_end = to16(g.plot_left + step_count * g.pixels_per_step);
     } else {
-        g.axis_end = to16(g.plot_left + g.plot_width);  // the steps spread across the plot
+        // The steps spread across the plot, END_GAP short of the right edge.
+        g.axis_end = to16(g.plot_left + std::max(0, g.plot_width - END_GAP));
     }
     g.plot_top = to16(line + 15);
     g.plot_height = to16(height - g.plot_top - 20 - 3 * font.height - font.external_leading);
@@ -103,15 +116,24 @@ bool layout_is_drawable(const graph_layout& layout, std::int32_t step_count) {
     return step_count > 0 && layout.plot_width >= 0 && layout.plot_height > 0;
 }
 
+graph_limits compute_limits(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,
+                            std::uint16_t raw_max) {
+    graph_limits limits;
+    if (auto_scale) {
+        automatic_limits(row, raw_min, raw_max, limits.y_low, limits.y_high);
+    } else {
+        limits.y_low = row.min;
+        limits.y_high = row.max;
+    }
+    return limits;
+}
+
 graph_scale compute_y_scale(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,
                             std::uint16_t raw_max, const graph_layout& layout) {
     graph_scale s;
-    if (auto_scale) {
-        automatic_limits(row, raw_min, raw_max, s.y_low, s.y_high);
-    } else {
-        s.y_low = row.min;
-        s.y_high = row.max;
-    }
+    const graph_limits limits = compute_limits(row, auto_scale, raw_min, raw_max);
+    s.y_low = limits.y_low;
+    s.y_high = limits.y_high;
     // Both limits below zero: measured down from y_high at the top.
     s.from_high = s.y_high < 0.0f;
     float span;
@@ -151,14 +173,37 @@ std::int16_t x_to_pixel(std::int32_t x, std::int32_t x_origin, std::int32_t x_st
                                                     static_cast<std::uint32_t>(x_origin));
     const std::int32_t steps = x_step != 0 ? distance / x_step : 0;
     if (layout.pixels_per_step < 1 && layout.step_count > 0) {
-        // More steps than pixels: each step is plot_width / step_count pixels.
-        const std::int64_t offset =
-            static_cast<std::int64_t>(steps) * layout.plot_width / layout.step_count;
+        // More steps than pixels: the axis length over step_count pixels each.
+        const std::int64_t offset = static_cast<std::int64_t>(steps) *
+                                    (layout.axis_end - layout.plot_left) / layout.step_count;
         return to16(static_cast<long>(layout.plot_left + offset));
     }
     const std::uint32_t offset =
         static_cast<std::uint32_t>(steps) * static_cast<std::uint32_t>(layout.pixels_per_step);
     return to16(static_cast<long>(layout.plot_left + offset));
+}
+
+std::int16_t x_pixels::next_pixel(std::int32_t x, std::int32_t distance) {
+    pixel_ = x_to_pixel(x, origin_, step_, layout_);
+    from_ = until_ = 0;  // nothing cached
+    const std::int64_t width = layout_.axis_end - layout_.plot_left;
+    const std::int64_t steps_count = layout_.step_count;
+    if (steps_count <= 0 || step_ <= 0 || distance < 0) {
+        return pixel_;
+    }
+    const std::int64_t steps = distance / step_;
+    if (layout_.pixels_per_step >= 1) {
+        // Whole steps: the distances of this one step give this pixel.
+        from_ = steps * step_;
+        until_ = from_ + step_;
+    } else if (width > 0) {
+        // Steps s give the same pixel as long as s * width / steps_count
+        // does: from ceil(p * steps_count / width) up to that of p + 1.
+        const std::int64_t p = steps * width / steps_count;
+        from_ = (p * steps_count + width - 1) / width * step_;
+        until_ = ((p + 1) * steps_count + width - 1) / width * step_;
+    }
+    return pixel_;
 }
 
 int value_to_pixel(const wod_channel& row, std::uint16_t raw, const graph_scale& scale) {

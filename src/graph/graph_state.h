@@ -1,11 +1,14 @@
 // The graph subsystem's state: what extraction gathered from the playback file
 // and what the graph window computed at its last paint.
 //
-// Invariant: a row is selected (selected_row != NO_ROW) only while samples
-// holds at least one record. Extraction keeps it; the paint relies on it.
+// Invariant: a row is selected (selected_row != NO_ROW) only while the last
+// extraction gathered at least one sample. Extraction keeps it; the paint,
+// which draws only the samples kept, relies on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ struct graph_layout {
     std::int16_t plot_top = 0;
     std::int16_t plot_height = 0;
     // Whole pixels per step; 0 when the steps outnumber the pixels, and the
-    // steps are then spread across plot_width with fractional pixels each.
+    // steps are then spread from plot_left to axis_end, fractional pixels each.
     std::int16_t pixels_per_step = 0;
     std::int16_t plot_width = 0;  // the client width right of the margin; < 0 when too narrow
     std::int32_t step_count = 0;  // the steps the layout spans
@@ -62,6 +65,13 @@ struct graph_state {
     std::uint16_t selected_row = NO_ROW;
     std::uint16_t wod_mode = 0;
     std::vector<graph_sample> samples;
+    // The samples the last extraction gathered, kept or handed to the sink.
+    std::size_t gathered = 0;
+    // When set (by the decode tool, which writes samples out and draws
+    // nothing), housekeeping extraction hands each sample to it as it is
+    // gathered instead of keeping it, so that memory stays flat however long
+    // the file. A WOD set, a few hundred samples at most, is always kept.
+    std::function<void(const graph_sample&)> sample_sink;
     std::uint16_t start_orbit = 0, start_ma = 0;
     std::uint16_t end_orbit = 0, end_ma = 0;
     std::uint16_t raw_max = 0, raw_min = 0;

@@ -19,25 +19,40 @@ std::uint32_t full_orbit(const graph_sample& s, const graph_sample& first) {
 
 }  // namespace
 
-graph_table plotted_table() {
+graph_table plotted_heading() {
     graph_table table;
-    if (graph.selected_row >= WOD_CHANNEL_COUNT || graph.samples.empty()) {
+    if (graph.selected_row >= WOD_CHANNEL_COUNT) {
         return table;
     }
     const wod_channel& row = wod_channels[graph.selected_row];
     table.name = row.name;
     table.unit = row.unit;
     table.has_time = graph.wod_mode != 1;
+    return table;
+}
+
+graph_point plotted_point(const graph_sample& s, const graph_sample& first) {
+    graph_point p;
+    p.time = s.x;
+    p.orbit = full_orbit(s, first);
+    p.ma = s.ma;
+    p.raw = s.raw;
+    p.value = wod_channels[graph.selected_row].convert(static_cast<std::int16_t>(s.raw));
+    return p;
+}
+
+graph_table plotted_table() {
+    if (graph.samples.empty()) {
+        return {};
+    }
+    graph_table table = plotted_heading();
+    if (table.name.empty()) {
+        return table;
+    }
     const graph_sample& first = graph.samples.front();
     table.points.reserve(graph.samples.size());
     for (const graph_sample& s : graph.samples) {
-        graph_point p;
-        p.time = s.x;
-        p.orbit = full_orbit(s, first);
-        p.ma = s.ma;
-        p.raw = s.raw;
-        p.value = row.convert(static_cast<std::int16_t>(s.raw));
-        table.points.push_back(p);
+        table.points.push_back(plotted_point(s, first));
     }
     return table;
 }
@@ -53,7 +68,19 @@ std::string utc_text(std::int32_t time) {
 }
 
 std::string value_text(float value) {
+    std::string text;
+    append_value_text(text, value);
+    return text;
+}
+
+void append_value_text(std::string& out, float value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    out.append(text, result.ptr);
+}
+
+void append_number(std::string& out, std::uint32_t value) {
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "graph/graph_state.h"
+
 struct graph_point {
     std::int32_t time = 0;    // housekeeping: seconds since 1970 in UTC (as unsigned 32-bit)
     std::uint32_t orbit = 0;  // the full orbit number
@@ -25,7 +27,17 @@ struct graph_table {
 
 // The table of what is plotted now; empty (no name) when nothing is.
 graph_table plotted_table();
+// The selected row's name, unit and mode alone (empty when no row is), for a
+// writer that takes the points one by one as extraction hands them out
+// (graph_state's sample_sink).
+graph_table plotted_heading();
+// One sample of the selected row as the table gives it; `first` is the first
+// sample that the extraction gathered.
+graph_point plotted_point(const graph_sample& s, const graph_sample& first);
 // "2026-12-22 10:30:00" for a housekeeping time stamp.
 std::string utc_text(std::int32_t time);
 // The engineering value in the shortest text that reads back as the same value.
 std::string value_text(float value);
+// The same, and a whole number in decimal, appended to `out`.
+void append_value_text(std::string& out, float value);
+void append_number(std::string& out, std::uint32_t value);

@@ -9,6 +9,7 @@
 #include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
+#include "graph/list_prefix_index.h"
 #include "graph/select_graph_list.h"
 #include "graph/wod_channels.h"
 #include "graph/wod_entry.h"
@@ -20,33 +21,35 @@ namespace {
 
 constexpr std::uint16_t FIRST_WOD_ROW = WOD_CHANNEL_COUNT;  // rows 1 to 42 are listed
 
-void list_channels(hwnd dialog) {
+void list_channels(hwnd dialog, list_prefix_index& listed) {
     for (std::size_t row = 1; row < WOD_CHANNEL_COUNT; ++row) {
         list_add(dialog, SELECT_GRAPH_LIST, wod_channels[row].name);
+        listed.add(wod_channels[row].name);
     }
 }
 
 // Each good WOD block's set, listed once in the order of its first block.
-void list_wod_sets(hwnd dialog, std::FILE* file) {
-    if (!rewind_graph_file(file)) {
-        return;
-    }
-    std::uint8_t block[512];
-    while (read_graph_block(file, block)) {
+// "Listed once" is the list box's prefix search ignoring case; the index
+// answers it in one look-up, so a file of many sets lists in linear time.
+void list_wod_sets(hwnd dialog, std::FILE* file, list_prefix_index& listed) {
+    graph_scan scan(file);
+    while (const std::uint8_t* block = scan.next()) {
         if (block_failed(block) || !is_wod_block(block)) {
             continue;
         }
         const std::string entry = wod_entry_text(block);
-        if (list_find_prefix(dialog, SELECT_GRAPH_LIST, entry.c_str()) == LB_ERR) {
+        if (!listed.has_entry_beginning_with(entry)) {
             list_add(dialog, SELECT_GRAPH_LIST, entry.c_str());
+            listed.add(entry);
         }
     }
 }
 
 void on_init(hwnd dialog) {
-    list_channels(dialog);
+    list_prefix_index listed;
+    list_channels(dialog, listed);
     if (recording.playback_file != nullptr) {
-        list_wod_sets(dialog, recording.playback_file);
+        list_wod_sets(dialog, recording.playback_file, listed);
     }
 }
 

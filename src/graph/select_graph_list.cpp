@@ -21,11 +21,6 @@ lresult list_add(hwnd dialog, int id, const char* text) {
     return send_dlg_item_message(dialog, id, LB_ADDSTRING, 0, text_param(text));
 }
 
-lresult list_find_prefix(hwnd dialog, int id, const char* prefix) {
-    return send_dlg_item_message(dialog, id, LB_FINDSTRING, static_cast<wparam>(-1),
-                                 text_param(prefix));
-}
-
 lresult list_get_text(hwnd dialog, int id, int index, char* buffer, std::size_t size) {
     if (size == 0) {
         return LB_ERR;

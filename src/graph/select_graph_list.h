@@ -7,8 +7,5 @@
 
 // LB_ADDSTRING: appends (the list is not sorted); returns the index.
 lresult list_add(hwnd dialog, int id, const char* text);
-// LB_FINDSTRING from the top: the first entry beginning with `prefix`,
-// ignoring case, or LB_ERR.
-lresult list_find_prefix(hwnd dialog, int id, const char* prefix);
 // LB_GETTEXT into a buffer of `size` bytes, terminated; returns the length.
 lresult list_get_text(hwnd dialog, int id, int index, char* buffer, std::size_t size);

@@ -16,7 +16,7 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "common/callbacks/log_block.h"
+#include "common/callbacks/app_callbacks.h"
 #include "common/panel_controls.h"
 #include "common/text_buffer.h"
 #include "intake/port_loss.h"
@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr const char* PANEL_CAPTION = "Zanvik";  // the control panel template's caption
 constexpr int READ_CHUNK = 1024;
 // Sixteen blocks: a few milliseconds of work with every window open.
 constexpr int MAX_BYTES_PER_NOTIFICATION = 16 * 512;
@@ -54,8 +53,8 @@ void show_first_byte(std::uint8_t byte) {
 // A loss is shown on the control panel, where a watching operator sees it at
 // once and an operator coming back sees how much went missing, without a
 // message box that would hold anything up: the "Input" frame's caption reads
-// "Lost" and the byte count (the panel's narrow title bar would cut it off),
-// and the panel's title says it in full for the window list and task bar.
+// "Lost" and the byte count. The panel's title stays "Zanvik": its title bar
+// is too narrow for more (a window manager cuts a longer one to "...").
 void note_input_loss(int errors, std::uint64_t lost_bytes) {
     const bool overrun = (static_cast<unsigned>(errors) & (CE_RXOVER | CE_OVERRUN)) != 0;
     if (!overrun && lost_bytes == 0) {
@@ -66,8 +65,6 @@ void note_input_loss(int errors, std::uint64_t lost_bytes) {
     const auto lost = static_cast<unsigned long long>(intake.lost_byte_count);
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "Lost %llu", lost);
     set_dlg_item_text(windows.control_panel, PANEL_INPUT_FRAME, text_buffer);
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s - %llu bytes lost", PANEL_CAPTION, lost);
-    set_window_text(windows.control_panel, text_buffer);
 }
 
 void show_byte_count() {
@@ -80,7 +77,7 @@ void complete_block() {
     if (intake.block_length == WIRE_BLOCK_SIZE && !crc_block_ok(intake.rx_block)) {
         intake.rx_block[0] |= BAD_CRC_FLAG;
     }
-    log_block();
+    callbacks.log_block();
     route_block();
     intake.rx_count = 0;
 }

@@ -8,12 +8,11 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/bwcc.h"
-#include "common/callbacks/close_playback_file.h"
-#include "common/settings_file.h"
+#include "common/callbacks/app_callbacks.h"
+#include "common/settings_store.h"
 #include "intake/port_loss.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -27,11 +26,10 @@ std::string format_port(const char* format, int port) {
     return text;
 }
 
-// The line settings: the speed from the settings file, and 8-N-1 binary with
-// zero bytes kept (they are data). Everything else stays as the driver and the
-// text gave it.
-void apply_line_settings(comm_dcb& dcb) {
-    dcb.baud_rate = get_private_profile_int("COM", "Speed", 1200, SETTINGS_FILE);
+// The line settings: the speed given, and 8-N-1 binary with zero bytes kept
+// (they are data). Everything else stays as the driver and the text gave it.
+void apply_line_settings(comm_dcb& dcb, unsigned speed) {
+    dcb.baud_rate = speed;
     dcb.byte_size = 8;
     dcb.parity = 0;
     dcb.stop_bits = 0;
@@ -59,12 +57,10 @@ bool fail_comm_port() {
 
 // Opens and configures the port; false, with the reason in
 // comm_failure_reason, when any step fails.
-bool configure_comm_port() {
+bool configure_comm_port(const serial_line& line) {
     intake.rx_count = 0;  // a partly received block is lost with the old port
-    intake.block_mask =
-        static_cast<std::uint16_t>(get_private_profile_int("COM", "Block", 16, SETTINGS_FILE));
-    const int port =
-        static_cast<std::int16_t>(get_private_profile_int("COM", "Port", 2, SETTINGS_FILE));
+    intake.block_mask = line.block_mask;
+    const int port = line.port;
     intake.port_number = port;
 
     intake.comm_id = static_cast<std::int16_t>(
@@ -78,7 +74,7 @@ bool configure_comm_port() {
     if (build_comm_dcb(format_port("COM%d:19200,n,8,1", port), dcb) < 0) {
         return false;
     }
-    apply_line_settings(dcb);
+    apply_line_settings(dcb, line.speed);
     if (set_comm_state(dcb) < 0) {
         return false;
     }
@@ -92,12 +88,24 @@ bool configure_comm_port() {
 
 }  // namespace
 
+serial_line saved_serial_line() {
+    serial_line line;
+    line.port = read_setting(setting_id::port);
+    line.speed = static_cast<unsigned>(read_setting(setting_id::speed));
+    line.block_mask = static_cast<std::uint16_t>(read_setting(setting_id::block_line));
+    return line;
+}
+
 bool open_comm_port() {
-    return configure_comm_port() || fail_comm_port();
+    return open_comm_port(saved_serial_line());
+}
+
+bool open_comm_port(const serial_line& line) {
+    return configure_comm_port(line) || fail_comm_port();
 }
 
 bool reopen_comm_port_quietly() {
-    if (configure_comm_port()) {
+    if (configure_comm_port(saved_serial_line())) {
         return true;
     }
     close_failed_port();
@@ -112,6 +120,6 @@ bool block_line_active() {
 }
 
 bool resume_live_input() {
-    close_playback_file();
+    callbacks.close_playback_file();
     return open_comm_port();
 }

@@ -90,7 +90,9 @@ int open_comm(const std::string& name, unsigned rx_queue_size, unsigned /*tx_que
     } else {
         path = device_path(name);
         if (!path) {
-            note_comm_failure(name + " maps to no device: give it a full device path in [Ports]");
+            const std::string& home = com_port_mapping_home();
+            note_comm_failure(name + " maps to no device: give it a full device path" +
+                              (home.empty() ? "" : " in " + home));
             return IE_BADID;
         }
         holder = *path;

@@ -1,8 +1,9 @@
 // The serial comm driver: OpenComm and its companions over POSIX termios.
 //
-// "COM<n>" maps to a device through section "Ports" of ZANVIK.INI
-// (COM2=/dev/ttyUSB0), by default /dev/ttyS<n-1>; a name starting with "/" is
-// a device path. The device is opened exclusively, non-blocking, raw 8-N-1.
+// "COM<n>" maps to a device through the mapping the program installs
+// (set_com_port_mapping: COM2 to /dev/ttyUSB0), by default /dev/ttyS<n-1>; a
+// name starting with "/" is a device path. The device is opened exclusively, non-blocking, raw
+// 8-N-1.
 //
 // The driver keeps a receive queue and fills it from the device whenever the
 // host reports the descriptor readable; while bytes are waiting and
@@ -117,10 +118,22 @@ bool comm_device_lost(int id);
 // device ("/dev/ttyUSB0: Permission denied: add yourself to the dialout
 // group", "/dev/ttyUSB0 is in use by another program"); "" after a success.
 std::string comm_failure_reason();
-// The device a port name stands for ("COM2" through section "Ports"), or
+// Where "COM<n>" leads, asked afresh at every open: the device path, or "" for
+// none (the default device then). The program keeps the mapping with its
+// settings; the driver only asks.
+struct com_port_mapping {
+    std::function<std::string(unsigned n)> device;  // empty: no port is mapped
+    std::string kept_in;  // where the user mends a mapping ("[Ports]"), for failure texts
+};
+void set_com_port_mapping(com_port_mapping mapping);
+// Where the installed mapping is kept, as set_com_port_mapping gave it.
+const std::string& com_port_mapping_home();
+// The path the mapping gives "COM<n>", or "".
+std::string mapped_com_device(unsigned n);
+// The device a port name stands for ("COM2" through the mapping), or
 // nothing when it maps to none. Memory devices are not considered.
 std::optional<std::string> com_port_device(const std::string& name);
-// The device "COM<n>" stands for without a mapping: the n-th serial port of
+// The device "COM<n>" stands for when the mapping names none: the n-th serial port of
 // the system, /dev/ttyS<n-1>. n is 1 or more.
 std::string default_com_device(unsigned n);
 

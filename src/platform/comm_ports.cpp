@@ -1,10 +1,29 @@
-// Port names: "COM<n>" through section "Ports" of ZANVIK.INI, by default the
-// n-th serial device of the system; a path names its device directly.
+// Port names: "COM<n>" through the mapping the program installs, by default
+// the n-th serial device of the system; a path names its device directly.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "comm_internal.h"
-#include "profile.h"
+
+namespace {
+
+// Written by set_com_port_mapping only.
+com_port_mapping installed_mapping;
+
+}  // namespace
+
+void set_com_port_mapping(com_port_mapping mapping) {
+    installed_mapping = std::move(mapping);
+}
+
+const std::string& com_port_mapping_home() {
+    return installed_mapping.kept_in;
+}
+
+std::string mapped_com_device(unsigned n) {
+    return installed_mapping.device ? installed_mapping.device(n) : std::string();
+}
 
 std::optional<unsigned> com_number(const std::string& name) {
     if (name.size() < 4 || name.size() > 8) {
@@ -42,8 +61,7 @@ std::optional<std::string> device_path(const std::string& name) {
     if (!number) {
         return std::nullopt;
     }
-    const std::string mapped =
-        get_private_profile_string("Ports", "COM" + std::to_string(*number), "", "ZANVIK.INI");
+    const std::string mapped = mapped_com_device(*number);
     if (!mapped.empty()) {
         // Only a full path: a relative one would depend on the working directory,
         // which the settings change.

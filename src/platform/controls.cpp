@@ -1,9 +1,12 @@
 // What controls answer when a message is sent to them: check marks for check
 // boxes and radio buttons, texts, and the list box requests.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/messages.h"
@@ -20,8 +23,10 @@ const char* text_of(lparam lp) {
     return text != nullptr ? text : "";
 }
 
+// ASCII letters only, as the C locale does, without a library call per byte:
+// sorting a listing of 60,000 names compares a million pairs.
 char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool less_ignoring_case(const std::string& a, const std::string& b) {
@@ -43,19 +48,71 @@ void set_selection(window_entry& list, int index) {
     }
 }
 
-lresult add_string(window_entry& list, const std::string& text) {
+bool is_sorted_list(const window_entry& list) {
+    return (list.record.style & LBS_SORT) != 0;
+}
+
+void notify_added(const window_entry& list, int first, int count) {
+    if (host_mirrors_windows()) {
+        current_host().list_entries_added(list.record.handle, first, count);
+    }
+}
+
+lresult add_string(window_entry& list, std::string text) {
     auto& items = list.record.items;
     auto at = items.end();
-    if ((list.record.style & LBS_SORT) != 0) {
+    if (is_sorted_list(list)) {
         at = std::upper_bound(items.begin(), items.end(), text, less_ignoring_case);
     }
     const int index = static_cast<int>(at - items.begin());
-    items.insert(at, text);
-    notify(list.record.handle, window_change::list);
+    items.insert(at, std::move(text));
+    notify_added(list, index, 1);
     if (list.record.selection >= index) {
         set_selection(list, list.record.selection + 1);  // the selected entry moved down
     }
     return index;
+}
+
+// Adds a whole batch as one change, ending as adding each in turn would (equal
+// entries keep their order): sorting a sorted list's batch once and merging
+// it in costs n log n where inserting one by one costs n squared, and the host
+// hears of it once. Returns the index of the batch's last entry.
+lresult add_strings(window_entry& list, std::vector<std::string> batch) {
+    if (batch.empty()) {
+        return LB_ERR;
+    }
+    auto& items = list.record.items;
+    const std::size_t old_size = items.size();
+    const bool sorted = is_sorted_list(list);
+    const std::string last = batch.back();
+    int shift = 0;  // entries that land before the selected one
+    if (sorted) {
+        std::stable_sort(batch.begin(), batch.end(), less_ignoring_case);
+        if (list.record.selection >= 0) {
+            const std::string& chosen = items[static_cast<std::size_t>(list.record.selection)];
+            shift = static_cast<int>(
+                std::lower_bound(batch.begin(), batch.end(), chosen, less_ignoring_case) -
+                batch.begin());
+        }
+    }
+    items.insert(items.end(), std::make_move_iterator(batch.begin()),
+                 std::make_move_iterator(batch.end()));
+    const auto middle = items.begin() + static_cast<std::ptrdiff_t>(old_size);
+    const bool appended = !sorted || old_size == 0 || !less_ignoring_case(*middle, *(middle - 1));
+    if (appended) {
+        notify_added(list, static_cast<int>(old_size), static_cast<int>(items.size() - old_size));
+    } else {
+        std::inplace_merge(items.begin(), middle, items.end(), less_ignoring_case);
+        notify(list.record.handle, window_change::list);
+    }
+    if (shift > 0) {
+        set_selection(list, list.record.selection + shift);
+    }
+    if (!sorted) {
+        return static_cast<lresult>(items.size() - 1);
+    }
+    return static_cast<lresult>(
+        std::upper_bound(items.begin(), items.end(), last, less_ignoring_case) - items.begin() - 1);
 }
 
 void reset_content(window_entry& list) {
@@ -114,11 +171,7 @@ lresult find_string(const window_entry& list, wparam wp, lparam lp) {
 }
 
 lresult add_directory(window_entry& list, wparam wp, lparam lp) {
-    lresult last = LB_ERR;
-    for (const auto& name : list_directory(text_of(lp), static_cast<unsigned>(wp))) {
-        last = add_string(list, name);
-    }
-    return last;
+    return add_strings(list, list_directory(text_of(lp), static_cast<unsigned>(wp)));
 }
 
 lresult list_box_message(window_entry& list, unsigned message, wparam wp, lparam lp) {

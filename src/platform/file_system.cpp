@@ -170,6 +170,36 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
            match_from(pattern.substr(0, pattern.size() - 2), name);
 }
 
+namespace {
+
+enum class listed_kind { file, directory, other };
+
+// What an entry is, from the listing itself where the file system says it
+// (a directory of 60,000 logs then costs no stat call per name); links and
+// entries of unknown type are looked up, following the link.
+listed_kind entry_kind(const std::string& directory, const dirent& entry) {
+    if (entry.d_type == DT_REG) {
+        return listed_kind::file;
+    }
+    if (entry.d_type == DT_DIR) {
+        return listed_kind::directory;
+    }
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return listed_kind::other;
+    }
+    struct stat info {};
+    const std::string full = directory + (directory.back() == '/' ? "" : "/") + entry.d_name;
+    if (stat(full.c_str(), &info) != 0) {
+        return listed_kind::other;  // a dangling link or a name gone meanwhile
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return listed_kind::directory;
+    }
+    return S_ISREG(info.st_mode) ? listed_kind::file : listed_kind::other;
+}
+
+}  // namespace
+
 std::vector<std::string> list_directory(const std::string& path_pattern, unsigned attributes) {
     std::string directory;
     std::string pattern;
@@ -187,17 +217,19 @@ std::vector<std::string> list_directory(const std::string& path_pattern, unsigne
         if (is_hidden(name) || !wildcard_match(pattern, name)) {
             continue;
         }
-        struct stat info {};
-        const std::string full = directory + (directory.back() == '/' ? "" : "/") + name;
-        if (stat(full.c_str(), &info) != 0) {
-            continue;  // a dangling link or a name gone meanwhile
-        }
-        if (S_ISDIR(info.st_mode)) {
-            if (directories) {
-                entries.push_back("[" + name + "]");
-            }
-        } else if (S_ISREG(info.st_mode) && files) {
-            entries.push_back(name);
+        switch (entry_kind(directory, *entry)) {
+            case listed_kind::directory:
+                if (directories) {
+                    entries.push_back("[" + name + "]");
+                }
+                break;
+            case listed_kind::file:
+                if (files) {
+                    entries.push_back(name);
+                }
+                break;
+            case listed_kind::other:
+                break;
         }
     }
     closedir(listing);

@@ -94,6 +94,12 @@ public:
     bool mirrors_windows() const { return mirrors_windows_; }
     // Called for every change while mirrors_windows() says yes.
     virtual void window_changed(hwnd /*window*/, window_change /*what*/) {}
+    // `count` entries were inserted into a list box from index `first` on, and
+    // nothing else about its entries changed: a host can add just those
+    // instead of comparing the whole list, so a fill of n entries costs n.
+    virtual void list_entries_added(hwnd list, int /*first*/, int /*count*/) {
+        window_changed(list, window_change::list);
+    }
     // A descriptor watch was added or removed (descriptor_watches() lists them).
     virtual void descriptor_watches_changed() {}
 

@@ -85,8 +85,12 @@ std::string configuration_directory() {
 
 unsigned get_private_profile_int(const std::string& section, const std::string& key,
                                  int default_value, const std::string& file) {
-    const std::optional<std::string> value = find_value(section, key, file);
-    if (!value || value->empty()) {
+    return profile_int_of(find_value(section, key, file).value_or(""), default_value);
+}
+
+unsigned profile_int_of(const std::string& text, int default_value) {
+    const std::string* value = &text;
+    if (value->empty()) {
         return static_cast<unsigned>(default_value) & 0xFFFFu;
     }
     // Like atoi, in 16-bit arithmetic: sign, digits up to the first non-digit.
@@ -123,14 +127,23 @@ std::string get_private_profile_string(const std::string& section, const std::st
 
 bool write_private_profile_string(const std::string& section, const std::string& key,
                                   const std::string& value, const std::string& file) {
+    std::string reason;
+    return write_private_profile_string(section, key, value, file, reason);
+}
+
+bool write_private_profile_string(const std::string& section, const std::string& key,
+                                  const std::string& value, const std::string& file,
+                                  std::string& reason) {
+    const std::string path = profile_path(file);
     if (!safe_to_write(section, key, value)) {
+        reason = path + ": [" + section + "] " + key + " cannot hold a line end";
         return false;
     }
-    const std::string path = profile_path(file);
     std::optional<std::string> bytes = read_file(path);
     if (!bytes) {
         // A file that exists but cannot be read must not be replaced by a new one.
         if (access(path.c_str(), F_OK) == 0) {
+            reason = path + ": the file cannot be read";
             return false;
         }
         bytes = std::string();
@@ -139,7 +152,12 @@ bool write_private_profile_string(const std::string& section, const std::string&
     const bool marked = take_byte_order_mark(*bytes);
     std::vector<ini_line> lines = split_lines(*bytes);
     set_key(lines, section, key, trim(value));
-    return replace_file(path, (marked ? BYTE_ORDER_MARK : "") + join_lines(lines));
+    std::string error;
+    if (!replace_file(path, (marked ? BYTE_ORDER_MARK : "") + join_lines(lines), error)) {
+        reason = path + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 std::string profile_path(const std::string& file) {

@@ -8,7 +8,7 @@
 // Only the first of several sections of one name counts, for reads and writes.
 // Values are trimmed of surrounding blanks and end at a NUL byte.
 //
-// A bare file name ("ZANVIK.INI") lives in the configuration directory:
+// A bare file name ("SETTINGS.INI") lives in the configuration directory:
 // $XDG_CONFIG_HOME/zanvik/, else ~/.config/zanvik/; a path with a "/" is used as given.
 #pragma once
 
@@ -20,6 +20,8 @@
 // empty value as the default, and the default is taken as 16 bits too.
 unsigned get_private_profile_int(const std::string& section, const std::string& key,
                                  int default_value, const std::string& file);
+// A value's text read as get_private_profile_int reads it.
+unsigned profile_int_of(const std::string& value, int default_value);
 // Copies at most size - 1 bytes and terminates; returns the length copied.
 int get_private_profile_string(const std::string& section, const std::string& key,
                                const std::string& default_value, char* buffer, int size,
@@ -31,6 +33,11 @@ std::string get_private_profile_string(const std::string& section, const std::st
 // section, or an empty section or key.
 bool write_private_profile_string(const std::string& section, const std::string& key,
                                   const std::string& value, const std::string& file);
+// The same, saying why a write failed ("/home/op/.config/zanvik/X.INI: No space
+// left on device"); reason is left as it was on success.
+bool write_private_profile_string(const std::string& section, const std::string& key,
+                                  const std::string& value, const std::string& file,
+                                  std::string& reason);
 
 // Where a profile file name resolves to.
 std::string profile_path(const std::string& file);

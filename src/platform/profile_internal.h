@@ -35,4 +35,5 @@ void set_key(std::vector<ini_line>& lines, const std::string& section, const std
 std::optional<std::string> read_file(const std::string& path);
 // Writes a temporary file beside the target, flushes it to the disk and renames
 // it over the target, creating the directory first when it is missing.
-bool replace_file(const std::string& path, const std::string& bytes);
+// On failure, error holds why (a short text such as "No space left on device").
+bool replace_file(const std::string& path, const std::string& bytes, std::string& error);

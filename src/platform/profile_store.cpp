@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -59,7 +60,7 @@ bool write_all(int fd, const std::string& bytes) {
 
 // Replaces the target whole (see write_whole_file), inside a private
 // configuration directory made on demand.
-bool replace_file(const std::string& requested_path, const std::string& bytes) {
+bool replace_file(const std::string& requested_path, const std::string& bytes, std::string& error) {
     std::string path = requested_path;
     // A symbolic link stays a link: the file it names is replaced.
     if (char* real = realpath(requested_path.c_str(), nullptr)) {
@@ -68,18 +69,24 @@ bool replace_file(const std::string& requested_path, const std::string& bytes) {
     }
     const std::string directory = directory_of(path);
     if (!make_directories(directory)) {
+        error = std::strerror(errno);
         return false;
     }
-    std::string error;
     const bool replaced = write_whole_file(
         path,
-        [&bytes](const std::string& temporary, std::string&) {
+        [&bytes](const std::string& temporary, std::string& fill_error) {
             const int fd = open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) {
+                fill_error = std::strerror(errno);
                 return false;
             }
             const bool written = write_all(fd, bytes);
-            return close(fd) == 0 && written;
+            const int write_errno = errno;
+            const bool closed = close(fd) == 0;
+            if (!written || !closed) {
+                fill_error = std::strerror(written ? errno : write_errno);
+            }
+            return closed && written;
         },
         error);
     if (!replaced) {

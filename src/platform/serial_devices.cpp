@@ -13,7 +13,6 @@
 #include "platform/comm.h"
 #include "platform/device_holders.h"
 #include "platform/device_problems.h"
-#include "platform/profile.h"
 
 namespace fs = std::filesystem;
 
@@ -101,10 +100,6 @@ std::string by_id_name(const std::string& node) {
     return names.empty() ? "" : names.front();
 }
 
-std::string mapped_text(unsigned n) {
-    return get_private_profile_string("Ports", "COM" + std::to_string(n), "", "ZANVIK.INI");
-}
-
 // Adds each port to the device it opens; ports mapped to a device not listed
 // yet add that device.
 void add_com_ports(std::vector<serial_device>& devices) {
@@ -119,7 +114,7 @@ void add_com_ports(std::vector<serial_device>& devices) {
         });
         if (same != devices.end()) {
             same->com_ports.push_back(n);
-        } else if (!mapped_text(n).empty()) {
+        } else if (!mapped_com_device(n).empty()) {
             devices.push_back({*path, node, {n}, access_problem(*path), ""});
         }
     }

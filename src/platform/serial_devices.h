@@ -2,8 +2,8 @@
 // names under /dev/serial/by-id (udev's stable names for USB adapters, the
 // same in whichever socket the adapter is), the USB adapters ttyUSB* and
 // ttyACM*, and those ttyS* that have a UART behind them (the kernel makes
-// placeholders for ports that are not there). Every device that section
-// "Ports" of ZANVIK.INI maps a port to is listed as well, present or not, so
+// placeholders for ports that are not there). Every device that the port
+// mapping (set_com_port_mapping) sends a port to is listed as well, present or not, so
 // a mapping to a vanished adapter shows. Nothing is opened: opening a serial
 // port raises its modem lines.
 #pragma once
@@ -30,7 +30,7 @@ inline constexpr unsigned LISTED_COM_PORTS = 32;
 std::vector<serial_device> list_serial_devices();
 // The device that "COM<n>" opens, as list_serial_devices would show it.
 serial_device com_port_serial_device(unsigned n);
-// The device "COM<n>" opens when section "Ports" does not name one.
+// The device "COM<n>" opens when the mapping names none.
 serial_device default_serial_device(unsigned n);
 // The device at a path (com_ports left empty).
 serial_device serial_device_at(const std::string& path);

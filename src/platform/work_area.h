@@ -13,6 +13,17 @@ rect get_work_area();
 rect fit_on_work_area(const rect& r);
 // Moves `window` wholly onto the work area; true when it moved.
 bool keep_on_work_area(hwnd window);
+// Whether `r` lies wholly on the work area.
+bool lies_on_work_area(const rect& r);
+// Where a window of `r`'s size goes when it has no place of its own: in
+// columns beside the first of `taken` (the window the others gather round),
+// each column filled from the top down, the next column to the right of the
+// widest window so far, and at last the columns to its left; the first place
+// that lies on the work area and covers none of `taken`. Where there is none,
+// the place on the work area that keeps clear of the first window if it can
+// and covers the least of the others. With nothing taken, the work area's
+// top-left corner, a margin in.
+rect layout_place(const rect& r, const std::vector<rect>& taken);
 // Moves `window` to the first place beside the windows in `keep_clear` (to
 // the right, below, to the left, above each of them) where it lies on the
 // work area and covers none of them. Where there is no such place it stays

@@ -1,23 +1,12 @@
 #include "publish/publish_settings.h"
 
-#include "common/settings_file.h"
-#include "platform/profile.h"
-
-namespace {
-
-constexpr const char* SECTION = "Publish";
-
-std::string setting(const char* key) {
-    return get_private_profile_string(SECTION, key, "", SETTINGS_FILE);
-}
-
-}  // namespace
+#include "common/settings_store.h"
 
 publish_settings read_publish_settings() {
     publish_settings settings;
-    settings.url = setting("URL");
-    settings.station = setting("Station");
-    settings.credentials = setting("Credentials");
-    settings.ca_file = setting("CAFile");
+    settings.url = read_setting_text(setting_id::publish_url);
+    settings.station = read_setting_text(setting_id::publish_station);
+    settings.credentials = read_setting_text(setting_id::publish_credentials);
+    settings.ca_file = read_setting_text(setting_id::publish_ca_file);
     return settings;
 }

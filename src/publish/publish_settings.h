@@ -1,4 +1,4 @@
-// Section "Publish" of ZANVIK.INI: where the viewer publishes its blocks.
+// Section "Publish" of the settings: where the viewer publishes its blocks.
 //
 //   [Publish]
 //   URL=mqtt://broker.example:1883/zanvik

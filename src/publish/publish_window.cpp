@@ -27,7 +27,10 @@ lresult publish_window_proc(hwnd window, unsigned message, wparam, lparam) {
             place_beside_panel(window);
             return 1;
         case WM_CLOSE:
-            return 1;  // it stays while blocks are published
+            // It stays while blocks are published; the close button the
+            // window manager draws on it anyway puts it out of the way.
+            show_window(window, SW_MINIMIZE);
+            return 1;
         case WM_DESTROY:
             clear_window_handle(windows.publish_window, window);
             return 0;

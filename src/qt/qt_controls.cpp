@@ -244,6 +244,23 @@ void apply_check(QWidget* w, const window_record& c) {
     }
 }
 
+// An entry shows its whole text as its tooltip (a name cut in its middle can
+// be read whole), answered from the text itself rather than stored twice.
+class list_entry : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    QVariant data(int role) const override {
+        return QListWidgetItem::data(role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+    }
+};
+
+void insert_entries(QListWidget* list, const window_record& c, int first, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string& item = c.items[static_cast<std::size_t>(first + i)];
+        list->insertItem(first + i, new list_entry(from_model(c, item)));
+    }
+}
+
 void apply_list(QWidget* w, const window_record& c) {
     auto* list = dynamic_cast<QListWidget*>(w);
     if (!list) {
@@ -256,10 +273,7 @@ void apply_list(QWidget* w, const window_record& c) {
     }
     if (!same) {
         list->clear();
-        for (const std::string& item : c.items) {
-            auto* entry = new QListWidgetItem(from_model(c, item), list);
-            entry->setToolTip(entry->text());
-        }
+        insert_entries(list, c, 0, static_cast<int>(c.items.size()));
     }
 }
 
@@ -344,6 +358,21 @@ void apply_control(QWidget* w, const window_record& c, window_change what) {
         default:
             break;
     }
+}
+
+void add_list_entries(QWidget* w, const window_record& c, int first, int count) {
+    auto* list = dynamic_cast<QListWidget*>(w);
+    if (!list) {
+        return;
+    }
+    const bool in_step = first >= 0 && count >= 0 && first <= list->count() &&
+                         list->count() + count == static_cast<int>(c.items.size());
+    if (!in_step) {
+        apply_control(w, c, window_change::list);  // compares the whole list
+        return;
+    }
+    const QSignalBlocker block(list);
+    insert_entries(list, c, first, count);
 }
 
 void apply_control_fully(QWidget* w, const window_record& c) {

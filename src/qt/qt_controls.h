@@ -69,5 +69,8 @@ QRect shade_caption_rect(const QRect& frame, const QFontMetrics& metrics, const 
 QWidget* make_control_widget(const window_record& control, QWidget* parent);
 // Shows one aspect of the record on the control's widget.
 void apply_control(QWidget* widget, const window_record& control, window_change what);
+// Shows `count` entries inserted into the model's list from `first` on: only
+// those are added, so that filling a list costs one insert per entry.
+void add_list_entries(QWidget* widget, const window_record& control, int first, int count);
 // Shows every aspect.
 void apply_control_fully(QWidget* widget, const window_record& control);

@@ -84,6 +84,7 @@ public:
     void page_setup_dialog(hwnd owner) override;
     void printer_setup_dialog(hwnd owner) override;
     void window_changed(hwnd window, window_change what) override;
+    void list_entries_added(hwnd list, int first, int count) override;
     void descriptor_watches_changed() override;
 
     // For the widgets (qt_bridge.h).

@@ -93,6 +93,17 @@ void qt_host::show_held_texts() {
     }
 }
 
+void qt_host::list_entries_added(hwnd list, int first, int count) {
+    const window_record* record = find_window(list);
+    QWidget* widget = record ? widget_for(list) : nullptr;
+    if (!widget) {
+        window_changed(list, window_change::list);  // makes the widget, whole
+        return;
+    }
+    applying_scope scope(applying_);
+    add_list_entries(widget, *record, first, count);
+}
+
 QWidget* qt_host::widget_for(hwnd window) const {
     const auto it = widgets_.find(window);
     return it == widgets_.end() ? nullptr : it->second.data();

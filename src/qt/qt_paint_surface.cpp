@@ -29,14 +29,14 @@ Qt::Alignment alignment_of(unsigned flags) {
 }  // namespace
 
 qt_paint_surface::qt_paint_surface(QPainter& painter, const QFont& font)
-    : painter_(painter), font_(font) {
+    : painter_(painter), font_(font), font_metrics_(font_) {
     painter_.setFont(font_);
     painter_.setPen(QPen(Qt::black, 1));
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
 text_metrics qt_paint_surface::metrics() const {
-    const QFontMetrics m(font_);
+    const QFontMetrics& m = font_metrics_;
     text_metrics t;
     t.height = m.height();
     t.external_leading = std::max(0, m.leading());
@@ -45,19 +45,23 @@ text_metrics qt_paint_surface::metrics() const {
 }
 
 qt_paint_surface::~qt_paint_surface() {
-    draw_lines();
+    draw_pending();
 }
 
-void qt_paint_surface::draw_lines() {
+void qt_paint_surface::draw_pending() {
     if (!lines_.empty()) {
         painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
         lines_.clear();
     }
     pen_on_last_line_ = false;
+    for (const pending_text& t : texts_) {
+        painter_.drawText(t.area, t.flags, t.text);
+    }
+    texts_.clear();
 }
 
 void qt_paint_surface::fill_background(const rect& area) {
-    draw_lines();
+    draw_pending();
     painter_.fillRect(QRect(area.left, area.top, area.width(), area.height()), Qt::white);
 }
 
@@ -91,15 +95,14 @@ void qt_paint_surface::line_to(int x, int y) {
 }
 
 void qt_paint_surface::draw_text(const std::string& text, const rect& area, unsigned flags) {
-    draw_lines();
     const QRect r(area.left, area.top, area.width(), area.height());
     int qt_flags = static_cast<int>(alignment_of(flags)) | Qt::TextDontClip;
     if (flags & DT_SINGLELINE) {
         qt_flags |= Qt::TextSingleLine;
     }
-    painter_.drawText(r, qt_flags, from_1252(text));
+    texts_.push_back({r, qt_flags, from_1252(text)});
 }
 
 int qt_paint_surface::text_width(const std::string& text) const {
-    return QFontMetrics(font_).horizontalAdvance(from_1252(text));
+    return font_metrics_.horizontalAdvance(from_1252(text));
 }

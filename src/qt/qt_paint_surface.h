@@ -2,17 +2,21 @@
 // lines and texts drawn with a QPainter in the window's font.
 //
 // Lines are gathered and drawn together with one drawLines (a curve of many
-// samples costs one call, not one per line), before any text or background
-// is drawn and at the latest when the surface goes. Each line is drawn as
-// drawLine draws it, and a chain of vertical lines in one pixel column (many
-// samples in one column of a long curve) becomes the one vertical line they
-// cover: the pixels are the same.
+// samples costs one call, not one per line), and the texts after them, before
+// any background is drawn and at the latest when the surface goes. Lines and
+// texts are all black, so which of them comes first changes no pixel. Each
+// line is drawn as drawLine draws it, and a chain of vertical lines in one
+// pixel column (many samples in one column of a long curve) becomes the one
+// vertical line they cover: the pixels are the same.
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
+#include <QString>
 #include <vector>
 
 #include "platform/paint.h"
@@ -30,11 +34,18 @@ public:
     ~qt_paint_surface() override;
 
 private:
-    void draw_lines();
+    void draw_pending();
+    struct pending_text {
+        QRect area;
+        int flags;
+        QString text;
+    };
 
     QPainter& painter_;
     QFont font_;
+    QFontMetrics font_metrics_;  // made once: a paint measures many texts
     QPoint pen_;
-    std::vector<QLine> lines_;       // not drawn yet
-    bool pen_on_last_line_ = false;  // the pen stands where the last line of lines_ was drawn to
+    std::vector<QLine> lines_;         // not drawn yet
+    std::vector<pending_text> texts_;  // not drawn yet, drawn after the lines
+    bool pen_on_last_line_ = false;    // the pen stands where the last line of lines_ was drawn to
 };

@@ -35,10 +35,11 @@ char byte_of(char16_t code) {
 }  // namespace
 
 QString from_1252(const std::string& bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
+    // Written in place: a list of 60,000 entries converts 60,000 of these.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
     for (char c : bytes) {
-        text.append(QChar(unicode_of(static_cast<unsigned char>(c))));
+        *out++ = QChar(unicode_of(static_cast<unsigned char>(c)));
     }
     return text;
 }

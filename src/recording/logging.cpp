@@ -206,6 +206,8 @@ lresult logging_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
                 set_writing(window, false);
             }
             return 1;
+        case WM_CLOSE:
+            return close_through_panel(PANEL_LOG_INPUT_BOX);
         case WM_DESTROY:
             clear_window_handle(windows.logging_window, window);
             return 0;

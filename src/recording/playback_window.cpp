@@ -6,7 +6,7 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/bwcc.h"
-#include "common/callbacks/open_graph_window.h"
+#include "common/callbacks/app_callbacks.h"
 #include "common/panel_controls.h"
 #include "common/positions.h"
 #include "intake/serial_port.h"
@@ -39,7 +39,7 @@ void show_graph() {
         // Restored too when minimised: "Graph" is the user asking to see it.
         show_window(windows.graph_window, is_iconic(windows.graph_window) ? SW_RESTORE : SW_SHOW);
     } else {
-        open_graph_window();
+        callbacks.open_graph_window();
     }
 }
 
@@ -79,6 +79,8 @@ lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
         case WM_COMMAND:
             on_command(window, low_word(wp));
             return 1;
+        case WM_CLOSE:
+            return close_through_panel(PANEL_PLAYBACK_BOX);
         case WM_DESTROY:
             clear_window_handle(windows.playback_window, window);
             return 0;

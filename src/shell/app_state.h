@@ -8,3 +8,6 @@
 // empties each subsystem's state, the window handles, the positions, the text
 // buffer and the routed-block listeners; and installs the program's resources.
 void reset_app_state();
+// Points the three calls against the layers at their definitions
+// (common/callbacks/app_callbacks.h); start-up and the reset do it.
+void install_app_callbacks();

@@ -20,7 +20,7 @@ void init_panel(hwnd panel) {
     open_comm_port();  // a failure has shown its message; the panel works on without input
     rect bounds;
     get_window_rect(panel, bounds);
-    const rect at = placed_bounds(positions.main, bounds);
+    const rect at = placed_bounds(positions.main, bounds, panel);
     move_window(windows.main_window, at.left, at.top, at.width(), at.height(), true);
     move_window(panel, at.left, at.top, at.width(), at.height(), true);
     send_dlg_item_message(panel, PANEL_OFF_RADIO, BM_SETCHECK, 1, 0);

@@ -3,16 +3,16 @@
 // opens; OK writes all five keys, changed or not, and applies them.
 #include "shell/options_dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "common/settings_store.h"
 #include "intake/serial_port.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
-#include "platform/profile.h"
 #include "platform/window.h"
 #include "resources/options_ids.h"
 #include "shell/control_panel.h"
@@ -64,6 +64,12 @@ void mark_value(hwnd dialog, const std::array<choice, N>& group, int value) {
 }
 
 template <std::size_t N>
+bool offers(const std::array<choice, N>& group, int value) {
+    return std::any_of(group.begin(), group.end(),
+                       [value](const choice& row) { return row.value == value; });
+}
+
+template <std::size_t N>
 int marked_value(hwnd dialog, const std::array<choice, N>& group) {
     for (std::size_t i = 0; i + 1 < N; ++i) {
         if (marked(dialog, group[i].button)) {
@@ -83,31 +89,15 @@ int marked_port(hwnd dialog) {
     return 0;
 }
 
-int read_com_int(const char* key, int default_value) {
-    // Written as signed 16-bit text and returned as the 16 low bits, unsigned.
-    return static_cast<int>(get_private_profile_int("COM", key, default_value, SETTINGS_FILE));
-}
-
-// Numbers are written as the signed 16-bit value, so 38400 reads "-27136".
-void write_com_int(const char* key, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<std::int16_t>(value));
-    write_private_profile_string("COM", key, text, SETTINGS_FILE);
-}
-
 void init_options(hwnd dialog) {
     place_window(dialog, positions.option);
-    const int speed = read_com_int("Speed", 1200);
+    const int speed = read_setting(setting_id::speed);
     // A speed the group does not offer marks 1200.
     mark_value(dialog, speed_choices,
-               speed == 9600 || speed == 19200 || speed == 38400 ? speed : 1200);
-
-    char directory[DIRECTORY_BUFFER];
-    get_private_profile_string("General", "Zanvik Dir", "", directory, sizeof directory,
-                               SETTINGS_FILE);
-    set_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD, directory);
-
-    mark_value(dialog, port_choices, static_cast<std::int16_t>(read_com_int("Port", 1)));
+               offers(speed_choices, speed) ? speed : speed_choices.front().value);
+    set_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD,
+                      read_setting_text(setting_id::zanvik_directory));
+    mark_value(dialog, port_choices, read_shown_setting(setting_id::port));
     forget_chosen_port_devices();
     show_port_device(dialog, marked_port(dialog));
     mark_value(dialog, block_choices, intake.block_mask);
@@ -123,31 +113,34 @@ bool playback_holds_port() {
 
 // A port mapped to another device in the window is opened again as well, so
 // the device chosen takes over at once, and so is a port whose device was
-// lost: OK is the operator asking for it now.
-void apply_port(hwnd dialog) {
-    const int port = marked_value(dialog, port_choices);
-    const bool remapped = write_chosen_port_devices(port);
-    const int stored = static_cast<std::int16_t>(read_com_int("Port", 0));
-    write_com_int("Port", port);
-    if ((port != stored || remapped || intake.port_lost) && !playback_holds_port()) {
+// lost: OK is the operator asking for it now. The port gets the line chosen
+// here, whether or not the settings file could take it.
+void apply_port(const serial_line& line, settings_writer& writer) {
+    const bool remapped = write_chosen_port_devices(line.port, writer);
+    // A missing key differs from every port, so the port is opened again.
+    std::string stored;
+    const bool changed = !stored_setting(setting_of(setting_id::port), 0, stored) ||
+                         read_setting(setting_id::port) != line.port;
+    writer.write(setting_id::port, line.port);
+    if ((changed || remapped || intake.port_lost) && !playback_holds_port()) {
         close_comm(intake.comm_id);
-        open_comm_port();  // reads the "Port", "Speed" and "Block" just written
+        open_comm_port(line);
     }
 }
 
-void apply_modem_type(hwnd dialog) {
+void apply_modem_type(hwnd dialog, settings_writer& writer) {
     if (marked(dialog, OPTIONS_MK_I_RADIO)) {
         intake.block_length = BLOCK_SIZE;
     } else if (marked(dialog, OPTIONS_MK_II_RADIO)) {
         intake.block_length = WIRE_BLOCK_SIZE;
     }
-    write_com_int("Modem", intake.block_length);
+    writer.write(setting_id::modem, intake.block_length);
 }
 
-void apply_directory(hwnd dialog) {
+void apply_directory(hwnd dialog, settings_writer& writer) {
     char directory[DIRECTORY_BUFFER];
     get_dlg_item_text(dialog, OPTIONS_DIRECTORY_FIELD, directory, sizeof directory);
-    write_private_profile_string("General", "Zanvik Dir", directory, SETTINGS_FILE);
+    writer.write_text(setting_id::zanvik_directory, directory);
     set_zanvik_directory(directory);
 }
 
@@ -157,14 +150,22 @@ void close_options(hwnd dialog) {
     destroy_window(dialog);
 }
 
+// Every setting is written and applied; a failed write is told once, after
+// the window has closed, and the program goes on with the values chosen.
 void accept_options(hwnd dialog) {
-    write_com_int("Speed", marked_value(dialog, speed_choices));
-    intake.block_mask = static_cast<std::uint16_t>(marked_value(dialog, block_choices));
-    write_com_int("Block", intake.block_mask);
-    apply_port(dialog);
-    apply_modem_type(dialog);
-    apply_directory(dialog);
+    settings_writer writer;
+    serial_line line;
+    line.speed = static_cast<unsigned>(marked_value(dialog, speed_choices));
+    line.block_mask = static_cast<std::uint16_t>(marked_value(dialog, block_choices));
+    line.port = marked_value(dialog, port_choices);
+    writer.write(setting_id::speed, static_cast<int>(line.speed));
+    intake.block_mask = line.block_mask;
+    writer.write(setting_id::block_line, line.block_mask);
+    apply_port(line, writer);
+    apply_modem_type(dialog, writer);
+    apply_directory(dialog, writer);
     close_options(dialog);
+    writer.report(windows.control_panel);
 }
 
 bool is_port_button(int id) {

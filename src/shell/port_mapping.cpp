@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/bwcc.h"
-#include "common/settings_file.h"
 #include "platform/platform.h"
 #include "platform/serial_devices.h"
 #include "resources/options_ids.h"
@@ -138,14 +137,14 @@ void choose_port_device(hwnd options, int port) {
     show_port_device(options, port);
 }
 
-bool write_chosen_port_devices(int port) {
+bool write_chosen_port_devices(int port, settings_writer& writer) {
     bool changed = false;
     for (const auto& [chosen_port, device] : mapping.chosen) {
-        const std::string key = port_name(chosen_port);
-        if (get_private_profile_string("Ports", key, "", SETTINGS_FILE) == device) {
+        const auto number = static_cast<unsigned>(chosen_port);
+        if (read_setting_text(setting_id::port_device, number) == device) {
             continue;
         }
-        write_private_profile_string("Ports", key, device, SETTINGS_FILE);
+        writer.write_text(setting_id::port_device, device, number);
         changed = changed || chosen_port == port;
     }
     mapping.chosen.clear();

@@ -1,67 +1,53 @@
-// The settings file: the 18 window position keys and the modem type, loaded
-// at start and saved at exit.
+// The settings loaded at start (the window positions and the modem type) and
+// saved at exit (the positions), through the settings' rows.
 #include "shell/settings.h"
 
-#include <cstdio>
-#include <string>
-
+#include "common/app_windows.h"
 #include "common/block.h"
-#include "platform/profile.h"
+#include "common/settings_store.h"
 
 namespace {
 
-constexpr const char* WINDOWS_SECTION = "Windows";
-
-// Each window's pair is stored as "<name> Left" and "<name> Top".
 struct position_pair {
-    const char* name;
+    setting_id left;
+    setting_id top;
     window_position window_positions::*window;
 };
 
 // Section "Windows", in the order its keys are written. Reads do not depend on
 // the order, so loading takes the same table.
 constexpr position_pair position_pairs[] = {
-    {"Msg", &window_positions::msg},       {"Nav", &window_positions::nav},
-    {"Com", &window_positions::com},       {"Pwr", &window_positions::pwr},
-    {"Temp", &window_positions::temp},     {"Main", &window_positions::main},
-    {"Play", &window_positions::play},     {"Logging", &window_positions::logging},
-    {"Option", &window_positions::option},
+    {setting_id::msg_left, setting_id::msg_top, &window_positions::msg},
+    {setting_id::nav_left, setting_id::nav_top, &window_positions::nav},
+    {setting_id::com_left, setting_id::com_top, &window_positions::com},
+    {setting_id::pwr_left, setting_id::pwr_top, &window_positions::pwr},
+    {setting_id::temp_left, setting_id::temp_top, &window_positions::temp},
+    {setting_id::main_left, setting_id::main_top, &window_positions::main},
+    {setting_id::play_left, setting_id::play_top, &window_positions::play},
+    {setting_id::logging_left, setting_id::logging_top, &window_positions::logging},
+    {setting_id::option_left, setting_id::option_top, &window_positions::option},
 };
-
-struct coordinate_key {
-    const char* suffix;
-    std::int16_t window_position::*coordinate;
-};
-constexpr coordinate_key coordinate_keys[] = {{" Left", &window_position::left},
-                                              {" Top", &window_position::top}};
-
-std::string key_name(const position_pair& pair, const coordinate_key& key) {
-    return std::string(pair.name) + key.suffix;
-}
 
 }  // namespace
 
 void load_settings() {
+    install_port_mapping();
     for (const position_pair& pair : position_pairs) {
-        for (const coordinate_key& key : coordinate_keys) {
-            // The profile returns the 16 low bits unsigned; positions are signed.
-            (positions.*pair.window).*key.coordinate =
-                static_cast<std::int16_t>(get_private_profile_int(
-                    WINDOWS_SECTION, key_name(pair, key), NEVER_PLACED, SETTINGS_FILE));
-        }
+        window_position& position = positions.*pair.window;
+        position.left = static_cast<std::int16_t>(read_setting(pair.left));
+        position.top = static_cast<std::int16_t>(read_setting(pair.top));
     }
-    // Only the two block lengths the modems send are taken, so reception can
+    // Only the two block lengths the modems send are allowed, so reception can
     // never write past rx_block whatever the file holds.
-    const unsigned modem = get_private_profile_int("COM", "Modem", 512, SETTINGS_FILE);
-    intake.block_length = modem == WIRE_BLOCK_SIZE ? WIRE_BLOCK_SIZE : BLOCK_SIZE;
+    intake.block_length = static_cast<std::uint16_t>(read_setting(setting_id::modem));
 }
 
 void save_settings() {
-    char text[16];
+    settings_writer writer;
     for (const position_pair& pair : position_pairs) {
-        for (const coordinate_key& key : coordinate_keys) {
-            std::snprintf(text, sizeof text, "%d", (positions.*pair.window).*key.coordinate);
-            write_private_profile_string(WINDOWS_SECTION, key_name(pair, key), text, SETTINGS_FILE);
-        }
+        const window_position& position = positions.*pair.window;
+        writer.write(pair.left, position.left);
+        writer.write(pair.top, position.top);
     }
+    writer.report(windows.main_window);
 }

@@ -1,9 +1,10 @@
-// The settings file ZANVIK.INI: the window positions and the modem type,
-// loaded at start and saved at exit.
+// The settings of the whole program (common/settings_schema.h): the window
+// positions and the modem type loaded at start, the positions saved at exit.
 #pragma once
 
 #include "common/positions.h"
 #include "common/settings_file.h"
 
 void load_settings();
+// Writes every position; a failure is told to the user once.
 void save_settings();

@@ -1,10 +1,11 @@
 // Start-up and the message loop.
 #include "common/app_windows.h"
 #include "common/bwcc.h"
+#include "common/settings_store.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
-#include "platform/profile.h"
 #include "platform/window.h"
+#include "shell/app_state.h"
 #include "shell/control_panel.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
@@ -15,14 +16,11 @@ shell_state shell;
 
 namespace {
 
-constexpr int ZANVIK_DIR_BUFFER = 99;
 constexpr unsigned long MAIN_WINDOW_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
+// With no directory set the program stays where it was started.
 void enter_zanvik_directory() {
-    char directory[ZANVIK_DIR_BUFFER];
-    get_private_profile_string("General", "Zanvik Dir", ".", directory, sizeof directory,
-                               SETTINGS_FILE);
-    set_zanvik_directory(directory);
+    set_zanvik_directory(read_setting_text(setting_id::zanvik_directory));
 }
 
 // Every start registers the class: there is no earlier instance to share it.
@@ -49,6 +47,7 @@ void create_control_panel() {
 }  // namespace
 
 bool start_zanvik() {
+    install_app_callbacks();
     enter_zanvik_directory();
     register_main_window_class();
     // The control library is part of the program, so there is nothing to load.

@@ -29,6 +29,30 @@ namespace {
 using namespace decode_test;
 using block = std::array<unsigned char, 512>;
 
+// A housekeeping block at 10:mm on a day (17532 is 2026-01-01), with one
+// channel byte set.
+block housekeeping_on(std::uint16_t day, int minute, unsigned channel, std::uint8_t raw) {
+    block b{};
+    b[0] = 'Q';
+    b[384 + channel] = raw;
+    b[485] = static_cast<unsigned char>(minute);
+    b[486] = 0x10;
+    b[487] = 0x02;  // orbit 528
+    b[490] = static_cast<unsigned char>(minute);
+    b[491] = 10;
+    b[492] = static_cast<unsigned char>(day & 0xFF);
+    b[493] = static_cast<unsigned char>(day >> 8);
+    return b;
+}
+
+std::string bytes_of(const std::vector<block>& blocks) {
+    std::string bytes;
+    for (const block& b : blocks) {
+        bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    return bytes;
+}
+
 block housekeeping(int minute, std::uint8_t raw) {
     block b{};
     b[0] = 'Q';
@@ -149,6 +173,102 @@ TEST_F(graph_decode_test, graph_jsonl_gives_the_limits_then_each_sample) {
     EXPECT_EQ(sample.at("orbit").get<double>(), 528.0);
     EXPECT_EQ(sample.at("raw").get<double>(), 133.0);
     EXPECT_NEAR(sample.at("value").get<double>(), 7.6, 0.01);
+}
+
+// The header's limits come from the samples and the channel's row alone: a
+// picture too small to draw in, or samples that give no steps, change nothing.
+TEST_F(graph_decode_test, jsonl_limits_do_not_depend_on_the_picture) {
+    constexpr unsigned BATTERY = 4, PANEL = 34;
+    std::vector<block> thirty, same_time, far_apart;
+    for (int i = 0; i < 30; ++i) {
+        thirty.push_back(housekeeping_on(17532, i, PANEL, static_cast<std::uint8_t>(125 + i % 12)));
+        same_time.push_back(
+            housekeeping_on(17532, 0, PANEL, static_cast<std::uint8_t>(125 + i % 12)));
+    }
+    far_apart = {housekeeping_on(0, 0, PANEL, 125), housekeeping_on(30000, 0, PANEL, 136)};
+    struct limits_case {
+        const char* what;
+        std::vector<block> blocks;
+        const char* entry;
+        std::vector<std::string> args;
+        double y_low, y_high;
+    };
+    const std::vector<limits_case> cases = {
+        {"one block, automatic",
+         {housekeeping_on(17532, 0, BATTERY, 150)},
+         "Battery Volt",
+         {},
+         9,
+         12},
+        {"one block, fixed",
+         {housekeeping_on(17532, 0, BATTERY, 150)},
+         "Battery Volt",
+         {"--auto-scale", "off"},
+         0,
+         15},
+        {"thirty samples", thirty, "Temp - Pan 1", {}, 1, 10},
+        {"thirty samples, 400x60", thirty, "Temp - Pan 1", {"--size", "400x60"}, 1, 10},
+        {"thirty samples, 30x30", thirty, "Temp - Pan 1", {"--size", "30x30"}, 1, 10},
+        {"thirty samples, 50x300", thirty, "Temp - Pan 1", {"--size", "50x300"}, 1, 10},
+        {"thirty samples, fixed, 30x30",
+         thirty,
+         "Temp - Pan 1",
+         {"--size", "30x30", "--auto-scale", "off"},
+         0,
+         25},
+        {"equal time stamps", same_time, "Temp - Pan 1", {}, 1, 3},  // one sample kept
+        {"a span over 2^31 s", far_apart, "Temp - Pan 1", {"--size", "400x60"}, 1, 3},
+    };
+    for (const limits_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(file, bytes_of(c.blocks));
+        std::vector<std::string> args = {"--graph", c.entry, "--format", "jsonl"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result r = decode(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        json_value head;
+        std::string error;
+        ASSERT_TRUE(parse_json(split_lines(r.out).at(0), head, error)) << error;
+        EXPECT_EQ(head.at("y_low").get<double>(), c.y_low);
+        EXPECT_EQ(head.at("y_high").get<double>(), c.y_high);
+    }
+}
+
+// Control bytes in a label are printed escaped, each entry on a line of its
+// own, and --graph takes the printed line back.
+TEST_F(graph_decode_test, entries_with_control_bytes_stay_one_a_line_and_are_taken_back) {
+    struct label_case {
+        const char* label;
+        const char* printed;
+    };
+    const label_case cases[] = {
+        {"A\nB", "WOD Ch 034 [A\\x0AB]"},
+        {"\x1b[31mRED", "WOD Ch 034 [\\x1B[31mRED]"},
+        {"x\x01y\x7f", "WOD Ch 034 [x\\x01y\\x7F]"},
+        {"back\\slash", "WOD Ch 034 [back\\\\slash]"},
+        {"C\x81\xb0", "WOD Ch 034 [C\\x81\xc2\xb0]"},
+    };
+    std::vector<block> blocks;
+    for (const label_case& c : cases) {
+        blocks.push_back(wod(" 034", c.label, 64));
+    }
+    write_file(file, bytes_of(blocks));
+    const program_result listed = decode({"--list-graphs"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> lines = split_lines(listed.out);
+    ASSERT_EQ(lines.size(), 42u + std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(lines[42 + i], cases[i].printed);
+        const program_result r = decode({"--graph", lines[42 + i]});
+        EXPECT_EQ(r.status, 0) << lines[42 + i] << ": " << r.err;
+        EXPECT_EQ(split_lines(r.out).size(), 1u + 64u) << lines[42 + i];
+    }
+    for (const char c : listed.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "a raw control byte " << int(byte);
+    }
+    // The raw text of an escaped entry names none.
+    EXPECT_EQ(decode({"--graph", "WOD Ch 034 [back\\slash]"}).status, 1);
 }
 
 TEST_F(graph_decode_test, errors_are_one_line_on_standard_error) {

@@ -3,7 +3,7 @@
 # user leaves the control panel and the Options window is written to
 # ZANVIK.INI at exit, and the next runs open them there again, to the pixel,
 # without creeping by the window manager's frame. The first run, without
-# saved places, opens both at (10, 10).
+# saved places, sets Options out beside the panel, clear of it.
 # Usage: saved_positions.sh BIN_DIR
 set -uo pipefail
 
@@ -13,6 +13,7 @@ test_name=saved_positions
 
 # Where the window's client area lies on the screen, as "x y".
 where() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^[XY]=/ {printf "%s ", $2}'; }
+width() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH=/ {print $2}'; }
 # Moves window $1 to $2,$3 and waits until it has gone there.
 move_to() {
   local before
@@ -58,12 +59,14 @@ expect_saved() {
   [ "$got" = "300,200 500,400" ] || fail "run $1 saved Main and Option as $got, not 300,200 500,400"
 }
 
-# Run 1: both open at (10, 10); the user moves them and closes the panel.
+# Run 1: Options opens to the right of the panel, at its top; the user moves
+# both and closes the panel.
 start_viewer 1
 read -r px py <<<"$(where "$panel")"
 open_options 1
 read -r ox oy <<<"$(where "$options")"
-[ "$ox $oy" = "$px $py" ] || fail "Options opened at $ox,$oy, the panel at $px,$py: not both at (10, 10)"
+[ "$ox" -gt $((px + $(width "$panel"))) ] && [ "$oy" -ge "$py" ] ||
+  fail "Options opened at $ox,$oy, over the panel at $px,$py"
 move_to "$panel" 300 200
 move_to "$options" 500 400
 panel_at=$(where "$panel")

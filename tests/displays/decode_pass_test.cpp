@@ -184,7 +184,9 @@ protected:
     }
 };
 
-TEST_F(display_window, opening_ticks_the_panel_box_and_places_at_the_fallback) {
+// Without saved places the windows are set out beside the control panel, each
+// clear of the panel and of those opened before it, wholly on the screen.
+TEST_F(display_window, opening_ticks_the_panel_box_and_lays_the_window_out_beside_the_panel) {
     const struct {
         hwnd (*open)();
         int box;
@@ -195,17 +197,32 @@ TEST_F(display_window, opening_ticks_the_panel_box_and_places_at_the_fallback) {
         {open_power, PANEL_POWER_BOX, &positions.pwr},
         {open_temperature, PANEL_TEMP_BOX, &positions.temp},
     };
+    rect panel;
+    ASSERT_TRUE(get_window_rect(windows.control_panel, panel));
+    std::vector<rect> open{panel};
+    const rect screen{0, 0, get_system_metrics(SM_CXSCREEN), get_system_metrics(SM_CYSCREEN)};
     for (const auto& c : cases) {
         EXPECT_EQ(box(c.box), 0);
         const hwnd window = c.open();
         EXPECT_EQ(box(c.box), 1) << "box " << c.box;
         rect bounds;
         ASSERT_TRUE(get_window_rect(window, bounds));
-        EXPECT_EQ(bounds.left, 10);
-        EXPECT_EQ(bounds.top, 10);
-        EXPECT_EQ(c.position->left, 10);
-        EXPECT_EQ(c.position->top, 10);
+        for (const rect& other : open) {
+            EXPECT_FALSE(bounds.left < other.right && other.left < bounds.right &&
+                         bounds.top < other.bottom && other.top < bounds.bottom)
+                << "box " << c.box;
+        }
+        EXPECT_TRUE(bounds.left >= screen.left && bounds.top >= screen.top &&
+                    bounds.right <= screen.right && bounds.bottom <= screen.bottom)
+            << "box " << c.box;
+        EXPECT_EQ(c.position->left, bounds.left);
+        EXPECT_EQ(c.position->top, bounds.top);
+        open.push_back(bounds);
     }
+    rect status;
+    ASSERT_TRUE(get_window_rect(windows.status_window, status));
+    EXPECT_GT(status.left, panel.right);  // the first goes right of the panel, at its top
+    EXPECT_EQ(status.top, panel.top);
 }
 
 TEST_F(display_window, moves_are_tracked_and_survive_reopening) {

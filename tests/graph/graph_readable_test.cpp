@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "common/app_windows.h"
+#include "graph/graph_clip.h"
+#include "graph/graph_scale.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/select_graph_dialog.h"
@@ -181,8 +183,11 @@ void expect_readable(const plot_case& c, const recording_surface& s) {
         for (const point& p : {l.from, l.to}) {
             EXPECT_GE(p.x, g.plot_left);
             EXPECT_LE(p.x, g.axis_end);
-            EXPECT_GE(p.y, g.plot_top) << "above the plot";
-            EXPECT_LE(p.y, g.plot_top + g.plot_height) << "below the plot";
+            // In the plot, or on the mark of a stretch cut off beyond its edge.
+            const int bottom = g.plot_top + g.plot_height;
+            const bool on_mark = p.y == g.plot_top - CLIP_MARK_GAP || p.y == bottom + CLIP_MARK_GAP;
+            EXPECT_TRUE(on_mark || p.y >= g.plot_top) << "above the plot: " << p.y;
+            EXPECT_TRUE(on_mark || p.y <= bottom) << "below the plot: " << p.y;
             xs.insert(p.x);
         }
     }
@@ -218,22 +223,24 @@ TEST_F(graph_readable_test, no_plot_collapses_wraps_spills_or_overprints) {
     }
 }
 
-TEST_F(graph_readable_test, a_step_of_a_whole_pixel_or_more_keeps_whole_steps) {
-    // 334 pixels for 334 steps: one pixel each, from the margin to the end.
-    plot({"one pixel per step", housekeeping_at(minutes(335), 4, wave), 0, 400, 349});
-    EXPECT_EQ(graph.layout.pixels_per_step, 1);
-    EXPECT_EQ(graph.layout.plot_left, 66);
-    ASSERT_GT(host.surface.lines.size(), 3u);
-    EXPECT_EQ(host.surface.lines[3].to.x, 68);
-    EXPECT_EQ(host.surface.lines.back().to.x, 400);
-    // One step more than pixels: spread, the last sample at the axis end.
-    user::close(windows.graph_window);
-    plot({"spread", housekeeping_at(minutes(336), 4, wave), 0, 400, 349});
-    EXPECT_EQ(graph.layout.pixels_per_step, 0);
-    EXPECT_EQ(graph.layout.plot_left, 66);
-    EXPECT_EQ(graph.layout.axis_end, 400);
-    EXPECT_EQ(host.surface.lines[3].to.x, 67);
-    EXPECT_EQ(host.surface.lines.back().to.x, 400);
+TEST_F(graph_readable_test, the_last_sample_and_the_end_label_stay_inside_the_window) {
+    // 334 steps in 334 pixels would end on column 400, past the window:
+    // they are spread short of the edge instead, like 335 steps.
+    for (const int blocks : {100, 335, 336, 2000}) {
+        plot({"steps", housekeeping_at(minutes(blocks), 4, wave), 0, 400, 349});
+        SCOPED_TRACE(blocks);
+        const graph_layout& g = graph.layout;
+        EXPECT_LE(g.axis_end, 400 - END_GAP);
+        ASSERT_GT(host.surface.lines.size(), 3u);
+        EXPECT_EQ(host.surface.lines.back().to.x, g.axis_end) << "the last sample";
+        EXPECT_LE(g.ma_row.right, 400 - END_GAP) << "the end label's row";
+        user::close(windows.graph_window);
+    }
+    // Whole steps with room to spare keep the centred layout.
+    plot({"whole steps", housekeeping_at(minutes(101), 4, wave), 0, 400, 349});
+    EXPECT_EQ(graph.layout.pixels_per_step, 3);
+    EXPECT_EQ(graph.layout.plot_left, 83);
+    EXPECT_EQ(graph.layout.axis_end, 383);
 }
 
 }  // namespace

@@ -259,14 +259,42 @@ TEST(graph_pixels, samples_are_placed_by_whole_steps_from_the_origin) {
     // More steps than pixels: 334 pixels for 1,000 steps.
     const graph_layout spread = compute_layout(400, 349, SYSTEM_FONT, 1000);
     EXPECT_EQ(spread.plot_left, 66);
-    EXPECT_EQ(spread.axis_end, 400);
+    // Spread over the width less END_GAP: the last sample stays inside.
+    EXPECT_EQ(spread.axis_end, 395);
     EXPECT_EQ(x_to_pixel(0, 0, 1, spread), 66);
-    EXPECT_EQ(x_to_pixel(500, 0, 1, spread), 66 + 167);
-    EXPECT_EQ(x_to_pixel(1000, 0, 1, spread), 400);
+    EXPECT_EQ(x_to_pixel(500, 0, 1, spread), 66 + 164);
+    EXPECT_EQ(x_to_pixel(1000, 0, 1, spread), 395);
     // Time stamps past 2^31 still count from the origin.
     EXPECT_EQ(x_to_pixel(static_cast<std::int32_t>(0x80000010u),
                          static_cast<std::int32_t>(0x7FFFFFF0u), 16, g),
               83 + 2 * 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The curve's walk over x gives x_to_pixel's answer for every sample, in
+// spread and whole-step layouts, with steps of one second and of many.
+TEST(graph_pixels, walking_a_curve_gives_x_to_pixel_for_every_sample) {
+    struct walk_case {
+        int width;
+        std::int32_t steps, x_step, origin;
+    };
+    const walk_case cases[] = {
+        {400, 1000, 1, 0},  {400, 100, 1, 0},    {1200, 65535, 7, 1767225600},
+        {333, 334, 60, -5}, {70, 40000, 3, 100}, {400, 65536, 1, 2147483000},
+    };
+    for (const walk_case& c : cases) {
+        const graph_layout g = compute_layout(c.width, 349, SYSTEM_FONT, c.steps);
+        x_pixels walk(c.origin, c.x_step, g);
+        for (std::int64_t i = 0; i <= static_cast<std::int64_t>(c.steps) * c.x_step;
+             i += 1 + i % 5) {
+            const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(c.origin) +
+                                                     static_cast<std::uint32_t>(i));
+            ASSERT_EQ(walk(x), x_to_pixel(x, c.origin, c.x_step, g)) << c.width << " " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "common/app_windows.h"
 #include "graph/extraction.h"
+#include "graph/graph_clip.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/wod_channels.h"
@@ -233,7 +234,8 @@ TEST_F(graph_window_test, three_orbits_give_two_boundaries_and_three_labels) {
 TEST_F(graph_window_test, orbit_labels_count_up_by_one_whatever_orbits_the_records_carry) {
     open_graph(400, 349);
     // Orbits 700, 705 and 706, three blocks a minute apart each: 8 steps of
-    // 41 pixels from 69, boundaries at samples 3 and 6.
+    // 41 pixels from 66 (centred in 334 pixels they would end 3 from the
+    // edge, closer than END_GAP), boundaries at samples 3 and 6.
     std::vector<test_block> blocks;
     const std::uint16_t orbits[] = {700, 700, 700, 705, 705, 705, 706, 706, 706};
     for (int i = 0; i < 9; ++i) {
@@ -244,16 +246,16 @@ TEST_F(graph_window_test, orbit_labels_count_up_by_one_whatever_orbits_the_recor
     extract_row(1);
     repaint();
     ASSERT_EQ(graph.layout.pixels_per_step, 41);
-    ASSERT_EQ(graph.layout.plot_left, 69);
-    ASSERT_EQ(graph.layout.axis_end, 397);
-    EXPECT_TRUE(drew({{192, 31}, {192, 307}}));
-    EXPECT_TRUE(drew({{315, 31}, {315, 307}}));
-    EXPECT_EQ(texts_in({69, 307, 192, 323}), std::vector<std::string>{"700"});
-    EXPECT_EQ(texts_in({192, 307, 315, 323}), std::vector<std::string>{"701"});
-    EXPECT_EQ(texts_in({315, 307, 397, 323}), std::vector<std::string>{"702"});
+    ASSERT_EQ(graph.layout.plot_left, 66);
+    ASSERT_EQ(graph.layout.axis_end, 394);
+    EXPECT_TRUE(drew({{189, 31}, {189, 307}}));
+    EXPECT_TRUE(drew({{312, 31}, {312, 307}}));
+    EXPECT_EQ(texts_in({66, 307, 189, 323}), std::vector<std::string>{"700"});
+    EXPECT_EQ(texts_in({189, 307, 312, 323}), std::vector<std::string>{"701"});
+    EXPECT_EQ(texts_in({312, 307, 394, 323}), std::vector<std::string>{"702"});
     EXPECT_EQ(text("705"), nullptr);
     // The MA row gives the first and last blocks' mean anomaly.
-    EXPECT_EQ(texts_in({69, 291, 397, 307}), (std::vector<std::string>{"10", "18"}));
+    EXPECT_EQ(texts_in({66, 291, 394, 307}), (std::vector<std::string>{"10", "18"}));
     EXPECT_EQ(text("700")->flags, DT_SINGLELINE | DT_CENTER);
     EXPECT_EQ(text("10")->flags, DT_SINGLELINE | DT_LEFT);
 }
@@ -265,16 +267,40 @@ TEST_F(graph_window_test, limits_either_side_of_zero_draw_the_axis_on_the_zero_l
     set.samples = {100, 120, 140};
     set.end_ma = "03";
     plot(set);
-    // Three steps of 111 pixels from 66.
-    ASSERT_EQ(graph.layout.pixels_per_step, 111);
-    ASSERT_EQ(graph.layout.plot_left, 66);
+    // Three steps of 109 pixels from 67: 111 would end at the last column.
+    ASSERT_EQ(graph.layout.pixels_per_step, 109);
+    ASSERT_EQ(graph.layout.plot_left, 67);
     EXPECT_EQ(graph.scale.base_y, 156);
-    EXPECT_EQ(texts_in({5, 23, 61, 289}), (std::vector<std::string>{"deg C", "12.0", "-12.0"}));
-    EXPECT_TRUE(drew({{66, 156}, {399, 156}}));  // the axis at zero
-    EXPECT_TRUE(drew({{66, 31}, {66, 281}}));
-    EXPECT_TRUE(drew({{66, 277}, {177, 156}}));
-    EXPECT_TRUE(drew({{177, 156}, {288, 35}}));
-    EXPECT_EQ(texts_in({66, 291, 399, 307}), (std::vector<std::string>{"0", "3"}));
+    EXPECT_EQ(texts_in({5, 23, 62, 289}), (std::vector<std::string>{"deg C", "12.0", "-12.0"}));
+    EXPECT_TRUE(drew({{67, 156}, {394, 156}}));  // the axis at zero
+    EXPECT_TRUE(drew({{67, 31}, {67, 281}}));
+    EXPECT_TRUE(drew({{67, 277}, {176, 156}}));
+    EXPECT_TRUE(drew({{176, 156}, {285, 35}}));
+    EXPECT_EQ(texts_in({67, 291, 394, 307}), (std::vector<std::string>{"0", "3"}));
+}
+
+TEST_F(graph_window_test, a_stretch_below_the_fixed_scale_is_marked_beyond_the_axis) {
+    open_graph(400, 349);
+    graph.auto_scale = 0;  // "Temp - Pan 1" from 0 to 25: -11.7 degrees lies below
+    wod_set set = temperature_set(100, 140);
+    set.samples = {137, 100, 100, 137};
+    set.end_ma = "04";
+    plot(set);
+    // Four steps of 82 pixels from 66; raw 137 is at y 182, the axis at 281.
+    ASSERT_EQ(graph.layout.pixels_per_step, 82);
+    ASSERT_EQ(graph.layout.plot_left, 66);
+    ASSERT_EQ(graph.scale.base_y, 281);
+    const int mark = 281 + CLIP_MARK_GAP;
+    EXPECT_TRUE(drew({{66, 182}, {104, 281}}));     // down to the axis
+    EXPECT_TRUE(drew({{104, 281}, {104, mark}}));   // the tick where it leaves
+    EXPECT_TRUE(drew({{104, mark}, {148, mark}}));  // the stretch below, beyond the axis
+    EXPECT_TRUE(drew({{148, mark}, {230, mark}}));
+    EXPECT_TRUE(drew({{230, mark}, {274, mark}}));
+    EXPECT_TRUE(drew({{274, mark}, {274, 281}}));  // the tick where it comes back
+    EXPECT_TRUE(drew({{274, 281}, {312, 182}}));
+    for (const line& l : host.surface.lines) {
+        EXPECT_LE(std::max(l.from.y, l.to.y), mark) << "nothing below the mark";
+    }
 }
 
 TEST_F(graph_window_test, an_orbit_label_that_does_not_fit_is_left_out) {

@@ -169,6 +169,17 @@ TEST_F(select_graph_test, the_search_for_a_listed_set_ignores_case) {
     EXPECT_EQ(entries[42], "WOD Ch 034 [pass one     ]");
 }
 
+// "Listed once" is the list box's search for an entry that begins with the
+// text: a set whose entry begins one already listed is not listed again.
+TEST_F(select_graph_test, a_set_whose_entry_begins_a_listed_one_is_not_listed_again) {
+    play({wod_block(set_of(" 034", "A]B")), wod_block(set_of(" 034", "a")),
+          wod_block(set_of(" 034", "A]C"))});
+    const std::vector<std::string> entries = cancel();
+    ASSERT_EQ(entries.size(), 44u);
+    EXPECT_EQ(entries[42], "WOD Ch 034 [A]B]");
+    EXPECT_EQ(entries[43], "WOD Ch 034 [A]C]");
+}
+
 TEST_F(select_graph_test, a_channel_name_selects_its_row_in_housekeeping_mode) {
     play({housekeeping_block(1, 0, 0, 0, 1, 0, 4, 100),
           housekeeping_block(1, 0, 1, 0, 1, 1, 4, 120)});

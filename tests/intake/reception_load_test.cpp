@@ -123,13 +123,13 @@ TEST_F(reception_load, an_overflow_met_in_the_second_read_does_not_stop_receptio
     }
     expect_routed_in_order(0, 10);
     EXPECT_EQ(intake.input_loss_count, 1u);
-    EXPECT_EQ(get_window_text(windows.control_panel), "Zanvik - 1 bytes lost");
+    EXPECT_EQ(get_window_text(windows.control_panel), "Zanvik");  // kept short enough to read
     EXPECT_EQ(panel_text(PANEL_INPUT_FRAME), "Lost 1");
 }
 
 // Input that comes while the program is held up, beyond what the queue and
 // the device's buffer hold, is lost: the loss is counted and shown on the
-// panel's caption, the drop timer realigns, and later blocks arrive.
+// panel's "Input" frame, the drop timer realigns, and later blocks arrive.
 TEST_F(reception_load, a_loss_past_every_buffer_is_counted_and_later_blocks_arrive) {
     start();
     modem->set_buffer_bound(4096);
@@ -145,10 +145,7 @@ TEST_F(reception_load, a_loss_past_every_buffer_is_counted_and_later_blocks_arri
     host.advance(1000);  // the pause after the burst drops the partial block
     const std::uint64_t lost = sent * WIRE - (MIN_RX_QUEUE + 4096);
     EXPECT_EQ(intake.lost_byte_count, lost);
-    char caption[64];
-    std::snprintf(caption, sizeof caption, "Zanvik - %llu bytes lost",
-                  static_cast<unsigned long long>(lost));
-    EXPECT_EQ(get_window_text(windows.control_panel), caption);
+    EXPECT_EQ(get_window_text(windows.control_panel), "Zanvik");
     EXPECT_EQ(panel_text(PANEL_INPUT_FRAME), "Lost " + std::to_string(lost));
     expect_routed_in_order(0, fits);
     routed.clear();

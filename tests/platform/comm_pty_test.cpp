@@ -22,6 +22,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "test_port_mapping.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ bool wait_readable(int fd) {
 
 class comm_pty_test : public ::testing::Test {
 protected:
+    test_port_mapping ports;
     void SetUp() override {
         reset_windows();
         reset_comm();
@@ -241,7 +243,7 @@ TEST_F(comm_pty_test, a_full_queue_leaves_the_rest_to_the_kernel_and_loses_nothi
 }
 
 TEST_F(comm_pty_test, the_slave_is_held_exclusively) {
-    ASSERT_TRUE(write_private_profile_string("Ports", "COM7", slave, "ZANVIK.INI"));
+    ports.map(7, slave);
     const int id = open_comm("COM7", 4096, 512);
     ASSERT_GE(id, 0);
     EXPECT_EQ(open_comm(slave, 4096, 512), IE_OPEN);

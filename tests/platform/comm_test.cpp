@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "test_port_mapping.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ lresult recording_proc(hwnd window, unsigned id, wparam wp, lparam lp) {
 
 class comm_test : public ::testing::Test {
 protected:
+    test_port_mapping ports;
     void SetUp() override {
         reset_windows();
         reset_comm();
@@ -380,9 +382,9 @@ TEST(build_comm_dcb_test, parses_the_mode_text_and_leaves_the_record_alone_when_
     }
 }
 
-TEST_F(comm_test, port_names_map_through_the_ports_section) {
-    ASSERT_TRUE(write_private_profile_string("Ports", "COM3", "/dev/ttyUSB0", "ZANVIK.INI"));
-    ASSERT_TRUE(write_private_profile_string("Ports", "COM4", "ttyUSB1", "ZANVIK.INI"));
+TEST_F(comm_test, port_names_map_through_the_installed_mapping) {
+    ports.map(3, "/dev/ttyUSB0");
+    ports.map(4, "ttyUSB1");
     const struct {
         const char* name;
         std::optional<std::string> path;
@@ -398,10 +400,9 @@ TEST_F(comm_test, port_names_map_through_the_ports_section) {
 }
 
 TEST_F(comm_test, open_failures_give_their_error_codes) {
-    ASSERT_TRUE(
-        write_private_profile_string("Ports", "COM3", config_dir + "/no-such-tty", "ZANVIK.INI"));
-    ASSERT_TRUE(write_private_profile_string("Ports", "COM4", "relative/tty", "ZANVIK.INI"));
-    ASSERT_TRUE(write_private_profile_string("Ports", "COM5", "/dev/null", "ZANVIK.INI"));
+    ports.map(3, config_dir + "/no-such-tty");
+    ports.map(4, "relative/tty");
+    ports.map(5, "/dev/null");
     const struct {
         const char* name;
         unsigned queue;
@@ -422,8 +423,7 @@ TEST_F(comm_test, open_failures_give_their_error_codes) {
 }
 
 TEST_F(comm_test, reset_closes_every_port_and_detaches_memory_devices) {
-    ASSERT_TRUE(
-        write_private_profile_string("Ports", "COM2", config_dir + "/no-such-tty", "ZANVIK.INI"));
+    ports.map(2, config_dir + "/no-such-tty");
     const int id = open_port();
     reset_comm();
     EXPECT_EQ(get_comm_error(id, nullptr), static_cast<int>(CE_MODE));

@@ -13,6 +13,7 @@
 
 #include "platform/profile.h"
 #include "platform/serial_devices.h"
+#include "test_port_mapping.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +57,9 @@ protected:
         fs::create_directories(root / "sys/class/tty" / name);
         std::ofstream(root / "sys/class/tty" / name / "type") << type << "\n";
     }
-    static void map(const std::string& port, const std::string& device) {
-        write_private_profile_string("Ports", port, device, "ZANVIK.INI");
+    test_port_mapping ports;
+    void map(const std::string& port, const std::string& device) {
+        ports.map(static_cast<unsigned>(std::stoul(port.substr(3))), device);
     }
 };
 

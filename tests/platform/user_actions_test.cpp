@@ -1,8 +1,10 @@
 // Clicks, typing, list selection and drops, as a user makes them.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_system.h"
 #include "window_test_support.h"
 
 using namespace window_tests;
@@ -243,6 +245,62 @@ TEST_F(lists, DirectoryListingsAreAddedThroughTheFileSystem) {
     const std::string pattern = dir + "/*.dat";
     EXPECT_EQ(send(SORTED_LIST, LB_DIR, 0, text_param(pattern.c_str())), 1);
     EXPECT_EQ(entries(SORTED_LIST), (std::vector<std::string>{"A.DAT", "b.dat"}));
+    std::filesystem::remove_all(dir);
+}
+
+// A listing lands as adding each name in turn would (the merge into a sorted
+// list, the selection that follows its entry, the index returned) and the
+// host hears of it once however many names it brings.
+TEST_F(lists, ADirectoryListingIsOneChangeThatEndsAsAddingEachNameWould) {
+    const std::string dir = ::testing::TempDir() + "/zanvik_lb_dir_merge";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back((i % 3 == 0 ? "p" : "P") + std::to_string(100 + (i * 7) % 40) + ".DAT");
+        std::ofstream(dir + "/" + names.back()) << "x";
+    }
+    const std::string pattern = dir + "/*.DAT";
+    struct listing_case {
+        int list;
+        std::vector<const char*> before;  // entries there before the listing
+        int selected;
+    };
+    const std::vector<listing_case> cases = {
+        {SORTED_LIST, {}, -1},
+        {SORTED_LIST, {"a.DAT", "p120.dat", "P120.DAT", "z.DAT"}, 2},
+        {SORTED_LIST, {"a.DAT"}, 0},
+        {PLAIN_LIST, {"z.DAT", "a.DAT"}, 1},
+    };
+    for (const listing_case& c : cases) {
+        send(c.list, LB_RESETCONTENT);
+        for (const char* entry : c.before) {
+            send(c.list, LB_ADDSTRING, 0, text_param(entry));
+        }
+        send(c.list, LB_SETCURSEL, static_cast<wparam>(c.selected));
+        lresult expected_last = LB_ERR;
+        for (const std::string& name : list_directory(pattern, 0)) {
+            expected_last = send(c.list, LB_ADDSTRING, 0, text_param(name.c_str()));
+        }
+        const std::vector<std::string> expected = entries(c.list);
+        const lresult expected_selection = send(c.list, LB_GETCURSEL);
+
+        send(c.list, LB_RESETCONTENT);
+        for (const char* entry : c.before) {
+            send(c.list, LB_ADDSTRING, 0, text_param(entry));
+        }
+        send(c.list, LB_SETCURSEL, static_cast<wparam>(c.selected));
+        host.changes.clear();
+        EXPECT_EQ(send(c.list, LB_DIR, 0, text_param(pattern.c_str())), expected_last)
+            << c.before.size();
+        EXPECT_EQ(entries(c.list), expected) << c.before.size();
+        EXPECT_EQ(send(c.list, LB_GETCURSEL), expected_selection) << c.before.size();
+        const hwnd list = get_dlg_item(dialog, c.list);
+        EXPECT_EQ(std::count(host.changes.begin(), host.changes.end(),
+                             std::make_pair(list, window_change::list)),
+                  1)
+            << c.before.size();
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -70,4 +70,42 @@ TEST_F(work_area, a_window_is_set_beside_the_ones_it_must_not_cover) {
     EXPECT_EQ(bounds_of(huge), (rect{0, 0, 790, 590}));
 }
 
+// The layout for windows without a place of their own, on an 800 by 600
+// screen with a 100 by 400 panel at (10, 10): a column right of the panel
+// from its top down, then the next column, then below the panel; where
+// nothing is free, clear of the panel and over as little as it can.
+TEST_F(work_area, the_layout_fills_columns_beside_the_first_window) {
+    const rect panel{10, 10, 110, 410};
+    struct row {
+        const char* what;
+        rect size;
+        std::vector<rect> others;  // open besides the panel
+        rect expected;
+    };
+    const std::vector<row> rows = {
+        {"first, at the panel's top right", {0, 0, 300, 200}, {}, {118, 10, 418, 210}},
+        {"under the first", {0, 0, 300, 200}, {{118, 10, 418, 210}}, {118, 218, 418, 418}},
+        {"the next column",
+         {0, 0, 300, 200},
+         {{118, 10, 418, 210}, {118, 218, 418, 418}, {118, 426, 418, 590}},
+         {426, 10, 726, 210}},
+        {"under the panel when the right is full",
+         {0, 0, 90, 150},
+         {{118, 10, 790, 590}},
+         {10, 418, 100, 568}},
+        {"nothing free: clear of the panel, over the least",
+         {0, 0, 300, 200},
+         {{118, 10, 790, 590}},
+         {500, 400, 800, 600}},
+    };
+    for (const row& r : rows) {
+        std::vector<rect> taken{panel};
+        taken.insert(taken.end(), r.others.begin(), r.others.end());
+        const rect at = layout_place(r.size, taken);
+        EXPECT_EQ(at, r.expected) << r.what;
+        EXPECT_FALSE(overlap(at, panel)) << r.what;
+    }
+    EXPECT_EQ(layout_place({0, 0, 300, 200}, {}), (rect{10, 10, 310, 210}));
+}
+
 }  // namespace window_tests

@@ -191,6 +191,28 @@ TEST_F(qt_controls, list_entries_and_selection_follow_the_model_and_the_user) {
     EXPECT_EQ(list->count(), 0);
 }
 
+// An added entry is inserted where the model put it; the entries shown before
+// stay as they are (a fill of n entries costs n, not n squared), and each
+// shows its whole text as its tooltip.
+TEST_F(qt_controls, added_entries_are_inserted_without_rebuilding_the_list) {
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    ASSERT_NE(list, nullptr);
+    for (const char* entry : {"ALPHA.DAT", "GAMMA.DAT"}) {
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
+    }
+    QListWidgetItem* const first = list->item(0);
+    QListWidgetItem* const second = list->item(1);
+    send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>("BETA\xB0.DAT"));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0), first);
+    EXPECT_EQ(list->item(2), second);  // the new entry went between them
+    const char* const shown[] = {"ALPHA.DAT", "BETA\xC2\xB0.DAT", "GAMMA.DAT"};
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_EQ(list->item(i)->text(), QString::fromUtf8(shown[i])) << i;
+        EXPECT_EQ(list->item(i)->toolTip(), QString::fromUtf8(shown[i])) << i;
+    }
+}
+
 TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
     hwnd box = get_dlg_item(dialog, 101);
     enable_window(box, false);

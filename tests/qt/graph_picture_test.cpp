@@ -197,4 +197,85 @@ TEST_F(qt_graph_picture, decode_png_equals_the_windows_own_grab_at_that_size) {
     std::filesystem::remove_all(directory);
 }
 
+// A log of `count` housekeeping blocks a second apart whose "Temp - Pan 1"
+// byte runs from raw 100 (below the fixed scale) to 150 and back.
+std::string write_housekeeping_file(const std::string& directory, int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        unsigned char b[512] = {};
+        b[0] = 'Q';
+        b[384 + 34] = static_cast<unsigned char>(100 + std::abs(i % 100 - 50));
+        b[489] = static_cast<unsigned char>(i % 60);
+        b[490] = static_cast<unsigned char>(i / 60 % 60);
+        b[491] = static_cast<unsigned char>(i / 3600);
+        b[492] = 0x7C;
+        b[493] = 0x44;
+        bytes.append(reinterpret_cast<const char*>(b), sizeof b);
+    }
+    const std::string path = directory + "/T260101.DAT";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+    return path;
+}
+
+bool column_is_white(const QImage& image, int x) {
+    for (int y = 0; y < image.height(); ++y) {
+        if (QColor(image.pixel(x, y)).lightness() < 200) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// zanvik-decode --png at several sizes: the last sample and the end label
+// stay clear of the right edge, a picture too small for a layout is its
+// background, and a stretch below the fixed scale is marked beyond the axis.
+TEST(graph_picture_command, pictures_keep_inside_and_mark_what_the_scale_cuts_off) {
+    const std::string directory = make_directory();
+    const std::string log = write_housekeeping_file(directory, 1500);
+    struct picture_case {
+        const char* size;
+        bool blank;
+    };
+    const picture_case cases[] = {{"400x300", false},
+                                  {"333x200", false},
+                                  {"1000x400", false},
+                                  {"30x30", true},
+                                  {"400x60", true}};
+    for (const picture_case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string png = directory + "/t.png";
+        const std::string command = std::string(ZANVIK_BIN_DIR) + "/zanvik-decode '" + log +
+                                    "' --graph 'Temp - Pan 1' --auto-scale off --png '" + png +
+                                    "' --size " + c.size;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        QImage saved;
+        ASSERT_TRUE(saved.load(QString::fromStdString(png), "PNG"));
+        const int dark = count_pixels(saved, [](const QColor& p) { return p.lightness() < 100; });
+        if (c.blank) {
+            EXPECT_EQ(dark, 0) << "the background only";
+            continue;
+        }
+        for (int x = saved.width() - 3; x < saved.width(); ++x) {
+            EXPECT_TRUE(column_is_white(saved, x)) << "column " << x;
+        }
+        // The fixed scale 0 to 25 has its axis at the plot's bottom, the row
+        // with the most dark pixels; the curve dips below it, and its marks
+        // run CLIP_MARK_GAP (3) rows beneath, apart from the axis.
+        const auto dark_in_row = [&saved](int y) {
+            int n = 0;
+            for (int x = 0; x < saved.width(); ++x) {
+                n += QColor(saved.pixel(x, y)).lightness() < 100 ? 1 : 0;
+            }
+            return n;
+        };
+        int axis = 0;
+        for (int y = 0; y < saved.height(); ++y) {
+            axis = dark_in_row(y) > dark_in_row(axis) ? y : axis;
+        }
+        EXPECT_GT(dark_in_row(axis + 3), saved.width() / 10) << "the marks below the axis";
+        EXPECT_LT(dark_in_row(axis + 2), dark_in_row(axis + 3) / 2) << "apart from the axis";
+    }
+    std::filesystem::remove_all(directory);
+}
+
 }  // namespace

@@ -41,7 +41,8 @@ const dialog_template kinds_dialog = {
             {130, control_kind::shade, "Frame", 2, 2, 196, 52, V | BSS_FRAME | BSS_CAPTION},
             {131, control_kind::shade, "", 2, 56, 196, 1, V | BSS_HLINE},
             {140, control_kind::edit, "", 140, 12, 54, 12, V | ES_UPPERCASE},
-            {150, control_kind::list_box, "", 140, 26, 54, 26, V | LBS_NOTIFY | WS_VSCROLL},
+            {150, control_kind::list_box, "", 140, 26, 54, 26,
+             V | LBS_SORT | LBS_NOTIFY | WS_VSCROLL},
             {160, control_kind::push_button, "Push", 10, 86, 40, 14, V},
         },
 };

@@ -204,8 +204,9 @@ TEST_F(logging, stores_mk1_blocks_exactly_as_received_whatever_their_first_byte)
 }
 
 // The Logging window opens where it was left ("Logging Left", "Logging Top"),
-// keeps its place as it is moved, and closes only when logging stops: neither
-// the frame's close nor Escape ends it.
+// keeps its place as it is moved, and closes only when logging stops: Escape
+// does not end it, and its frame's close button stops logging as unticking
+// "Log Input" does.
 TEST_F(logging, the_window_keeps_its_place_and_closes_only_when_logging_stops) {
     write_private_profile_string("Windows", "Logging Left", "300", "ZANVIK.INI");
     write_private_profile_string("Windows", "Logging Top", "200", "ZANVIK.INI");
@@ -224,7 +225,6 @@ TEST_F(logging, the_window_keeps_its_place_and_closes_only_when_logging_stops) {
     EXPECT_EQ(positions.logging.top, 310);
 
     const hwnd window = windows.logging_window;
-    user::close(window);
     user::press_escape(window);
     host.pump();
     EXPECT_EQ(windows.logging_window, window);
@@ -234,8 +234,9 @@ TEST_F(logging, the_window_keeps_its_place_and_closes_only_when_logging_stops) {
     EXPECT_EQ(size_of("T261222.DAT"), 512u);
 
     // Stopping closes it; the next start opens it where it was moved to.
-    user::click(windows.control_panel, PANEL_LOG_INPUT_BOX);
+    user::close(window);
     EXPECT_FALSE(is_window(window));
+    EXPECT_EQ(log_box(), 0);
     start_logging_proposed();
     ASSERT_TRUE(get_window_rect(windows.logging_window, bounds));
     EXPECT_EQ(bounds.left, 420);

@@ -3,8 +3,12 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "displays/display_windows.h"
+#include "displays/message_types.h"
+#include "publish/publish_window.h"
+#include "recording/logging.h"
 #include "resources/message_ids.h"
 #include "resources/panel_ids.h"
 #include "shell/control_panel.h"
@@ -255,6 +259,69 @@ TEST_F(control_panel, cancelling_the_file_choice_leaves_playback_and_logging_off
     EXPECT_EQ(recording.playback_file, nullptr);
     EXPECT_EQ(recording.log_file, nullptr);
     EXPECT_TRUE(host.message_boxes.empty());
+}
+
+// The close button that the window manager draws on every window does what
+// taking the window away on the panel does: the window goes, its box is
+// unticked (the message window's "Off" is marked) and what it stood for ends.
+TEST_F(dropped_files, closing_a_window_from_its_frame_is_unticking_its_box) {
+    struct close_case {
+        const char* name;
+        std::function<void()> open;
+        hwnd window_handles::*window;
+        int panel_control;  // unticked after the close, or marked for "Off"
+    };
+    const std::string log_path = (config_dir / "PASS.DAT").string();
+    const std::vector<close_case> cases = {
+        {"Status", [&] { click(PANEL_STATUS_BOX); }, &window_handles::status_window,
+         PANEL_STATUS_BOX},
+        {"Nav", [&] { click(PANEL_NAV_BOX); }, &window_handles::navigation_window, PANEL_NAV_BOX},
+        {"Power", [&] { click(PANEL_POWER_BOX); }, &window_handles::power_window, PANEL_POWER_BOX},
+        {"Temp", [&] { click(PANEL_TEMP_BOX); }, &window_handles::temperature_window,
+         PANEL_TEMP_BOX},
+        {"Messages", [&] { click(PANEL_M_RADIO); }, &window_handles::message_window,
+         PANEL_OFF_RADIO},
+        {"Playback",
+         [&] {
+             user::drop_files(panel(), {file_of_length((config_dir / "").string().size() + 9)});
+         },
+         &window_handles::playback_window, PANEL_PLAYBACK_BOX},
+        {"Logging",
+         [&] {
+             std::uint64_t cut = 0;
+             open_log_file(log_path, cut);
+         },
+         &window_handles::logging_window, PANEL_LOG_INPUT_BOX},
+    };
+    for (const close_case& c : cases) {
+        c.open();
+        host.pump();
+        const hwnd window = windows.*c.window;
+        ASSERT_NE(window, 0) << c.name;
+        user::close(window);
+        host.pump();
+        EXPECT_FALSE(is_window(window)) << c.name;
+        EXPECT_EQ(windows.*c.window, 0) << c.name;
+        EXPECT_EQ(checked(panel(), c.panel_control), c.panel_control == PANEL_OFF_RADIO) << c.name;
+    }
+    EXPECT_FALSE(checked(panel(), PANEL_M_RADIO));
+    EXPECT_EQ(displays.message_type, MESSAGE_OFF);
+    EXPECT_EQ(recording.playback_file, nullptr);
+    EXPECT_TRUE(modem->dtr());  // live input is back after playback
+    EXPECT_EQ(recording.log_file, nullptr);
+    EXPECT_TRUE(host.message_boxes.empty());
+}
+
+// Publishing goes on while the viewer runs: its window's close button only
+// puts the window out of the way.
+TEST_F(control_panel, closing_the_publish_window_minimises_it) {
+    const hwnd window = open_publish_window("station", "mqtt://127.0.0.1");
+    ASSERT_NE(window, 0);
+    user::close(window);
+    host.pump();
+    ASSERT_TRUE(is_window(window));
+    EXPECT_TRUE(is_iconic(window));
+    close_publish_window();
 }
 
 TEST_F(dropped_files, ending_playback_from_the_panel_opens_the_port_again) {

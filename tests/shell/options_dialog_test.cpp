@@ -384,7 +384,8 @@ TEST_F(options, a_long_stored_directory_shows_its_first_98_characters) {
 TEST_F(options, its_position_is_kept_while_it_moves) {
     start();
     const hwnd dialog = open_options();
-    EXPECT_EQ(bounds_of(dialog).left, 10);  // never placed
+    // Never placed: set out beside the panel, on the right.
+    EXPECT_GE(bounds_of(dialog).left, bounds_of(windows.control_panel).right);
     user::move(dialog, 222, 111);
     host.pump();
     EXPECT_EQ(positions.option.left, 222);

@@ -12,6 +12,10 @@ namespace {
 
 using settings = zanvik_run;
 
+bool overlap(const rect& a, const rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 const char* const save_order[] = {
     "Msg Left",  "Msg Top",  "Nav Left",     "Nav Top",     "Com Left",    "Com Top",
     "Pwr Left",  "Pwr Top",  "Temp Left",    "Temp Top",    "Main Left",   "Main Top",
@@ -75,27 +79,29 @@ TEST_F(settings, the_modem_key_gives_514_only_for_514) {
     }
 }
 
+// A saved place is kept while the window lies wholly on the screen; any other
+// pair is laid out afresh, here with no other window open at the work area's
+// corner, 10 pixels in.
 TEST_F(settings, the_placement_rule_at_its_edges) {
     host.set_screen_size(1024, 768);
     struct row {
         std::int16_t left, top;
-        bool moved_to_10;
+        bool laid_out;
     };
     const row rows[] = {
-        {0, 0, false},     {1014, 758, false},  // exactly screen less 10: kept
-        {1015, 758, true}, {1014, 759, true},      {-1, 100, true},
-        {100, -1, true},   {-32768, -32768, true}, {500, 300, false},
+        {0, 0, false},    {904, 688, false},  // a 120 by 80 window just fits
+        {905, 688, true}, {904, 689, true},       {-1, 100, true},
+        {100, -1, true},  {-32768, -32768, true}, {500, 300, false},
     };
+    const rect size{0, 0, 120, 80};
     for (const row& r : rows) {
         window_position p{r.left, r.top};
-        EXPECT_EQ(apply_placement_rule(p), r.moved_to_10) << r.left << "," << r.top;
-        if (r.moved_to_10) {
-            EXPECT_EQ(p.left, 10);
-            EXPECT_EQ(p.top, 10);
-        } else {
-            EXPECT_EQ(p.left, r.left);
-            EXPECT_EQ(p.top, r.top);
-        }
+        const rect at = placed_bounds(p, size);
+        const std::int16_t left = r.laid_out ? 10 : r.left;
+        const std::int16_t top = r.laid_out ? 10 : r.top;
+        EXPECT_EQ(at, (rect{left, top, left + 120, top + 80})) << r.left << "," << r.top;
+        EXPECT_EQ(p.left, left) << r.left << "," << r.top;
+        EXPECT_EQ(p.top, top) << r.left << "," << r.top;
     }
 }
 
@@ -116,10 +122,10 @@ TEST_F(settings, placing_moves_the_window_keeping_its_size_and_moves_are_tracked
     EXPECT_EQ(r.height(), 80);
     EXPECT_EQ(p.left, 10);
 
-    // A corner the rule keeps, near the edge: the window still lies wholly on screen.
+    // A corner near the edge where the window would stick out: laid out afresh.
     window_position edge{1014, 758};
     place_window(window, edge);
-    EXPECT_EQ(bounds_of(window), (rect{1024 - 120, 768 - 80, 1024, 768}));
+    EXPECT_EQ(bounds_of(window), (rect{10, 10, 130, 90}));
 
     move_window(window, 300, 200, 120, 80, true);
     track_window_position(window, p);
@@ -179,9 +185,9 @@ protected:
     }
 };
 
-// Without a settings file every window opens at (10, 10); where the user
-// leaves it is written under its own keys at exit, and it opens there in the
-// next run.
+// Without a settings file every window is set out beside the control panel,
+// clear of it; where the user leaves it is written under its own keys at exit,
+// and it opens there in the next run.
 TEST_F(settings_across_runs, every_window_comes_back_where_it_was_left) {
     std::ofstream(log_path(), std::ios::binary) << std::string(BLOCK_SIZE, 'K');
     start();
@@ -192,8 +198,7 @@ TEST_F(settings_across_runs, every_window_comes_back_where_it_was_left) {
         w.open(*this);
         const hwnd window = windows.*w.window;
         ASSERT_NE(window, 0) << w.name;
-        EXPECT_EQ(bounds_of(window).left, 10) << w.name;
-        EXPECT_EQ(bounds_of(window).top, 10) << w.name;
+        EXPECT_FALSE(overlap(bounds_of(window), bounds_of(windows.control_panel))) << w.name;
         ++step;
         user::move(window, 20 + 11 * step, 30 + 7 * step);
         host.pump();
@@ -228,8 +233,9 @@ TEST_F(settings_across_runs, every_window_comes_back_where_it_was_left) {
 }
 
 // A window dragged partly off the left or top edge is saved with its negative
-// corner, written as signed text, and the next run opens it at (10, 10).
-TEST_F(settings_across_runs, a_window_left_partly_off_the_screen_opens_at_10_10_next_time) {
+// corner, written as signed text, and the next run sets it out afresh beside
+// the panel, wholly on the screen, covering neither the panel nor the other.
+TEST_F(settings_across_runs, a_window_left_partly_off_the_screen_is_laid_out_next_time) {
     start();
     click_box(PANEL_NAV_BOX);
     click_box(PANEL_POWER_BOX);
@@ -246,10 +252,14 @@ TEST_F(settings_across_runs, a_window_left_partly_off_the_screen_opens_at_10_10_
     start_again();
     click_box(PANEL_NAV_BOX);
     click_box(PANEL_POWER_BOX);
-    for (hwnd window : {windows.navigation_window, windows.power_window}) {
-        EXPECT_EQ(bounds_of(window).left, 10);
-        EXPECT_EQ(bounds_of(window).top, 10);
+    const rect nav = bounds_of(windows.navigation_window);
+    const rect power = bounds_of(windows.power_window);
+    for (const rect& r : {nav, power}) {
+        EXPECT_FALSE(overlap(r, bounds_of(windows.control_panel)));
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= get_system_metrics(SM_CXSCREEN) &&
+                    r.bottom <= get_system_metrics(SM_CYSCREEN));
     }
+    EXPECT_FALSE(overlap(nav, power));
 }
 
 }  // namespace

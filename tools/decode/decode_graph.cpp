@@ -8,6 +8,7 @@
 #include "decode_input.h"
 #include "decode_report.h"
 #include "decode_session.h"
+#include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/select_graph_dialog.h"
@@ -16,15 +17,8 @@
 #include "platform/whole_file.h"
 #include "platform/window.h"
 #include "recording/playback.h"
-#include "records/record_text.h"
 
 namespace {
-
-std::string utf8_of(const std::string& text) {
-    std::string out;
-    append_utf8_from_1252(out, text);
-    return out;
-}
 
 // The graph window of the played file, with its client area at the asked
 // size and the asked scaling, chosen through its own menu.
@@ -55,11 +49,9 @@ std::vector<std::string> load(decode_session& session, hwnd window, const std::s
     chosen = false;
     session.host->answer_next_modal([&](hwnd dialog) {
         const window_record* list = find_window(get_dlg_item(dialog, SELECT_GRAPH_LIST));
-        for (const std::string& item : list->items) {
-            entries.push_back(utf8_of(item));
-        }
+        entries = list->items;
         for (std::size_t i = 0; i < entries.size() && !wanted.empty(); ++i) {
-            if (entries[i] == wanted) {
+            if (printed_entry(entries[i]) == wanted) {
                 user::select_entry(dialog, SELECT_GRAPH_LIST, static_cast<int>(i));
                 user::click(dialog, IDOK);
                 chosen = true;
@@ -88,6 +80,68 @@ int write_png(hwnd window, const std::string& path, std::FILE* err) {
     return 0;
 }
 
+// False, with the reason, when the entry was not listed or gave no samples.
+bool has_samples(bool chosen, const decode_options& options, std::FILE* err) {
+    if (!chosen) {
+        report(err, "no graph \"" + options.graph_entry + "\" in " + options.input_file +
+                        " (--list-graphs lists them)");
+        return false;
+    }
+    if (graph.selected_row == NO_ROW) {
+        report(err, "no samples for \"" + options.graph_entry + "\" in " + options.input_file);
+        return false;
+    }
+    return true;
+}
+
+// The samples of the chosen entry, written as extraction finds them. A WOD
+// set is kept whole (its full orbit numbers are known only at its end); a
+// housekeeping channel goes straight to the output: CSV while the dialog's
+// OK extracts it, JSON Lines on a second reading of the file, once the
+// first has given the count and limits that its first line holds.
+int stream_samples(decode_session& session, hwnd window, const decode_options& options,
+                   std::FILE* out, std::FILE* err) {
+    graph_output output(options.format, out, err);
+    graph_sample first;
+    bool started = false;
+    graph.sample_sink = [&](const graph_sample& s) {
+        if (!started && options.format == output_format::csv) {
+            output.heading(0);
+        }
+        first = started ? first : s;
+        started = true;
+        if (options.format == output_format::csv) {
+            output.sample(s, first);
+        }
+    };
+    bool chosen = false;
+    load(session, window, options.graph_entry, chosen);
+    graph.sample_sink = nullptr;
+    if (!has_samples(chosen, options, err)) {
+        return 1;
+    }
+    if (graph.wod_mode == 1) {
+        output.kept_samples();
+    } else if (options.format == output_format::jsonl) {
+        const std::size_t counted = graph.gathered;
+        output.heading(counted);
+        started = false;
+        graph.sample_sink = [&](const graph_sample& s) {
+            first = started ? first : s;
+            started = true;
+            output.sample(s, first);
+        };
+        extract_samples();
+        graph.sample_sink = nullptr;
+        if (graph.gathered != counted) {
+            output.finish();
+            report(err, options.input_file + " changed while it was read");
+            return 1;
+        }
+    }
+    return output.finish() ? 0 : 1;
+}
+
 int run_graph(decode_session& session, const decode_options& options, std::FILE* out,
               std::FILE* err) {
     if (!open_playback_file(options.input_file)) {
@@ -99,6 +153,9 @@ int run_graph(decode_session& session, const decode_options& options, std::FILE*
         report(err, "the graph window did not open");
         return 1;
     }
+    if (options.png_file.empty() && !options.list_graphs) {
+        return stream_samples(session, window, options, out, err);
+    }
     if (!options.png_file.empty()) {
         install_picture_writer(*session.host);
     }
@@ -107,19 +164,10 @@ int run_graph(decode_session& session, const decode_options& options, std::FILE*
     if (options.list_graphs) {
         return write_entries(entries, out, err) ? 0 : 1;
     }
-    if (!chosen) {
-        report(err, "no graph \"" + options.graph_entry + "\" in " + options.input_file +
-                        " (--list-graphs lists them)");
+    if (!has_samples(chosen, options, err)) {
         return 1;
     }
-    if (graph.selected_row == NO_ROW) {
-        report(err, "no samples for \"" + options.graph_entry + "\" in " + options.input_file);
-        return 1;
-    }
-    if (!options.png_file.empty()) {
-        return write_png(window, options.png_file, err);
-    }
-    return write_samples(options.format, out, err) ? 0 : 1;
+    return write_png(window, options.png_file, err);
 }
 
 }  // namespace

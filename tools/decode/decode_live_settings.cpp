@@ -4,21 +4,16 @@
 #include <optional>
 #include <system_error>
 
+#include "common/settings_store.h"
 #include "platform/comm.h"
-#include "platform/profile.h"
 #include "shell/settings.h"
 
 namespace {
 
-constexpr const char* COM_SECTION = "COM";
-constexpr const char* PORTS_SECTION = "Ports";
-
 // The user's value of a key, as its text, or nothing when it is not set.
-std::optional<std::string> user_value(const char* section, const std::string& key) {
-    // A default no settings file can hold tells "missing" from "empty".
-    constexpr const char* missing = "\x01";
-    const std::string value = get_private_profile_string(section, key, missing, SETTINGS_FILE);
-    if (value == missing) {
+std::optional<std::string> user_value(setting_id id, unsigned number = 0) {
+    std::string value;
+    if (!stored_setting(setting_of(id), number, value)) {
         return std::nullopt;
     }
     return value;
@@ -28,17 +23,17 @@ std::optional<std::string> user_value(const char* section, const std::string& ke
 // application's own default applies.
 void line_settings(const decode_options& options, std::vector<setting_entry>& settings) {
     struct line_key {
-        const char* key;
+        setting_id id;
         std::optional<unsigned> given;
     };
-    const line_key keys[] = {
-        {"Speed", options.speed}, {"Modem", options.modem}, {"Block", std::nullopt}};
+    const line_key keys[] = {{setting_id::speed, options.speed},
+                             {setting_id::modem, options.modem},
+                             {setting_id::block_line, std::nullopt}};
     for (const line_key& key : keys) {
         std::optional<std::string> value =
-            key.given ? std::optional<std::string>(std::to_string(*key.given))
-                      : user_value(COM_SECTION, key.key);
+            key.given ? std::optional<std::string>(std::to_string(*key.given)) : user_value(key.id);
         if (value) {
-            settings.push_back({COM_SECTION, key.key, *value});
+            settings.push_back({key.id, 0, *value});
         }
     }
 }
@@ -55,11 +50,10 @@ bool live_settings(const decode_options& options, std::vector<setting_entry>& se
             error = "no such port " + port;
             return false;
         }
-        settings.push_back({COM_SECTION, "Port", std::to_string(*number)});
-        const std::string key = "COM" + std::to_string(*number);
-        const std::optional<std::string> mapped = user_value(PORTS_SECTION, key);
+        settings.push_back({setting_id::port, 0, std::to_string(*number)});
+        const std::optional<std::string> mapped = user_value(setting_id::port_device, *number);
         if (mapped && !mapped->empty()) {
-            settings.push_back({PORTS_SECTION, key, *mapped});
+            settings.push_back({setting_id::port_device, *number, *mapped});
             device = *mapped;
         } else {
             device = "/dev/ttyS" + std::to_string(*number - 1);
@@ -75,7 +69,7 @@ bool live_settings(const decode_options& options, std::vector<setting_entry>& se
         return false;
     }
     device = absolute.string();
-    settings.push_back({COM_SECTION, "Port", "1"});
-    settings.push_back({PORTS_SECTION, "COM1", device});
+    settings.push_back({setting_id::port, 0, "1"});
+    settings.push_back({setting_id::port_device, 1, device});
     return true;
 }

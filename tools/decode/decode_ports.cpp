@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_store.h"
 #include "platform/serial_devices.h"
 
 namespace {
@@ -40,6 +41,7 @@ port_row row_of(const serial_device& device) {
 
 int list_ports(std::FILE* out) {
     std::vector<port_row> rows = {{"DEVICE", "PORT", "ACCESS"}};
+    install_port_mapping();  // the user's section "Ports"
     for (const serial_device& device : list_serial_devices()) {
         rows.push_back(row_of(device));
     }

@@ -6,6 +6,7 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "common/settings_store.h"
 #include "displays/decode_pass.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
@@ -39,11 +40,13 @@ bool make_settings_directory(decode_session& session, std::string& error) {
 }
 
 bool write_settings(const session_setup& setup, std::string& error) {
+    settings_writer writer;
     for (const setting_entry& entry : setup.settings) {
-        if (!write_private_profile_string(entry.section, entry.key, entry.value, SETTINGS_FILE)) {
-            error = "cannot write the run's settings file " + profile_path(SETTINGS_FILE);
-            return false;
-        }
+        writer.write_text(entry.id, entry.value, entry.number);
+    }
+    if (writer.failed()) {
+        error = "cannot write the run's settings file " + profile_path(SETTINGS_FILE);
+        return false;
     }
     return true;
 }

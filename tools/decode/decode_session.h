@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_schema.h"
 #include "decode_record.h"
 #include "headless/headless_host.h"
 
@@ -29,15 +30,15 @@ public:
 };
 
 struct setting_entry {
-    std::string section;
-    std::string key;
+    setting_id id;
+    unsigned number = 0;  // the n of a "Ports" key
     std::string value;
 };
 
 struct session_setup {
     bool live = false;                    // real clock; the port from the settings is really opened
     bool events = false;                  // tick the panel's "Events" box
-    std::vector<setting_entry> settings;  // the run's ZANVIK.INI
+    std::vector<setting_entry> settings;  // the run's settings file
 };
 
 // One run's state. Written by start_session and end_session; the control

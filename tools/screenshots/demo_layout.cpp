@@ -1,10 +1,12 @@
 #include "demo_layout.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/app_windows.h"
+#include "common/settings_store.h"
 #include "platform/platform.h"
 #include "recording/logging.h"
 #include "resources/panel_ids.h"
@@ -13,11 +15,6 @@
 #include "shell/settings.h"
 
 namespace {
-
-// Room for a window manager's frame: its title bar above, borders round it.
-constexpr int frame_above = 36;
-constexpr int frame_beside = 12;
-constexpr int panel_corner = 10;
 
 void open_every_placed_window() {
     for (int id : {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX,
@@ -31,52 +28,46 @@ void open_every_placed_window() {
     settle();
 }
 
-// Columns to the right of the panel, each as tall as the screen allows.
-void set_in_columns(int screen_width, int screen_height) {
-    user::move(windows.control_panel, panel_corner, panel_corner);
-    settle();
-    rect panel;
-    get_window_rect(windows.control_panel, panel);
-    const int top = panel.top;
-    int x = panel.right + frame_beside;
-    int y = top;
-    int column_right = x;
-    for (hwnd window : {windows.status_window, windows.navigation_window, windows.power_window,
-                        windows.temperature_window, windows.message_window, windows.playback_window,
-                        windows.logging_window, windows.options_window}) {
+bool overlap(const rect& a, const rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Names each window that covers another: the screen had no free place for it.
+bool report_crowding() {
+    std::vector<std::pair<std::string, rect>> shown;
+    for (hwnd window : top_level_windows()) {
         rect r;
-        if (window == 0 || !get_window_rect(window, r)) {
-            continue;
+        if (window != windows.main_window && is_window_visible(window) &&
+            get_window_rect(window, r)) {
+            shown.emplace_back(get_window_text(window), r);
         }
-        if (y > top && y + r.height() > screen_height) {
-            x = column_right + frame_beside;
-            y = top;
-        }
-        if (x + r.width() > screen_width) {
-            std::fprintf(stderr, "zanvik_screenshots: the screen is too small for a tidy layout\n");
-        }
-        user::move(window, x, y);
-        settle();
-        column_right = std::max(column_right, x + r.width());
-        y += r.height() + frame_above;
     }
+    bool tidy = true;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            if (overlap(shown[i].second, shown[j].second)) {
+                std::fprintf(stderr,
+                             "zanvik_screenshots: no free place on this screen: %s covers %s\n",
+                             shown[j].first.c_str(), shown[i].first.c_str());
+                tidy = false;
+            }
+        }
+    }
+    return tidy;
 }
 
 }  // namespace
 
-bool print_demo_layout(int screen_width, int screen_height) {
+bool print_demo_layout() {
     open_every_placed_window();
-    set_in_columns(screen_width, screen_height);
+    report_crowding();
     save_settings();
     std::printf("[Windows]\n");
-    for (const char* key :
-         {"Main", "Com", "Nav", "Pwr", "Temp", "Msg", "Option", "Play", "Logging"}) {
-        for (const char* side : {" Left", " Top"}) {
-            const std::string name = std::string(key) + side;
-            const auto value = static_cast<std::int16_t>(
-                get_private_profile_int("Windows", name, 0, SETTINGS_FILE));
-            std::printf("%s=%d\n", name.c_str(), value);
-        }
+    using enum setting_id;
+    for (const setting_id id : {main_left, main_top, com_left, com_top, nav_left, nav_top, pwr_left,
+                                pwr_top, temp_left, temp_top, msg_left, msg_top, option_left,
+                                option_top, play_left, play_top, logging_left, logging_top}) {
+        std::printf("%s=%d\n", setting_of(id).key, read_setting(id));
     }
     return true;
 }

@@ -1,7 +1,27 @@
-// The first layout of scripts/demo: every window that remembers its place
-// opened once and set beside the control panel, in columns that fit a
-// screen of the given size, none covering another (room is left for the
-// frames a window manager draws), printed as the settings' "Windows" section.
+// The layout a first start makes: every window that remembers its place
+// opened once, each set out by the program's own layout rule for windows
+// without a saved place (common/positions.h) on a screen of the given size,
+// printed as the settings' "Windows" section. A window that finds no free
+// place is named on standard error.
 #pragma once
 
-bool print_demo_layout(int screen_width, int screen_height);
+#include "qt/qt_host.h"
+
+// The Qt host with a screen of a given size, whatever the display's: the
+// layout is worked out offscreen for the screen the demo will run on. A size
+// of 0 by 0 keeps the display's own.
+class demo_screen_host : public qt_host {
+public:
+    demo_screen_host(int width, int height) : width_(width), height_(height) {}
+    int screen_width() override { return width_ > 0 ? width_ : qt_host::screen_width(); }
+    int screen_height() override { return height_ > 0 ? height_ : qt_host::screen_height(); }
+    rect work_area() override {
+        return width_ > 0 && height_ > 0 ? rect{0, 0, width_, height_} : qt_host::work_area();
+    }
+
+private:
+    int width_;
+    int height_;
+};
+
+bool print_demo_layout();

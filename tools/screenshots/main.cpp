@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/settings_store.h"
 #include "demo_layout.h"
 #include "platform/platform.h"
 #include "qt/qt_host.h"
@@ -160,10 +161,10 @@ int main(int argc, char** argv) {
     // change) the user's settings, and a port that cannot open.
     QTemporaryDir settings;
     set_profile_directory(settings.path().toStdString());
-    write_private_profile_string("Ports", "COM1", settings.filePath("no-port").toStdString(),
-                                 SETTINGS_FILE);
+    settings_writer().write_text(setting_id::port_device,
+                                 settings.filePath("no-port").toStdString(), 1);
 
-    qt_host host;
+    demo_screen_host host(layout ? std::atoi(argv[2]) : 0, layout ? std::atoi(argv[3]) : 0);
     host.set_undrawn_class(MAIN_WINDOW_CLASS);
     host.answer_message_boxes(true);
     set_host(&host);
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     }
     settle();
     if (layout) {
-        const bool ok = print_demo_layout(std::atoi(argv[2]), std::atoi(argv[3]));
+        const bool ok = print_demo_layout();
         reset_windows();
         host.process_events();
         set_host(nullptr);

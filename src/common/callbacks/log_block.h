@@ -1,5 +1,6 @@
 // Call-back from intake up to recording: reception hands every completed live
-// block to input logging before routing it. Defined in recording/logging.cpp.
+// block to input logging before routing it. Installed in `callbacks` (app_callbacks.h); defined in
+// recording/logging.cpp.
 #pragma once
 
 // Appends intake.rx_block (512 bytes, flag included) to the log file while

@@ -1,5 +1,6 @@
 // Call-back from recording up to the graph: the Playback window's "Graph"
-// button opens the graph window. Defined in graph/graph_window.cpp.
+// button opens the graph window. Installed in `callbacks` (app_callbacks.h); defined in
+// graph/graph_window.cpp.
 #pragma once
 
 // Creates the graph window (its handle in windows.graph_window) and shows it.

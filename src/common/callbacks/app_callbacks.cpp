@@ -1,0 +1,3 @@
+#include "common/callbacks/app_callbacks.h"
+
+app_callbacks callbacks;
