@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -22,11 +23,14 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "platform/comm.h"
+#include "platform/message_loop.h"
 #include "platform/profile.h"
+#include "platform/user_actions.h"
 #include "platform/window_output.h"
 #include "qt_support.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
+#include "resources/panel_ids.h"
 #include "resources/templates.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -55,6 +59,21 @@ public:
             for (const std::vector<std::uint8_t>& wire : blocks) {
                 send_paced(wire);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            finished = true;
+        });
+    }
+    // Everything at once, as fast as the terminal takes it.
+    void start_burst(const std::vector<std::uint8_t>& bytes) {
+        sender_ = std::thread([this, bytes] {
+            for (std::size_t at = 0; at < bytes.size();) {
+                const ssize_t w = ::write(master_, bytes.data() + at, bytes.size() - at);
+                if (w > 0) {
+                    at += static_cast<std::size_t>(w);
+                } else {
+                    pollfd entry{master_, POLLOUT, 0};
+                    ::poll(&entry, 1, 50);
+                }
             }
             finished = true;
         });
@@ -252,5 +271,63 @@ INSTANTIATE_TEST_SUITE_P(
                       nested_loop_case{"page_setup", false, qt_dialog::page_setup, 2000},
                       nested_loop_case{"printer_setup", false, qt_dialog::printer_setup, 2000}),
     [](const ::testing::TestParamInfo<nested_loop_case>& info) { return info.param.name; });
+
+// A burst far beyond what the program decodes at once, every window open:
+// the window still answers (a Qt event posted now runs within a fraction of
+// a second, not once the burst is read), and every block is logged.
+TEST_F(qt_live_input, a_burst_never_starves_the_window) {
+    constexpr std::size_t blocks = 20000;
+    paced_modem modem;
+    ASSERT_TRUE(modem.open_line());
+    for (const auto& [key, value] :
+         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
+        write_private_profile_string("COM", key, value, SETTINGS_FILE);
+    }
+    write_private_profile_string("Ports", "COM2", modem.slave, SETTINGS_FILE);
+    ASSERT_TRUE(start_zanvik());
+    settle();
+    for (int box : {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX}) {
+        user::click(windows.control_panel, box);
+    }
+    settle();
+    const std::string log_path = config.filePath("burst.DAT").toStdString();
+    std::uint64_t cut = 0;
+    ASSERT_TRUE(open_log_file(log_path, cut));
+    std::vector<std::uint8_t> burst;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        sim_block block{};
+        block[0] = 'Q';
+        block[1] = static_cast<std::uint8_t>(n);
+        const std::vector<std::uint8_t> wire = wire_form(block, modem_type::mk2);
+        burst.insert(burst.end(), wire.begin(), wire.end());
+    }
+    modem.start_burst(burst);
+
+    // The program's own loop, with a Qt event posted every 200 ms.
+    std::chrono::milliseconds slowest{0};
+    auto posted = steady::now();
+    bool answered = true;
+    const auto give_up = steady::now() + std::chrono::seconds(120);
+    while (recording.logged_block_count < blocks && steady::now() < give_up) {
+        if (answered && steady::now() - posted > std::chrono::milliseconds(200)) {
+            answered = false;
+            posted = steady::now();
+            QTimer::singleShot(0, [&] {
+                slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                steady::now() - posted));
+                answered = true;
+            });
+        }
+        message msg;
+        if (get_message(msg)) {
+            handle_loop_message(msg);
+        }
+    }
+    modem.join();
+    EXPECT_EQ(recording.logged_block_count, static_cast<std::uint32_t>(blocks));
+    EXPECT_LT(slowest, std::chrono::milliseconds(1000)) << "the window waited on the burst";
+    std::printf("the slowest answer during the burst: %lld ms\n",
+                static_cast<long long>(slowest.count()));
+}
 
 }  // namespace
