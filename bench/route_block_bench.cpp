@@ -6,10 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "common/app_windows.h"
 #include "common/block.h"
 #include "decode_session.h"
 #include "displays/decode_pass.h"
+#include "displays/housekeeping_windows.h"
 #include "intake/router.h"
+#include "platform/user_actions.h"
+#include "platform/window.h"
 #include "support/bare_housekeeping.h"
 #include "support/log_blocks.h"
 #include "support/ratio_runner.h"
@@ -29,19 +33,32 @@ void format_all(const std::vector<log_block>& blocks, bare_housekeeping& texts) 
     }
 }
 
-// The floor is only a floor if it makes the texts that the windows show.
-bool same_texts(const decode_session& session, const bare_housekeeping& texts) {
-    block_record record;
-    capture_record(session, record);
-    for (int slot = 0; slot < BARE_FIELD_COUNT; ++slot) {
-        if (record.fields.at(static_cast<std::size_t>(slot)) != texts.field(slot).text) {
-            std::fprintf(stderr, "field %d: the windows show \"%s\", the floor made \"%s\"\n", slot,
-                         std::string(record.fields[static_cast<std::size_t>(slot)]).c_str(),
-                         texts.field(slot).text);
+// The four windows, opened from the control panel as a user opens them.
+bool open_windows() {
+    for (const housekeeping_window& window : housekeeping_windows) {
+        user::click(windows.control_panel, window.panel_box);
+        if (windows.*window.handle == 0) {
             return false;
         }
     }
     return true;
+}
+
+// The floor is only a floor if it makes the texts that the windows show.
+bool same_texts(const bare_housekeeping& texts) {
+    int slot = 0;
+    for (const housekeeping_window& window : housekeeping_windows) {
+        for (const value_field& field : section_of(window.section).fields) {
+            const std::string shown = get_dlg_item_text(windows.*window.handle, field.id);
+            if (shown != texts.field(slot).text) {
+                std::fprintf(stderr, "field %d: the windows show \"%s\", the floor made \"%s\"\n",
+                             slot, shown.c_str(), texts.field(slot).text);
+                return false;
+            }
+            ++slot;
+        }
+    }
+    return slot == BARE_FIELD_COUNT;
 }
 
 }  // namespace
@@ -56,7 +73,7 @@ int main(int argc, char** argv) {
     }
     decode_session session;
     std::string error;
-    if (!start_session(session, session_setup{}, error)) {
+    if (!start_session(session, session_setup{}, error) || !open_windows()) {
         std::fprintf(stderr, "cannot start the decoders: %s\n", error.c_str());
         return 1;
     }
@@ -65,11 +82,11 @@ int main(int argc, char** argv) {
     bare_housekeeping texts(number_text_formats);
     const ratio_figures figures = measure_ratio(
         bench.rounds, [&] { format_all(blocks, texts); }, [&] { route_all(blocks); });
-    const bool same = same_texts(session, texts);
+    const bool same = same_texts(texts);
     end_session(session);
     if (!same) {
         return 1;
     }
-    print_ratio("route_block, four windows / their formatting", 1.2, figures);
+    print_ratio("route_block, four windows / their formatting", 1.1, figures);
     return 0;
 }

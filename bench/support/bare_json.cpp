@@ -24,7 +24,7 @@ const json_pieces& pieces() {
             p.escaped[b] = quoted.substr(1, quoted.size() - 2);
         }
         bool first_window = true;
-        for (const housekeeping_window& window : housekeeping_windows()) {
+        for (const record_section& window : record_sections) {
             bool first_field = true;
             for (const value_field& field : window.fields) {
                 std::string keys;

@@ -1,6 +1,8 @@
 // The block buffers and the CRC-16/CCITT-FALSE that guards a Mk II block.
 #include "common/block.h"
 
+#include "common/block_types.h"
+
 // Written by reception, playback and the router; see block.h.
 intake_state intake;
 
@@ -32,15 +34,5 @@ bool block_failed(const std::uint8_t* block) {
 }
 
 bool is_type_letter(std::uint8_t type) {
-    switch (type) {
-        case 'K':
-        case 'L':
-        case 'M':
-        case 'N':
-        case 'Q':
-        case 'Y':
-            return true;
-        default:
-            return false;
-    }
+    return find_block_type(type) != nullptr;
 }

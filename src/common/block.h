@@ -32,5 +32,6 @@ std::uint16_t crc_step(unsigned byte, std::uint16_t crc);
 // True when the CRC register run over all 514 bytes from 0xFFFF ends at 0.
 bool crc_block_ok(const std::uint8_t* wire_block);
 bool block_failed(const std::uint8_t* block);
-// True for the six known type letters: K, L, M, N (text), Q (housekeeping), Y (text).
+// True for the known type letters (common/block_types.h): K, L, M, N, Y (text), Q
+// (housekeeping).
 bool is_type_letter(std::uint8_t type);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "common/modems.h"
 #include "common/positions.h"
 
 namespace {
@@ -16,7 +17,14 @@ constexpr int UMAX16 = UINT16_MAX;
 // Only the two block lengths the modems send are taken, so reception can
 // never write past rx_block whatever the file holds. Speed and block line
 // take any number: a speed the port cannot run is told when it opens.
-constexpr std::array<int, 2> modems = {512, 514};  // Mk I, Mk II
+// The wire lengths of the modem table (common/modems.h).
+constexpr std::array<int, modem_kinds.size()> modems = [] {
+    std::array<int, modem_kinds.size()> lengths{};
+    for (std::size_t i = 0; i < modem_kinds.size(); ++i) {
+        lengths[i] = modem_kinds[i].wire_length;
+    }
+    return lengths;
+}();
 
 // "Zanvik Dir" is read into 99 bytes: 98 characters and the terminator.
 constexpr std::size_t DIRECTORY_LENGTH = 98;

@@ -1,14 +1,12 @@
 // The Status window: identification texts, on-board date and time, orbit,
-// transponder, relays, battery and counters. The transponder mode and power
-// come first because the Power window shows the transmit power as well.
+// transponder, relays, battery and counters, and the active transponder's
+// transmit power, which the Power window shows as well.
 #include <cstring>
 #include <span>
 #include <string>
 
-#include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "displays/decoders.h"
-#include "displays/frame_fields.h"
+#include "records/field_calibrations.h"
 #include "resources/power_ids.h"
 #include "resources/status_ids.h"
 
@@ -27,140 +25,150 @@ constexpr mode_text mode_texts[] = {
     {0x00, "B"}, {0x40, "BS"}, {0x80, "L"}, {0x90, "JL"}, {0xC0, "LS"},
 };
 
-// A transmit power or receiver AGC: (r - offset)^2 / divisor.
-struct square_law {
-    int frame_byte;
-    int offset;
-    double divisor;
-};
 struct transponder {
-    square_law tx_power;
-    square_law rx_agc;
-    const char* format;
-    int power_window_field;  // where the Power window shows this transmit power
+    int tx_byte;
+    calibration::square_law tx_power;
+    int agc_byte;
+    calibration::square_law rx_agc;
+    fixed_format format;
+    std::size_t power_window_slot;  // where the Power window shows this transmit power
 };
-constexpr transponder l_transponder = {{1, 261, 724}, {29, 75, 1125}, "%5.1f", POWER_L_TX_POWER};
-constexpr transponder b_transponder = {{32, 287, 1796}, {36, 71, 2465}, "%4.1f", POWER_B_TX_POWER};
+constexpr transponder l_transponder = {1,    calibration::L_TX_POWER,     29, calibration::L_RX_AGC,
+                                       F5_1, power_slot(POWER_L_TX_POWER)};
+constexpr transponder b_transponder = {32,   calibration::B_TX_POWER,     36, calibration::B_RX_AGC,
+                                       F4_1, power_slot(POWER_B_TX_POWER)};
 
 struct discrete_field {
-    int id;
+    std::size_t slot;
     int frame_byte;
     unsigned mask;
     const char* set_text;
     const char* clear_text;
 };
-// Single-bit states, in the order they are written.
-constexpr discrete_field relays_and_flags[] = {
-    {STATUS_AUX_CHG, 70, 0x02, "Yes", "No"},
-    {STATUS_AUX_USE, 70, 0x04, "Yes", "No"},
-    {STATUS_LIU, 86, 0x01, "ON", "OFF"},
-    {STATUS_S_BEACON, 67, 0x20, "ON", "OFF"},
-};
-constexpr discrete_field beacon_and_passband[] = {
-    {STATUS_RUDAK, 67, 0x01, "OFF", "ON"},
-    {STATUS_BEACON, 94, 0x01, "Eng", "Gen"},
-    {STATUS_POWER, 94, 0x40, "LO", "HI"},
-    {STATUS_PASSBAND, 94, 0x80, "OFF", "ON"},
+// Single-bit states.
+constexpr discrete_field discrete_fields[] = {
+    {status_slot(STATUS_AUX_CHG), 70, 0x02, "Yes", "No"},
+    {status_slot(STATUS_AUX_USE), 70, 0x04, "Yes", "No"},
+    {status_slot(STATUS_LIU), 86, 0x01, "ON", "OFF"},
+    {status_slot(STATUS_S_BEACON), 67, 0x20, "ON", "OFF"},
+    {status_slot(STATUS_RUDAK), 67, 0x01, "OFF", "ON"},
+    {status_slot(STATUS_BEACON), 94, 0x01, "Eng", "Gen"},
+    {status_slot(STATUS_POWER), 94, 0x40, "LO", "HI"},
+    {status_slot(STATUS_PASSBAND), 94, 0x80, "OFF", "ON"},
 };
 
 struct text_field {
-    int id;
+    std::size_t slot;
     int offset;  // in the block, not the frame
     int max_length;
 };
 constexpr text_field text_fields[] = {
-    {STATUS_TEXT, 0, 29},   {STATUS_TEXT_1, 64, 5}, {STATUS_TEXT_2, 72, 5},
-    {STATUS_TEXT_3, 80, 5}, {STATUS_NUMBER, 80, 5},
+    {status_slot(STATUS_TEXT), 0, 29},   {status_slot(STATUS_TEXT_1), 64, 5},
+    {status_slot(STATUS_TEXT_2), 72, 5}, {status_slot(STATUS_TEXT_3), 80, 5},
+    {status_slot(STATUS_NUMBER), 80, 5},
 };
 
-float square_law_value(const square_law& law) {
-    const double difference = frame_byte(law.frame_byte) - law.offset;
-    return single(difference * difference / law.divisor);
-}
-
-void show_mode(hwnd status) {
-    const unsigned bits = frame_byte(MODE_BYTE) & 0xD0u;
-    for (const mode_text& mode : mode_texts) {
-        if (mode.bits == bits) {
-            show_field(status, STATUS_MODE, format_fixed(mode.text));
+void decode_mode(frame_decoder& frame) {
+    const std::uint8_t mode = frame.byte(MODE_BYTE);
+    for (const mode_text& row : mode_texts) {
+        if (row.bits == (mode & 0xD0u)) {
+            frame.put_discrete(status_slot(STATUS_MODE), row.text, {mode});
         }
     }
 }
 
-void show_transponder_power(hwnd status) {
-    const transponder& active = frame_bit(MODE_BYTE, L_TRANSPONDER) ? l_transponder : b_transponder;
-    const std::string_view tx_power =
-        format_float(active.format, square_law_value(active.tx_power));
-    show_field(status, STATUS_TX_PWR, tx_power);
-    show_field(windows.power_window, active.power_window_field, tx_power);
-    show_field(status, STATUS_RX_AGC, format_float(active.format, square_law_value(active.rx_agc)));
+void decode_transponder(frame_decoder& frame) {
+    const std::uint8_t mode = frame.byte(MODE_BYTE);
+    const transponder& active = (mode & L_TRANSPONDER) != 0 ? l_transponder : b_transponder;
+    const std::uint8_t tx = frame.byte(active.tx_byte);
+    const float tx_power = calibration::square_law_value(tx, active.tx_power);
+    frame.put_float(status_slot(STATUS_TX_PWR), active.format, tx_power, {mode, tx});
+    frame.put_float(active.power_window_slot, active.format, tx_power, {mode, tx});
+    const std::uint8_t agc = frame.byte(active.agc_byte);
+    frame.put_float(status_slot(STATUS_RX_AGC), active.format,
+                    calibration::square_law_value(agc, active.rx_agc), {mode, agc});
 }
 
-void show_discretes(hwnd status, std::span<const discrete_field> fields) {
-    for (const discrete_field& field : fields) {
-        const bool set = frame_bit(field.frame_byte, field.mask);
-        show_field(status, field.id, format_fixed(set ? field.set_text : field.clear_text));
+void decode_discretes(frame_decoder& frame) {
+    for (const discrete_field& field : discrete_fields) {
+        const std::uint8_t r = frame.byte(field.frame_byte);
+        frame.put_discrete(field.slot, (r & field.mask) != 0 ? field.set_text : field.clear_text,
+                           {r});
     }
 }
 
-void show_squelch(hwnd status) {
-    const char* text = !frame_bit(MODE_BYTE, S_BAND) ? "---" : frame_bit(86, 0x08) ? "OFF" : "ON";
-    show_field(status, STATUS_S_SQUELCH, format_fixed(text));
+void decode_squelch(frame_decoder& frame) {
+    const std::uint8_t mode = frame.byte(MODE_BYTE);
+    const std::uint8_t relays = frame.byte(86);
+    const char* text = (mode & S_BAND) == 0 ? "---" : (relays & 0x08) != 0 ? "OFF" : "ON";
+    frame.put_discrete(status_slot(STATUS_S_SQUELCH), text, {mode, relays});
 }
 
 // An antenna text: its two pieces, "HI"/"LO" and " RX"/" TX", one after the other.
-std::string_view antenna_text(const char* level, const char* direction) {
+std::string_view antenna_text(char (&out)[8], const char* level, const char* direction) {
     const std::size_t level_length = std::strlen(level);
     const std::size_t direction_length = std::strlen(direction);
-    std::memcpy(text_buffer, level, level_length);
-    std::memcpy(text_buffer + level_length, direction, direction_length + 1);
-    return {text_buffer, level_length + direction_length};
+    std::memcpy(out, level, level_length);
+    std::memcpy(out + level_length, direction, direction_length);
+    return {out, level_length + direction_length};
 }
 
 // While the L transponder is on both antennas are switched for it; otherwise
 // each follows its own relay bit.
-void show_antennas(hwnd status) {
-    const bool l_mode = frame_bit(MODE_BYTE, L_TRANSPONDER);
-    show_field(status, STATUS_ANT_2M,
-               antenna_text(l_mode || frame_bit(65, 0x01) ? "HI" : "LO", l_mode ? " RX" : " TX"));
-    show_field(status, STATUS_ANT_70CM,
-               antenna_text(l_mode || frame_bit(65, 0x02) ? "LO" : "HI", l_mode ? " TX" : " RX"));
+void decode_antennas(frame_decoder& frame) {
+    const std::uint8_t mode = frame.byte(MODE_BYTE);
+    const std::uint8_t relays = frame.byte(65);
+    const bool l_mode = (mode & L_TRANSPONDER) != 0;
+    char text[8];
+    frame.put_discrete(
+        status_slot(STATUS_ANT_2M),
+        antenna_text(text, l_mode || (relays & 0x01) != 0 ? "HI" : "LO", l_mode ? " RX" : " TX"),
+        {mode, relays});
+    frame.put_discrete(
+        status_slot(STATUS_ANT_70CM),
+        antenna_text(text, l_mode || (relays & 0x02) != 0 ? "LO" : "HI", l_mode ? " TX" : " RX"),
+        {mode, relays});
 }
 
-void show_date_and_time(hwnd status) {
-    const unsigned days = frame_byte(108) + 256u * frame_byte(109);
-    show_field(status, STATUS_DATE, format_fixed(status_date_text(days).c_str()));
-    show_field(status, STATUS_HOURS, format_two_digits(frame_byte(107)));
-    show_field(status, STATUS_MINUTES, format_two_digits(frame_byte(106)));
-    show_field(status, STATUS_SECONDS, format_two_digits(frame_byte(105)));
+void decode_date_and_time(frame_decoder& frame) {
+    const std::uint8_t low = frame.byte(108);
+    const std::uint8_t high = frame.byte(109);
+    const unsigned days = low + 256u * high;
+    frame.put_number_text(status_slot(STATUS_DATE), status_date_text(days), days, {low, high});
+    const struct {
+        std::size_t slot;
+        int frame_byte;
+    } clock[] = {{status_slot(STATUS_HOURS), 107},
+                 {status_slot(STATUS_MINUTES), 106},
+                 {status_slot(STATUS_SECONDS), 105}};
+    for (const auto& part : clock) {
+        const std::uint8_t r = frame.byte(part.frame_byte);
+        frame.put_two_digits(part.slot, r, {r});
+    }
 }
 
-void show_counters(hwnd status) {
-    show_field(status, STATUS_ORBIT, format_int(frame_word(102)));
-    show_field(status, STATUS_MA, format_int(frame_byte(101)));
+void decode_counters(frame_decoder& frame) {
+    frame.put_int(status_slot(STATUS_ORBIT), frame.word(102), {frame.byte(102), frame.byte(103)});
+    frame.put_int(status_slot(STATUS_MA), frame.byte(101), {frame.byte(101)});
     // The events frame's own count, whichever frame is selected.
-    show_field(status, STATUS_EVENT_BLOCK, format_int(block_word(382)));
-    show_field(status, STATUS_EVENTS, format_int(frame_word(126)));
-    show_field(status, STATUS_MEM_ERRORS, format_int(frame_byte(86) >> 5));
-    show_field(status, STATUS_SERI, format_int((frame_byte(65) & 0x0C) >> 2));
+    frame.put_int(status_slot(STATUS_EVENT_BLOCK), frame.block_word(382),
+                  {frame.block()[382], frame.block()[383]});
+    frame.put_int(status_slot(STATUS_EVENTS), frame.word(126), {frame.byte(126), frame.byte(127)});
+    frame.put_int(status_slot(STATUS_MEM_ERRORS), frame.byte(86) >> 5, {frame.byte(86)});
+    frame.put_int(status_slot(STATUS_SERI), (frame.byte(65) & 0x0C) >> 2, {frame.byte(65)});
 }
 
 }  // namespace
 
-void decode_status() {
-    const hwnd status = windows.status_window;
-    show_mode(status);
-    show_transponder_power(status);
-    if (status == 0) {
-        return;
-    }
+void decode_status(frame_decoder& frame) {
+    decode_mode(frame);
+    decode_transponder(frame);
     for (const text_field& field : text_fields) {
-        show_field(status, field.id, format_block_text(field.offset, field.max_length));
+        frame.put_block_text(field.slot, field.offset, field.max_length);
     }
-    show_date_and_time(status);
-    show_counters(status);
-    show_discretes(status, relays_and_flags);
-    show_squelch(status);
-    show_antennas(status);
-    show_discretes(status, beacon_and_passband);
+    decode_date_and_time(frame);
+    decode_counters(frame);
+    decode_discretes(frame);
+    decode_squelch(frame);
+    decode_antennas(frame);
 }

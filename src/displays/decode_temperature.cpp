@@ -1,45 +1,48 @@
 // The Temperature window: 24 temperatures, one calibration, one table row each.
-#include "common/app_windows.h"
 #include "displays/decoders.h"
-#include "displays/frame_fields.h"
+#include "records/field_calibrations.h"
 #include "resources/temperature_ids.h"
 
 namespace {
 
 struct temperature_row {
-    int value_id;  // the label's identifier plus 6
+    std::size_t slot;
     int frame_byte;
 };
 
 // Four columns of six rows, in the order the window shows them.
 constexpr temperature_row temperature_rows[] = {
-    {TEMP_TOP, 46},     {TEMP_SERI, 58},    {TEMP_PANEL_1, 34},
-    {TEMP_PANEL_3, 38}, {TEMP_PANEL_5, 42}, {TEMP_BOTTOM, 50},  // structure
-    {TEMP_WALL_1, 53},  {TEMP_WALL_2, 49},  {TEMP_NUT_3, 62},
-    {TEMP_HELIUM, 33},  {TEMP_N2O4, 54},    {TEMP_UDMH, 61},  // walls, propulsion
-    {TEMP_B_TX, 6},     {TEMP_B_RX, 2},     {TEMP_BCR, 14},
-    {TEMP_MBAT, 30},    {TEMP_ABAT_1, 22},  {TEMP_ABAT_2, 26},  // transponder B, batteries
-    {TEMP_L_TX, 37},    {TEMP_L_RX, 41},    {TEMP_S_TX, 57},
-    {TEMP_RUDAK, 45},   {TEMP_SEU, 18},     {TEMP_IHU, 10},  // electronics
+    {temperature_slot(TEMP_TOP), 46},
+    {temperature_slot(TEMP_SERI), 58},
+    {temperature_slot(TEMP_PANEL_1), 34},
+    {temperature_slot(TEMP_PANEL_3), 38},
+    {temperature_slot(TEMP_PANEL_5), 42},
+    {temperature_slot(TEMP_BOTTOM), 50},  // structure
+    {temperature_slot(TEMP_WALL_1), 53},
+    {temperature_slot(TEMP_WALL_2), 49},
+    {temperature_slot(TEMP_NUT_3), 62},
+    {temperature_slot(TEMP_HELIUM), 33},
+    {temperature_slot(TEMP_N2O4), 54},
+    {temperature_slot(TEMP_UDMH), 61},  // walls, propulsion
+    {temperature_slot(TEMP_B_TX), 6},
+    {temperature_slot(TEMP_B_RX), 2},
+    {temperature_slot(TEMP_BCR), 14},
+    {temperature_slot(TEMP_MBAT), 30},
+    {temperature_slot(TEMP_ABAT_1), 22},
+    {temperature_slot(TEMP_ABAT_2), 26},  // transponder B, batteries
+    {temperature_slot(TEMP_L_TX), 37},
+    {temperature_slot(TEMP_L_RX), 41},
+    {temperature_slot(TEMP_S_TX), 57},
+    {temperature_slot(TEMP_RUDAK), 45},
+    {temperature_slot(TEMP_SEU), 18},
+    {temperature_slot(TEMP_IHU), 10},  // electronics
 };
 
 }  // namespace
 
-float temperature_celsius(std::uint8_t r) {
-    return single((r - 120) / 1.71);
-}
-
-std::string_view format_temperature(std::uint8_t r) {
-    return format_float("%5.1f", temperature_celsius(r));
-}
-
-void decode_temperature() {
-    const hwnd window = windows.temperature_window;
-    // No other window shows a temperature, so a closed window costs nothing.
-    if (window == 0) {
-        return;
-    }
-    for (const temperature_row& row : temperature_rows) {
-        show_field(window, row.value_id, format_temperature(frame_byte(row.frame_byte)));
+void decode_temperature(frame_decoder& frame) {
+    for (const temperature_row& r : temperature_rows) {
+        const std::uint8_t raw = frame.byte(r.frame_byte);
+        frame.put_float(r.slot, F5_1, calibration::temperature_c(raw), {raw});
     }
 }

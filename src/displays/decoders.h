@@ -1,24 +1,19 @@
-// The four housekeeping decoders, run by decode_housekeeping in the order
-// navigation, power, status, temperature. Each writes its own window's fields
-// only while that window is open, but always makes the writes that another
-// window depends on (Sun Angle, VBat, Bat Net, B Tx, L Tx) first.
+// The four housekeeping decoders, run by the decode pass (decode_pass.h)
+// from the rows of displays/housekeeping_windows.h.
+// Each fills its own window's fields of the record from the frame; the
+// fields that two windows show (Sun Angle, VBat, Bat Net, B Tx, L Tx) are
+// each filled by the decoder of the value, in both windows' sections, so the
+// decoders may run in any order.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 
-void decode_navigation();
-void decode_power();
-void decode_status();
-void decode_temperature();
+#include "displays/frame_fields.h"
 
-// (r - 15) * k clamped at 0, in mA at single precision; shown as "%4.0f".
-float scaled_current_ma(std::uint8_t r, double k);
-inline constexpr const char* CURRENT_FORMAT = "%4.0f";
-// (r - 120) / 1.71 degrees Celsius at single precision.
-float temperature_celsius(std::uint8_t r);
-// The temperature of raw byte r as the window shows it, "%5.1f".
-std::string_view format_temperature(std::uint8_t r);
+void decode_navigation(frame_decoder& frame);
+void decode_power(frame_decoder& frame);
+void decode_status(frame_decoder& frame);
+void decode_temperature(frame_decoder& frame);
+
 // "%a %d %b %Y" (C locale) of the day `days` after 1 January 1978, 0-65535.
 std::string status_date_text(unsigned days);

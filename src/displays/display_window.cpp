@@ -2,11 +2,10 @@
 
 #include "common/app_windows.h"
 #include "common/panel_controls.h"
-#include "displays/field_controls.h"
+#include "displays/record_views.h"
 #include "platform/messages.h"
 
 lresult open_display_window(hwnd window, window_position& position, int panel_box) {
-    resolve_field_controls(window);
     place_window(window, position);
     if (panel_box != 0) {
         set_panel_check(panel_box, 1);
@@ -20,7 +19,7 @@ lresult track_display_window(hwnd window, window_position& position) {
 }
 
 lresult close_display_window(hwnd window, hwnd& handle) {
-    forget_field_controls(window);
+    forget_record_view(window);
     clear_window_handle(handle, window);
     return 1;
 }

@@ -14,5 +14,7 @@ lresult power_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
 lresult temperature_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
 lresult message_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
 
-// Fills the message window from message_block when the block's type is the chosen one.
+// Takes message_block into the record as the block routed last (its lines)
+// and fills the message window with its lines when the block's type is the
+// chosen one.
 void show_message_block();

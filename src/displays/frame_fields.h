@@ -1,61 +1,85 @@
-// Reading the housekeeping block and writing display fields.
+// Reading a housekeeping block and writing the fields of a decoded record.
 //
-// Every frame byte is read through displays.frame_base, so the four windows
-// switch between the main and the events frame together; only the text lines
-// and the "Event Block" count sit at fixed block offsets. Each formatter returns
-// its text, formatted into the shared text_buffer (so it is good until the next
-// formatter runs) with its length, ready for show_field, which skips a window
-// that is not open.
+// Every frame byte is read through the frame base, so the four windows'
+// fields come from the main or the events frame together; only the text
+// lines and the "Event Block" count sit at fixed block offsets. Numbers are
+// formatted with common/number_text.h (std::to_chars giving printf's bytes)
+// into a buffer of the writer's own and set in the record with their value
+// and the raw bytes they come from.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
-#include "common/block.h"
-#include "displays/decode_pass.h"
-#include "displays/field_controls.h"
-#include "platform/types.h"
-#include "platform/window.h"
+#include "records/decoded_record.h"
 
-// Frame byte n (0-127), unsigned. Inline: the decoders read some 150 a block.
-inline std::uint8_t frame_byte(int n) {
-    return intake.housekeeping_block[displays.frame_base + n];
-}
-// Frame byte n as a two's-complement byte (-128 to 127).
-inline int frame_signed(int n) {
-    return static_cast<std::int8_t>(frame_byte(n));
-}
-// Frame bytes n (low) and n + 1 (high) as a signed 16-bit word.
-int frame_word(int n);
-// Block bytes offset (low) and offset + 1 (high) as a signed 16-bit word.
-int block_word(int offset);
-// True when any bit of mask is set in frame byte n.
-inline bool frame_bit(int n, unsigned mask) {
-    return (frame_byte(n) & mask) != 0;
-}
+// "%W.Pf".
+struct fixed_format {
+    int width;
+    int precision;
+};
+inline constexpr fixed_format F4_1 = {4, 1};  // "%4.1f"
+inline constexpr fixed_format F5_1 = {5, 1};  // "%5.1f"
+inline constexpr fixed_format F3_1 = {3, 1};  // "%3.1f"
+inline constexpr fixed_format F4_0 = {4, 0};  // "%4.0f", the currents
 
-// Calibrations are computed in double and kept at single precision.
-inline float single(double value) {
-    return static_cast<float>(value);
-}
+using raw_bytes = std::initializer_list<std::uint8_t>;
 
-// "%d" of a value taken as a signed 16-bit integer.
-std::string_view format_int(int value);
-// "%02d": two digits with a leading zero (three when above 99).
-std::string_view format_two_digits(int value);
-// A printf float format ("%4.1f", "%5.1f", "%3.1f", "%4.0f") of a single-precision value.
-std::string_view format_float(const char* format, float value);
-// Bytes from `from` up to the first zero byte, at most max_length of them.
-std::string_view format_text(const std::uint8_t* from, int max_length);
-// Housekeeping block bytes from offset, as format_text.
-std::string_view format_block_text(int offset, int max_length);
-// A fixed text (a discrete state), as it stands: nothing to format.
-std::string_view format_fixed(const char* text);
+class frame_decoder {
+public:
+    frame_decoder(decoded_record& record, const std::uint8_t* block, std::uint16_t frame_base)
+        : record_(record), block_(block), base_(frame_base) {}
 
-// Writes text into control id of window; does nothing while the window is
-// closed (0). Inline: the decoders write about a hundred fields a block.
-inline void show_field(hwnd window, int id, std::string_view text) {
-    if (window != 0) {
-        set_window_text(field_control(window, id), text);
+    // Frame byte n (0-127), unsigned.
+    std::uint8_t byte(int n) const { return block_[base_ + n]; }
+    // Frame byte n as a two's-complement byte (-128 to 127).
+    int signed_byte(int n) const { return static_cast<std::int8_t>(byte(n)); }
+    // Frame bytes n (low) and n + 1 (high) as a signed 16-bit word.
+    int word(int n) const { return static_cast<std::int16_t>(byte(n) | (byte(n + 1) << 8)); }
+    // Block bytes offset (low) and offset + 1 (high) as a signed 16-bit word.
+    int block_word(int offset) const {
+        return static_cast<std::int16_t>(block_[offset] | (block_[offset + 1] << 8));
     }
+    // True when any bit of mask is set in frame byte n.
+    bool bit(int n, unsigned mask) const { return (byte(n) & mask) != 0; }
+    const std::uint8_t* block() const { return block_; }
+
+    // "%d" of a value taken as a signed 16-bit integer.
+    void put_int(std::size_t slot, int value, raw_bytes raw);
+    // "%02d": two digits with a leading zero (three when above 99).
+    void put_two_digits(std::size_t slot, int value, raw_bytes raw);
+    // A single-precision value in a fixed format.
+    void put_float(std::size_t slot, fixed_format format, float value, raw_bytes raw);
+    // A discrete state's fixed text; value NaN.
+    void put_discrete(std::size_t slot, std::string_view text, raw_bytes raw);
+    // A number whose text is made by the caller (the date, the BCR in use).
+    void put_number_text(std::size_t slot, std::string_view text, double value, raw_bytes raw);
+    // Block bytes from offset up to the first zero byte, at most max_length
+    // of them: the text and its raw bytes alike.
+    void put_block_text(std::size_t slot, int offset, int max_length);
+
+private:
+    void put(std::size_t slot, std::string_view text, double value, raw_bytes raw) {
+        record_.fields[slot].set(text, value, {raw.begin(), raw.size()});
+    }
+
+    decoded_record& record_;
+    const std::uint8_t* block_;
+    std::uint16_t base_;
+    char text_[FIELD_TEXT_CAPACITY] = {};
+};
+
+// The slot of a field of each window, for the decoders' tables.
+consteval std::size_t status_slot(int id) {
+    return field_slot(record_window::status, id);
+}
+consteval std::size_t navigation_slot(int id) {
+    return field_slot(record_window::navigation, id);
+}
+consteval std::size_t power_slot(int id) {
+    return field_slot(record_window::power, id);
+}
+consteval std::size_t temperature_slot(int id) {
+    return field_slot(record_window::temperature, id);
 }

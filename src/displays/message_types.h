@@ -3,7 +3,10 @@
 // control panel's radio buttons choose among them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "common/block_types.h"
 
 constexpr std::uint16_t MESSAGE_OFF = 0;
 constexpr std::uint16_t MESSAGE_RAW = 1;  // every block, whatever its letter
@@ -14,10 +17,18 @@ struct message_kind {
     const char* caption;
 };
 
-inline constexpr message_kind message_kinds[] = {
-    {MESSAGE_RAW, 0, "Raw Data"}, {2, 'M', "M Frames"}, {3, 'N', "N Frames"},
-    {4, 'L', "L Frames"},         {5, 'K', "K Frames"}, {6, 'Y', "Y Frames"},
-};
+// "Raw", then the text types of the block type table (common/block_types.h).
+inline constexpr std::array<message_kind, 1 + TEXT_BLOCK_TYPE_COUNT> message_kinds = [] {
+    std::array<message_kind, 1 + TEXT_BLOCK_TYPE_COUNT> kinds{};
+    kinds[0] = {MESSAGE_RAW, 0, "Raw Data"};
+    std::size_t next = 1;
+    for (const block_type& type : block_types) {
+        if (type.message_type != 0) {
+            kinds[next++] = {type.message_type, type.letter, type.caption};
+        }
+    }
+    return kinds;
+}();
 
 // The row that shows `letter` (0: Raw); every row's letter is one of them.
 inline const message_kind& message_kind_of_letter(char letter) {

@@ -6,14 +6,14 @@
 #include "displays/decode_pass.h"
 #include "displays/display_window.h"
 #include "displays/display_windows.h"
-#include "displays/frame_fields.h"
 #include "displays/message_types.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
 namespace {
 
-constexpr int LINE_LENGTH = 64;
+static_assert(MESSAGE_LINE_COUNT == RECORD_LINE_COUNT, "the window shows every line of a record");
+
 bool block_is_selected() {
     const message_kind* kind = find_message_kind(displays.message_type);
     if (kind == nullptr) {
@@ -37,13 +37,14 @@ lresult message_command(hwnd window, wparam wp) {
 }  // namespace
 
 void show_message_block() {
+    prime_record(displays.record);
+    displays.record.set_routed(intake.message_block);
     if (!block_is_selected() || windows.message_window == 0) {
         return;
     }
-    // Line i is block bytes 64 i to 64 i + 63, ended early by a zero byte.
     for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
-        show_field(windows.message_window, MESSAGE_FIRST_LINE + line,
-                   format_text(intake.message_block + LINE_LENGTH * line, LINE_LENGTH));
+        set_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE + line,
+                          displays.record.line(line));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "common/block_types.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
@@ -80,7 +81,7 @@ void extract_housekeeping_samples(std::FILE* file) {
     graph_sample first, last;
     graph_scan scan(file);
     while (const std::uint8_t* block = scan.next()) {
-        if (block[0] != 'Q') {
+        if (block[0] != HOUSEKEEPING_TYPE) {
             continue;
         }
         const graph_sample s = housekeeping_sample(block, channel);

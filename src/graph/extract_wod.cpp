@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/block.h"
+#include "common/block_types.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/wod_channels.h"
@@ -51,7 +52,7 @@ bool find_chosen_set(std::FILE* file, const char* entry, std::uint8_t* chosen) {
 std::uint16_t orbit_high_byte(std::FILE* file) {
     graph_scan scan(file);
     while (const std::uint8_t* block = scan.next()) {
-        if (block[0] == 'Q') {
+        if (block[0] == HOUSEKEEPING_TYPE) {
             return block[ORBIT_HIGH_OFFSET];
         }
     }

@@ -17,6 +17,7 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/callbacks/app_callbacks.h"
+#include "common/modems.h"
 #include "common/panel_controls.h"
 #include "common/text_buffer.h"
 #include "intake/port_loss.h"
@@ -43,10 +44,10 @@ void restart_timer_if_line_inactive() {
 void show_first_byte(std::uint8_t byte) {
     set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, "---");
     if (is_type_letter(byte)) {
-        const char letter[2] = {static_cast<char>(byte), '\0'};
-        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, letter);
+        const char letter = static_cast<char>(byte);
+        show_block_type_text({&letter, 1});
     } else {
-        set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD, "---");
+        show_block_type_text("---");
     }
 }
 
@@ -74,7 +75,7 @@ void show_byte_count() {
 
 // The log sees the block with its flag, before the router clears it.
 void complete_block() {
-    if (intake.block_length == WIRE_BLOCK_SIZE && !crc_block_ok(intake.rx_block)) {
+    if (modem_of_length(intake.block_length).carries_crc && !crc_block_ok(intake.rx_block)) {
         intake.rx_block[0] |= BAD_CRC_FLAG;
     }
     callbacks.log_block();

@@ -67,16 +67,14 @@ std::vector<publish_message> latest_messages(const std::string& prefix, const bl
     if (!record.housekeeping) {
         return messages;
     }
-    const auto windows = housekeeping_windows();
-    for (std::size_t i = 0; i < windows.size(); ++i) {
+    for (const record_section& section : record_sections) {
         publish_message message;
-        message.topic =
-            station_topic(prefix, stamp.station, std::string("latest/") + windows[i].key);
+        message.topic = station_topic(prefix, stamp.station, std::string("latest/") + section.key);
         message.retain = true;
         message.payload = "{";
         append_stamp(message.payload, stamp);
         message.payload += ", \"block\": " + std::to_string(stamp.number) + ", \"fields\": ";
-        append_json_window(message.payload, record, i);
+        append_json_window(message.payload, record, section.window);
         message.payload += '}';
         messages.push_back(std::move(message));
     }

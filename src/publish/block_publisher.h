@@ -16,7 +16,7 @@
 struct publisher_setup {
     std::string prefix;   // the topic prefix of the broker address
     std::string station;  // one topic level
-    // Fills the record of the block routed last, as the windows show it.
+    // Fills the record of the block routed last (from the decoded record).
     std::function<void(block_record&)> read_record;
     // The number of the block routed last.
     std::function<std::uint64_t()> block_number;

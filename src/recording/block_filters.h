@@ -6,16 +6,18 @@
 
 #include <cstdint>
 
+#include "common/block_types.h"
 #include "platform/types.h"
 #include "resources/filters_ids.h"
 
 constexpr std::uint16_t FILTER_ANY_CRC = 0x01;  // failed blocks are admitted too
-constexpr std::uint16_t FILTER_Q = 0x02;
-constexpr std::uint16_t FILTER_L = 0x04;
-constexpr std::uint16_t FILTER_M = 0x08;
-constexpr std::uint16_t FILTER_N = 0x10;
-constexpr std::uint16_t FILTER_Y = 0x20;
-constexpr std::uint16_t FILTER_K = 0x40;  // after Y, not next to the other letters
+// Each type's bit, as the block type table (common/block_types.h) gives it.
+constexpr std::uint16_t FILTER_Q = filter_bit_of('Q');
+constexpr std::uint16_t FILTER_L = filter_bit_of('L');
+constexpr std::uint16_t FILTER_M = filter_bit_of('M');
+constexpr std::uint16_t FILTER_N = filter_bit_of('N');
+constexpr std::uint16_t FILTER_Y = filter_bit_of('Y');
+constexpr std::uint16_t FILTER_K = filter_bit_of('K');
 
 // The test on byte 0 of a 512-byte block.
 bool block_passes_filter(const std::uint8_t* block);

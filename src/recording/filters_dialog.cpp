@@ -1,5 +1,7 @@
 // The "Filters" dialog (dialog 13): one automatic check box per bit 0 to 6 of
 // the filter word. The word changes only on OK.
+#include <array>
+
 #include "platform/platform.h"
 #include "recording/block_filters.h"
 #include "recording/recording_state.h"
@@ -11,16 +13,16 @@ struct filter_box {
     std::uint16_t bit;
 };
 
-// In bit order; bit 7 has no box and is dropped on OK.
-constexpr filter_box filter_boxes[] = {
-    {FILTERS_ANY_CRC_BOX, FILTER_ANY_CRC},
-    {FILTERS_Q_BOX, FILTER_Q},
-    {FILTERS_L_BOX, FILTER_L},
-    {FILTERS_M_BOX, FILTER_M},
-    {FILTERS_N_BOX, FILTER_N},
-    {FILTERS_Y_BOX, FILTER_Y},
-    {FILTERS_K_BOX, FILTER_K},
-};
+// "Good or Bad CRC", then each block type's box; bit 7 has no box and is
+// dropped on OK.
+constexpr std::array<filter_box, block_types.size() + 1> filter_boxes = [] {
+    std::array<filter_box, block_types.size() + 1> boxes{};
+    boxes[0] = {FILTERS_ANY_CRC_BOX, FILTER_ANY_CRC};
+    for (std::size_t i = 0; i < block_types.size(); ++i) {
+        boxes[i + 1] = {block_types[i].filter_box, block_types[i].filter_bit};
+    }
+    return boxes;
+}();
 
 void mark_filter_boxes(hwnd dialog) {
     for (const filter_box& box : filter_boxes) {

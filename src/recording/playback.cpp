@@ -71,8 +71,8 @@ std::uint32_t block_count_of(const std::string& path) {
 // The "Block" field's text: the type letter for the six known types.
 void show_block_type() {
     const auto type = static_cast<std::uint8_t>(intake.rx_block[0] & 0x7F);
-    set_dlg_item_text(windows.control_panel, PANEL_BLOCK_FIELD,
-                      is_type_letter(type) ? std::string(1, static_cast<char>(type)) : "Cmd");
+    const char letter = static_cast<char>(type);
+    show_block_type_text(is_type_letter(type) ? std::string_view(&letter, 1) : "Cmd");
 }
 
 }  // namespace

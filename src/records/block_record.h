@@ -1,32 +1,32 @@
-// One routed block as the outside world reads it: the texts the control
-// panel and the Status, Navigation, Power, Temperature and message windows
-// show for it. The decode tool writes it as CSV or JSON Lines; the publisher
-// sends the same JSON to a broker.
+// One routed block as the outside world reads it: its number, the type and
+// check texts the control panel shows, and its decoded record (the fields of
+// a housekeeping block, the eight lines of a text block). The decode tool
+// writes it as CSV or JSON Lines; the publisher sends the same JSON to a
+// broker.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// The texts are read in place: each view shows a control's own text, so a
-// record is valid until the next block is routed (or a window changes) and
-// is written at once.
+#include "records/decoded_record.h"
+
+// The texts are views: a record is valid while its decoded record is
+// unchanged (until the next block is routed) and is written at once.
 struct block_record {
     std::uint64_t number = 0;  // the block's number in the file, or its arrival count live
     std::string_view type;     // the control panel's "Block" field
     std::string_view crc;      // the control panel's "CRC" field
     bool housekeeping = false;
-    // Housekeeping blocks: every value field of the four windows, in the
-    // order of the field table. Other blocks: empty.
-    std::vector<std::string_view> fields;
-    // Other blocks: the message window's eight lines. Housekeeping: empty.
-    std::vector<std::string_view> lines;
+    const decoded_record* decoded = nullptr;  // null: no fields and no lines
 };
 
+// The record of the block routed last, as `decoded` describes it.
+block_record record_of(const decoded_record& decoded, std::uint64_t number);
+
 // `{"block": N, "type": T, "crc": C, "fields": {...}, "lines": [...]}`,
-// without a line end.
+// without a line end. Housekeeping blocks: every field of the four windows in
+// the order of the field table, no lines; other blocks: no fields, the eight lines.
 void append_json_record(std::string& out, const block_record& record);
-// The "fields" object of one housekeeping window, `{"128": "...", ...}`;
-// window_index counts in the order of housekeeping_windows().
-void append_json_window(std::string& out, const block_record& record, std::size_t window_index);
+// The "fields" object of one record section, `{"128": "...", ...}`.
+void append_json_window(std::string& out, const block_record& record, record_window window);

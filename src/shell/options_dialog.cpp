@@ -9,6 +9,7 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "common/modems.h"
 #include "common/settings_store.h"
 #include "intake/serial_port.h"
 #include "platform/comm.h"
@@ -101,7 +102,7 @@ void init_options(hwnd dialog) {
     forget_chosen_port_devices();
     show_port_device(dialog, marked_port(dialog));
     mark_value(dialog, block_choices, intake.block_mask);
-    mark(dialog, intake.block_length == BLOCK_SIZE ? OPTIONS_MK_I_RADIO : OPTIONS_MK_II_RADIO);
+    mark(dialog, modem_of_length(intake.block_length).options_radio);
     set_panel_check(PANEL_OPTIONS_BOX, 1);
 }
 
@@ -129,10 +130,10 @@ void apply_port(const serial_line& line, settings_writer& writer) {
 }
 
 void apply_modem_type(hwnd dialog, settings_writer& writer) {
-    if (marked(dialog, OPTIONS_MK_I_RADIO)) {
-        intake.block_length = BLOCK_SIZE;
-    } else if (marked(dialog, OPTIONS_MK_II_RADIO)) {
-        intake.block_length = WIRE_BLOCK_SIZE;
+    for (const modem_kind& modem : modem_kinds) {
+        if (marked(dialog, modem.options_radio)) {
+            intake.block_length = modem.wire_length;
+        }
     }
     writer.write(setting_id::modem, intake.block_length);
 }

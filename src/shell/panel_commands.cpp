@@ -7,6 +7,7 @@
 #include "common/bwcc.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
+#include "displays/housekeeping_windows.h"
 #include "displays/message_types.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -19,29 +20,39 @@
 
 namespace {
 
-enum class owned_by { panel, main_window };
-
+// A window that a panel box opens and closes.
 struct window_box {
     int box;
     hwnd window_handles::*window;
     int dialog;
     window_proc proc;
-    owned_by owner;
-    bool decodes;  // a display window shows the stored housekeeping block at once
+    bool owned_by_main_window;
+    bool decodes;  // a housekeeping window shows the stored housekeeping block at once
 };
 
-const std::array<window_box, 5> window_boxes = {{
-    {PANEL_STATUS_BOX, &window_handles::status_window, STATUS_DIALOG, status_window_proc,
-     owned_by::panel, true},
-    {PANEL_NAV_BOX, &window_handles::navigation_window, NAVIGATION_DIALOG, navigation_window_proc,
-     owned_by::panel, true},
-    {PANEL_POWER_BOX, &window_handles::power_window, POWER_DIALOG, power_window_proc,
-     owned_by::panel, true},
-    {PANEL_TEMP_BOX, &window_handles::temperature_window, TEMPERATURE_DIALOG,
-     temperature_window_proc, owned_by::main_window, true},
-    {PANEL_OPTIONS_BOX, &window_handles::options_window, OPTIONS_DIALOG, options_dialog_proc,
-     owned_by::panel, false},
-}};
+constexpr window_box box_of(const housekeeping_window& window) {
+    return {window.panel_box,
+            window.handle,
+            window.dialog,
+            window.proc,
+            window.owned_by_main_window,
+            true};
+}
+
+// The housekeeping windows (displays/housekeeping_windows.h), then Options.
+const std::array<window_box, HOUSEKEEPING_WINDOW_COUNT + 1> window_boxes = [] {
+    std::array<window_box, HOUSEKEEPING_WINDOW_COUNT + 1> boxes{};
+    for (std::size_t i = 0; i < HOUSEKEEPING_WINDOW_COUNT; ++i) {
+        boxes[i] = box_of(housekeeping_windows[i]);
+    }
+    boxes[HOUSEKEEPING_WINDOW_COUNT] = {PANEL_OPTIONS_BOX,
+                                        &window_handles::options_window,
+                                        OPTIONS_DIALOG,
+                                        options_dialog_proc,
+                                        false,
+                                        false};
+    return boxes;
+}();
 
 // The "Blocks" radio buttons and the block letter each chooses (0: Raw).
 struct message_selection {
@@ -49,14 +60,18 @@ struct message_selection {
     char letter;
 };
 
-const std::array<message_selection, 6> message_selections = {{
-    {PANEL_RAW_RADIO, 0},
-    {PANEL_M_RADIO, 'M'},
-    {PANEL_N_RADIO, 'N'},
-    {PANEL_L_RADIO, 'L'},
-    {PANEL_K_RADIO, 'K'},
-    {PANEL_Y_RADIO, 'Y'},
-}};
+// "Raw", then the text types of the block type table (common/block_types.h).
+const std::array<message_selection, 1 + TEXT_BLOCK_TYPE_COUNT> message_selections = [] {
+    std::array<message_selection, 1 + TEXT_BLOCK_TYPE_COUNT> rows{};
+    rows[0] = {PANEL_RAW_RADIO, 0};
+    std::size_t next = 1;
+    for (const block_type& type : block_types) {
+        if (type.panel_radio != 0) {
+            rows[next++] = {type.panel_radio, type.letter};
+        }
+    }
+    return rows;
+}();
 
 bool exists(hwnd window) {
     return window != 0 && is_window(window);
@@ -69,7 +84,7 @@ void toggle_window(hwnd panel, const window_box& row) {
         destroy_window(window);
         return;
     }
-    const hwnd owner = row.owner == owned_by::main_window ? windows.main_window : panel;
+    const hwnd owner = row.owned_by_main_window ? windows.main_window : panel;
     window = bwcc_create_dialog(row.dialog, owner, row.proc);
     if (window == 0) {
         // No window to show: the click must not leave its box marked.

@@ -1,11 +1,11 @@
 #include "station/viewer_publishing.h"
 
 #include "common/app_windows.h"
+#include "displays/decode_pass.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "publish/publish_settings.h"
 #include "publish/publish_window.h"
-#include "publish/shadow_displays.h"
 #include "recording/recording_state.h"
 #include "station/publish_start.h"
 
@@ -17,7 +17,6 @@ constexpr auto EXIT_FLUSH = std::chrono::seconds(2);
 // counter by the publisher, once per live block.
 struct viewer_publishing_state {
     publishing link;
-    shadow_displays shadow;
     std::uint64_t live_blocks = 0;
 };
 std::unique_ptr<viewer_publishing_state> viewer;
@@ -50,15 +49,10 @@ bool start_viewer_publishing() {
         refuse(error);
         return false;
     }
-    if (!state->shadow.open()) {
-        stop_publishing(state->link, std::chrono::milliseconds(0));
-        refuse("the display windows could not be made");
-        return false;
-    }
     viewer = std::move(state);
     open_publish_window(viewer->link.station, viewer->link.url.text());
     start_block_publishing(
-        viewer->link, [](block_record& record) { viewer->shadow.read_record(record); },
+        viewer->link, [](block_record& record) { record = record_of(current_record(), 0); },
         block_number);
     watch_link(viewer->link, show_link_status);
     return true;
@@ -69,7 +63,6 @@ void stop_viewer_publishing() {
         return;
     }
     stop_publishing(viewer->link, EXIT_FLUSH);
-    viewer->shadow.close();
     close_publish_window();
     viewer.reset();
 }

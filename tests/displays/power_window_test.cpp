@@ -1,6 +1,7 @@
+#include "common/number_text.h"
 #include "display_fixture.h"
 #include "displays/decoders.h"
-#include "displays/frame_fields.h"
+#include "records/field_calibrations.h"
 #include "resources/power_ids.h"
 #include "resources/status_ids.h"
 
@@ -25,7 +26,7 @@ TEST_F(power_window, bcr_output_example) {
     EXPECT_EQ(text(status, STATUS_BAT_NET), "1383.4");
 }
 
-TEST(scaled_current_ma, clamps_below_the_zero_point) {
+TEST(current_calibration, clamps_below_the_zero_point) {
     const struct {
         int raw;
         double scale;
@@ -35,9 +36,10 @@ TEST(scaled_current_ma, clamps_below_the_zero_point) {
         {16, 4.854, "   5"}, {255, 24.27, "5825"}, {115, 12.135, "1214"},
     };
     for (const auto& c : cases) {
-        const float milliamps = scaled_current_ma(static_cast<std::uint8_t>(c.raw), c.scale);
-        EXPECT_EQ(format_float(CURRENT_FORMAT, milliamps), c.text)
-            << "raw " << c.raw << " scale " << c.scale;
+        const float milliamps = calibration::current_ma(c.raw, c.scale);
+        char text[16];
+        fixed_text(text, sizeof text, 4, 0, milliamps);  // "%4.0f", as the window shows it
+        EXPECT_STREQ(text, c.text) << "raw " << c.raw << " scale " << c.scale;
     }
 }
 

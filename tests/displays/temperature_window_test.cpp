@@ -1,13 +1,21 @@
+#include "common/number_text.h"
 #include "common/text_buffer.h"
 #include "display_fixture.h"
-#include "displays/decoders.h"
+#include "records/field_calibrations.h"
 #include "resources/temperature_ids.h"
 
 namespace {
 
 using temperature_window = display_test;
 
-TEST(format_temperature, calibrates_and_pads_to_five_characters) {
+// The temperature of raw byte r as the window shows it, "%5.1f".
+std::string temperature_text(int r) {
+    char text[16];
+    fixed_text(text, sizeof text, 5, 1, calibration::temperature_c(r));
+    return text;
+}
+
+TEST(temperature_calibration, calibrates_and_pads_to_five_characters) {
     const struct {
         int raw;
         const char* text;
@@ -16,7 +24,7 @@ TEST(format_temperature, calibrates_and_pads_to_five_characters) {
         {121, "  0.6"}, {150, " 17.5"}, {255, " 78.9"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(format_temperature(static_cast<std::uint8_t>(c.raw)), c.text) << "raw " << c.raw;
+        EXPECT_EQ(temperature_text(c.raw), c.text) << "raw " << c.raw;
     }
 }
 
@@ -51,15 +59,17 @@ TEST_F(temperature_window, each_row_reads_its_own_frame_byte) {
     decode_housekeeping();
     raw = 100;
     for (const auto& row : rows) {
-        EXPECT_EQ(text(window, row.id), format_temperature(static_cast<std::uint8_t>(raw++)))
-            << "control " << row.id;
+        EXPECT_EQ(text(window, row.id), temperature_text(raw++)) << "control " << row.id;
     }
 }
 
-TEST_F(temperature_window, closed_window_formats_nothing) {
-    // Only the temperature decoder runs here, so the shared buffer must stay as it was.
+TEST_F(temperature_window, the_decode_pass_leaves_the_shared_buffer_alone) {
+    // The decoders format into buffers of their own, with windows closed or open.
     std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "untouched");
-    decode_temperature();
+    set_frame({{46, 200}});
+    decode_housekeeping();
+    open_temperature();
+    decode_housekeeping();
     EXPECT_STREQ(text_buffer, "untouched");
 }
 

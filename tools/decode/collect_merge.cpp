@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "common/block.h"
+#include "common/block_types.h"
+
 namespace {
 
-constexpr unsigned char BAD_CRC_FLAG = 0x80;
-// A housekeeping block carries the spacecraft's time: no two are alike.
-constexpr char HOUSEKEEPING_TYPE = 'Q';
+// A housekeeping block (HOUSEKEEPING_TYPE) carries the spacecraft's time: no two are alike.
 
 bool housekeeping(const std::string& bytes) {
     return !bytes.empty() && bytes[0] == HOUSEKEEPING_TYPE;

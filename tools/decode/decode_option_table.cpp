@@ -36,24 +36,20 @@ bool set_format(decode_options& o, std::string_view v, std::string& error) {
     return true;
 }
 
-// The six letters and their filter bits, as the "Filters" dialog has them.
-struct letter_bit {
-    char letter;
-    std::uint16_t bit;
-};
-constexpr letter_bit letter_bits[] = {{'K', FILTER_K}, {'L', FILTER_L}, {'M', FILTER_M},
-                                      {'N', FILTER_N}, {'Q', FILTER_Q}, {'Y', FILTER_Y}};
-constexpr std::uint16_t ALL_LETTERS =
-    FILTER_K | FILTER_L | FILTER_M | FILTER_N | FILTER_Q | FILTER_Y;
+// The letters and their filter bits: the block type table (common/block_types.h),
+// as the "Filters" dialog has them.
+constexpr std::uint16_t ALL_LETTERS = [] {
+    std::uint16_t all = 0;
+    for (const block_type& type : block_types) {
+        all = static_cast<std::uint16_t>(all | type.filter_bit);
+    }
+    return all;
+}();
 
 std::uint16_t letter_filter_bit(char c) {
     const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    for (const letter_bit& row : letter_bits) {
-        if (row.letter == upper) {
-            return row.bit;
-        }
-    }
-    return 0;
+    const block_type* type = find_block_type(static_cast<std::uint8_t>(upper));
+    return type != nullptr ? type->filter_bit : 0;
 }
 
 // No letters would admit nothing of the six types: a slip, not a wish.

@@ -7,10 +7,8 @@
 
 std::vector<std::string> csv_column_names() {
     std::vector<std::string> names = {"Block", "Type", "CRC"};
-    for (const housekeeping_window& window : housekeeping_windows()) {
-        for (const value_field& field : window.fields) {
-            names.push_back(std::string(window.caption) + "/" + field.name);
-        }
+    for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
+        names.push_back(field_column_name(slot));
     }
     return names;
 }
@@ -52,9 +50,10 @@ void record_writer::format_csv(const block_record& record) {
     append_csv_field(buffer_, record.type);
     buffer_ += ',';
     append_csv_field(buffer_, record.crc);
-    for (const std::string_view text : record.fields) {
+    for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
         buffer_ += ',';
-        append_csv_field(buffer_, text);
+        append_csv_field(buffer_, record.decoded != nullptr ? record.decoded->field(slot).text()
+                                                            : std::string_view());
     }
     buffer_ += "\n";
 }

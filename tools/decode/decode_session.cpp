@@ -12,8 +12,7 @@
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
-#include "records/record_fields.h"
-#include "resources/message_ids.h"
+#include "resources/panel_ids.h"
 #include "resources/templates.h"
 #include "shell/app_state.h"
 #include "shell/control_panel.h"
@@ -51,52 +50,12 @@ bool write_settings(const session_setup& setup, std::string& error) {
     return true;
 }
 
-// The windows a user opens from the panel: the four housekeeping boxes, the
-// "Raw" message selection and, for the events frame, the "Events" box.
-void open_windows(const session_setup& setup) {
-    for (const housekeeping_window& window : housekeeping_windows()) {
-        user::click(windows.control_panel, window.panel_box);
-    }
-    user::click(windows.control_panel, PANEL_RAW_RADIO);
+// The records come from the decode pass with no window open; the events
+// frame is chosen as a user chooses it, with the panel's "Events" box.
+void choose_frame(const session_setup& setup) {
     if (setup.events) {
         user::click(windows.control_panel, PANEL_EVENTS_BOX);
     }
-}
-
-bool find_controls(decode_session& session, std::string& error) {
-    session.field_controls.clear();
-    for (const housekeeping_window& window : housekeeping_windows()) {
-        const hwnd handle = windows.*window.handle;
-        if (handle == 0) {
-            error = std::string("the ") + window.caption + " window could not be opened";
-            return false;
-        }
-        for (const value_field& field : window.fields) {
-            const hwnd control = get_dlg_item(handle, field.id);
-            if (control == 0) {
-                error = std::string("the ") + window.caption + " window has no field " +
-                        std::to_string(field.id);
-                return false;
-            }
-            session.field_controls.push_back(control);
-        }
-    }
-    if (windows.message_window == 0) {
-        error = "the message window could not be opened";
-        return false;
-    }
-    session.line_controls.clear();
-    for (int line = 0; line < MESSAGE_LINE_COUNT; ++line) {
-        session.line_controls.push_back(
-            get_dlg_item(windows.message_window, MESSAGE_FIRST_LINE + line));
-    }
-    session.block_field = get_dlg_item(windows.control_panel, PANEL_BLOCK_FIELD);
-    session.crc_field = get_dlg_item(windows.control_panel, PANEL_CRC_FIELD);
-    if (session.block_field == 0 || session.crc_field == 0) {
-        error = "the control panel has no Block or CRC field";
-        return false;
-    }
-    return true;
 }
 
 bool start_application(decode_session& session, const session_setup& setup, std::string& error) {
@@ -116,14 +75,9 @@ bool start_application(decode_session& session, const session_setup& setup, std:
                                               : box.text.substr(line_end + 1);
         return false;
     }
-    open_windows(setup);
+    choose_frame(setup);
     session.host->pump();
-    return find_controls(session, error);
-}
-
-std::string_view text_of(hwnd control) {
-    const window_record* record = find_window(control);
-    return record != nullptr ? std::string_view(record->text) : std::string_view();
+    return true;
 }
 
 }  // namespace
@@ -155,23 +109,9 @@ void end_session(decode_session& session) {
         std::filesystem::remove_all(session.settings_directory, ignored);
         session.settings_directory.clear();
     }
-    session.field_controls.clear();
-    session.line_controls.clear();
-    session.block_field = 0;
-    session.crc_field = 0;
     session.host.reset();
 }
 
-void capture_record(const decode_session& session, block_record& record) {
-    record.type = text_of(session.block_field);
-    record.crc = text_of(session.crc_field);
-    record.housekeeping = intake.message_block[0] == 'Q';
-    const std::vector<hwnd>& controls =
-        record.housekeeping ? session.field_controls : session.line_controls;
-    std::vector<std::string_view>& texts = record.housekeeping ? record.fields : record.lines;
-    (record.housekeeping ? record.lines : record.fields).clear();
-    texts.resize(controls.size());
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        texts[i] = text_of(controls[i]);
-    }
+void capture_record(const decode_session&, block_record& record) {
+    record = record_of(current_record(), record.number);
 }

@@ -1,8 +1,8 @@
 // The application running on the headless host for one decode run: the main
-// window and control panel as start-up makes them, the Status, Navigation,
-// Power and Temperature windows and the "Raw" message window opened from the
-// panel as a user would, with a settings directory of its own so that
-// nothing of the user's settings is changed.
+// window and control panel as start-up makes them, the "Events" box ticked
+// when the events frame is wanted, with a settings directory of its own so
+// that nothing of the user's settings is changed. No display window is
+// opened: records come from the decoded record (records/decoded_record.h).
 #pragma once
 
 #include <functional>
@@ -41,15 +41,10 @@ struct session_setup {
     std::vector<setting_entry> settings;  // the run's settings file
 };
 
-// One run's state. Written by start_session and end_session; the control
-// handles are looked up once so that capturing a record is cheap.
+// One run's state. Written by start_session and end_session.
 struct decode_session {
     std::unique_ptr<decode_host> host;
     std::string settings_directory;
-    std::vector<hwnd> field_controls;  // in field table order
-    std::vector<hwnd> line_controls;   // the message window's eight lines
-    hwnd block_field = 0;              // the control panel's "Block"
-    hwnd crc_field = 0;                // the control panel's "CRC"
 };
 
 // Starts the application. False with a message when it cannot run; the
@@ -59,5 +54,6 @@ bool start_session(decode_session& session, const session_setup& setup, std::str
 // run's settings directory.
 void end_session(decode_session& session);
 
-// The record of the block routed last, as the windows show it.
+// The record of the block routed last, from the decoded record; the number
+// is kept.
 void capture_record(const decode_session& session, block_record& record);

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 
+#include "records/field_calibrations.h"
 #include "sim/spacecraft_model.h"
 
 namespace {
@@ -35,19 +36,20 @@ struct supply_row {
     double sunlit;
     double eclipse;
 };
+using namespace calibration;
 constexpr supply_row supply_rows[] = {
-    {0, supply_kind::volts, 0.167, 31.0, 3.0},      // BCR input
-    {4, supply_kind::volts, 0.0795, 14.4, 13.6},    // BCR output, the battery
-    {44, supply_kind::volts, 0.0668, 14.1, 13.9},   // 14 V supply
-    {8, supply_kind::volts, 0.0532, 10.0, 10.0},    // IHU 10 V
-    {48, supply_kind::volts, 0.054, 9.1, 9.1},      // 9 V B
-    {60, supply_kind::volts, 0.0454, 9.0, 8.9},     // 9 V L
-    {56, supply_kind::volts, 0.0785, 13.2, 12.9},   // auxiliary battery
-    {27, supply_kind::milliamps, 12.135, 1750, 0},  // BCR input current
-    {23, supply_kind::milliamps, 24.27, 1600, 0},   // BCR output current
-    {7, supply_kind::milliamps, 24.27, 560, 560},   // 14 V supply current
-    {15, supply_kind::milliamps, 4.854, 120, 120},  // IHU 10 V current
-    {11, supply_kind::milliamps, 4.854, 75, 75},    // S+LIU current
+    {0, supply_kind::volts, BCR_IN_VOLTS, 31.0, 3.0},         // BCR input
+    {4, supply_kind::volts, BATTERY_VOLTS, 14.4, 13.6},       // BCR output, the battery
+    {44, supply_kind::volts, SUPPLY_14V_VOLTS, 14.1, 13.9},   // 14 V supply
+    {8, supply_kind::volts, IHU_10V_VOLTS, 10.0, 10.0},       // IHU 10 V
+    {48, supply_kind::volts, SUPPLY_9V_B_VOLTS, 9.1, 9.1},    // 9 V B
+    {60, supply_kind::volts, SUPPLY_9V_L_VOLTS, 9.0, 8.9},    // 9 V L
+    {56, supply_kind::volts, AUX_BATTERY_VOLTS, 13.2, 12.9},  // auxiliary battery
+    {27, supply_kind::milliamps, MEDIUM_CURRENT, 1750, 0},    // BCR input current
+    {23, supply_kind::milliamps, LARGE_CURRENT, 1600, 0},     // BCR output current
+    {7, supply_kind::milliamps, LARGE_CURRENT, 560, 560},     // 14 V supply current
+    {15, supply_kind::milliamps, SMALL_CURRENT, 120, 120},    // IHU 10 V current
+    {11, supply_kind::milliamps, SMALL_CURRENT, 75, 75},      // S+LIU current
 };
 
 // The six solar panels, P 1 to P 6, evenly round the spin axis.
@@ -112,7 +114,7 @@ void write_supplies(frame_writer& w, const spacecraft_state& s) {
     for (unsigned i = 0; i < 6; ++i) {
         const double facing = std::cos(TWO_PI * (s.spin_phase - i / 6.0));
         const double ma = s.sun * tilt * (90 + 430 * std::max(0.0, facing));
-        w.analogue(panel_bytes[i], raw_current(ma, 4.854));
+        w.analogue(panel_bytes[i], raw_current(ma, SMALL_CURRENT));
     }
     w.set(12, 112);  // BCR row counts
     w.set(16, 118);
@@ -141,8 +143,7 @@ void write_transponder(frame_writer& w, std::uint8_t ma) {
 void write_attitude(frame_writer& w, const hk_moment& at, const spacecraft_state& s) {
     // Sun sensors: the two readings differ by what gives the sun angle,
     // and both rise and fall a little with the spin. Dark in eclipse.
-    const double x = std::asin(std::tan(s.sun_angle / 57.3) / 1.732);
-    const int difference = static_cast<int>(std::lround(x * 256 / 3.141592654));
+    const int difference = sun_sensor_difference_of(s.sun_angle);
     const double glint = std::fabs(std::sin(TWO_PI * s.spin_phase));
     if (s.sun > 0.5) {
         const unsigned s1 = static_cast<unsigned>(40 + std::lround(30 * glint));
@@ -157,8 +158,8 @@ void write_attitude(frame_writer& w, const hk_moment& at, const spacecraft_state
     const double facing = std::cos(TWO_PI * s.spin_phase);
     w.analogue(20, static_cast<unsigned>(8 + s.sun * (110 + 100 * std::max(0.0, facing))));
     w.analogue(24, static_cast<unsigned>(8 + s.sun * (110 + 100 * std::max(0.0, -facing))));
-    // Spin rate (the viewer's RPM is 141.54 - 0.968 r) and a revolution count.
-    w.set(28, static_cast<unsigned>(std::lround((141.54 - s.spin_rpm) / 0.968)));
+    // Spin rate and a revolution count.
+    w.set(28, raw_of_spin(s.spin_rpm));
     w.set(74, static_cast<unsigned>(std::fmod(s.seconds * s.spin_rpm / 60.0, 256.0)));
     w.set(96, 0x00);  // torquer off
     w.set(97, static_cast<unsigned>(128 + std::lround(90 * std::sin(TWO_PI * at.ma / 128.0))));

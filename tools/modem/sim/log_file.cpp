@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/block.h"
+#include "common/modems.h"
 
 bool write_log_file(const std::string& path, std::span<const sim_block> blocks, bool append) {
     std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
@@ -24,7 +25,8 @@ bool log_record(const std::vector<std::uint8_t>& wire, modem_type modem, sim_blo
         return false;
     }
     std::copy_n(wire.begin(), record.size(), record.begin());
-    if (modem == modem_type::mk2 && (wire.size() < WIRE_BLOCK_SIZE || !crc_block_ok(wire.data()))) {
+    if (kind_of(modem).carries_crc &&
+        (wire.size() < kind_of(modem).wire_length || !crc_block_ok(wire.data()))) {
         mark_failed(record);
     }
     return true;

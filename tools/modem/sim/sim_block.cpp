@@ -4,9 +4,14 @@
 #include <algorithm>
 
 #include "common/block.h"
+#include "common/modems.h"
+
+const modem_kind& kind_of(modem_type modem) {
+    return modem_kinds[modem == modem_type::mk2 ? 1 : 0];
+}
 
 std::size_t wire_length(modem_type modem) {
-    return modem == modem_type::mk2 ? 514 : 512;
+    return kind_of(modem).wire_length;
 }
 
 std::uint16_t block_crc(const std::uint8_t* data, std::size_t size) {
@@ -21,7 +26,7 @@ std::uint16_t block_crc(const std::uint8_t* data, std::size_t size) {
 
 std::vector<std::uint8_t> wire_form(const sim_block& block, modem_type modem) {
     std::vector<std::uint8_t> wire(block.begin(), block.end());
-    if (modem == modem_type::mk2) {
+    if (kind_of(modem).carries_crc) {
         const std::uint16_t crc = block_crc(block.data(), block.size());
         wire.push_back(static_cast<std::uint8_t>(crc >> 8));
         wire.push_back(static_cast<std::uint8_t>(crc & 0xFF));

@@ -12,10 +12,16 @@
 #include <string_view>
 #include <vector>
 
+// common/modems.h; not included here, so that the tests that include a
+// system header defining BLOCK_SIZE can use the simulator.
+struct modem_kind;
+
 using sim_block = std::array<std::uint8_t, 512>;
 
 enum class modem_type { mk1, mk2 };
 
+// The viewer's row for the modem (common/modems.h).
+const modem_kind& kind_of(modem_type modem);
 // Bytes per block on the wire: 512 for Mk I, 514 for Mk II.
 std::size_t wire_length(modem_type modem);
 

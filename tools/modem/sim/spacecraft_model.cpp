@@ -1,7 +1,8 @@
 // The spacecraft's orbit-driven state and the inverse calibrations.
 #include "sim/spacecraft_model.h"
 
-#include <algorithm>
+#include "records/field_calibrations.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -26,10 +27,6 @@ double sunlight(double ma) {
     return 0;
 }
 
-unsigned clamp_raw(double raw) {
-    return static_cast<unsigned>(std::clamp(std::lround(raw), 0L, 255L));
-}
-
 }  // namespace
 
 spacecraft_state spacecraft_at(const hk_moment& at) {
@@ -49,13 +46,13 @@ spacecraft_state spacecraft_at(const hk_moment& at) {
 }
 
 unsigned raw_voltage(double volts, double k) {
-    return clamp_raw(10 + volts / k);
+    return calibration::raw_of_voltage(volts, k);
 }
 
 unsigned raw_current(double milliamps, double k) {
-    return clamp_raw(15 + milliamps / k);
+    return calibration::raw_of_current(milliamps, k);
 }
 
 unsigned raw_temperature(double celsius) {
-    return clamp_raw(120 + 1.71 * celsius);
+    return calibration::raw_of_temperature(celsius);
 }

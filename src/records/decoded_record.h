@@ -1,0 +1,126 @@
+// The decoded record: what the decode pass makes of the routed blocks, the
+// one source of decoded values. The display windows render it into their
+// controls; zanvik-decode, the publisher and every other reader take their
+// values from it, never from a control's text.
+//
+// A record describes the block routed last (its type and check texts as the
+// control panel shows them, and, for a text block, its eight lines) and the
+// housekeeping block decoded last: one field per row of the field table
+// (records/record_fields.h), in slot order. Each field has
+//   raw()    the block bytes its value comes from, in the order the
+//            calibration takes them (the signed sun sensors SS 1 then SS 2,
+//            a word low byte first, a text's bytes);
+//   value()  the engineering value (for a count, the count) at the
+//            precision the window shows it from; NaN for a discrete state
+//            or a text (field_kind in the table says which);
+//   text()   the text exactly as its window shows it (Windows-1252 bytes).
+// A field that a block does not set keeps what it had: the transmit power of
+// the transponder that is off ("B Tx" or "L Tx") and a mode byte the Mode
+// field has no text for. Before the first block the fields are what the
+// windows show when they open at start-up: their templates' texts, then the
+// decode of an all-zero block.
+//
+// Reading: record.field(field_slot(record_window::power, POWER_B_TX_POWER)),
+// or every field in table order with for_each_field (record_fields[slot]
+// names the field: its section's key and caption, its id and name).
+//
+// Each decode pass marks the fields it wrote (written()) and those whose
+// text it changed (changed()): the windows write only those into their
+// controls. A record is written by the decode pass alone and is not thread-safe.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include "common/block_types.h"
+#include "records/record_fields.h"
+
+inline constexpr std::size_t FIELD_TEXT_CAPACITY = 40;
+inline constexpr std::size_t FIELD_RAW_CAPACITY = 32;  // the longest text field is 29 bytes
+inline constexpr int RECORD_LINE_COUNT = 8;
+inline constexpr int RECORD_LINE_LENGTH = 64;
+inline constexpr std::size_t RECORD_BLOCK_SIZE = 512;
+
+class decoded_field {
+public:
+    std::string_view text() const { return {text_.data(), text_length_}; }
+    double value() const { return value_; }
+    std::span<const std::uint8_t> raw() const { return {raw_.data(), raw_length_}; }
+    bool written() const { return written_; }
+    bool changed() const { return changed_; }
+
+    // The decode pass: at its start, then once for each field it writes.
+    void begin_pass() { written_ = changed_ = false; }
+    void set(std::string_view text, double value, std::span<const std::uint8_t> raw) {
+        // std::copy_n and std::equal, not memcpy: an empty text or raw may have no data.
+        const std::size_t length = std::min(text.size(), FIELD_TEXT_CAPACITY);
+        if (length != text_length_ ||
+            !std::equal(text.data(), text.data() + length, text_.data())) {
+            std::copy_n(text.data(), length, text_.data());
+            text_length_ = static_cast<std::uint8_t>(length);
+            changed_ = true;
+        }
+        written_ = true;
+        value_ = value;
+        raw_length_ = static_cast<std::uint8_t>(std::min(raw.size(), raw_.size()));
+        std::copy_n(raw.data(), raw_length_, raw_.data());
+    }
+
+private:
+    double value_ = std::numeric_limits<double>::quiet_NaN();
+    std::uint8_t text_length_ = 0;
+    std::uint8_t raw_length_ = 0;
+    bool written_ = false;
+    bool changed_ = false;
+    std::array<char, FIELD_TEXT_CAPACITY> text_{};
+    std::array<std::uint8_t, FIELD_RAW_CAPACITY> raw_{};
+};
+
+struct decoded_record {
+    // The block routed last.
+    std::string_view type() const { return {type_text.data(), type_length}; }
+    std::string_view crc() const { return crc_text; }
+    // True when the block routed last is a housekeeping (Q) block: the
+    // fields are its own. Otherwise they are the last such block's.
+    bool housekeeping() const { return routed[0] == HOUSEKEEPING_TYPE; }
+    // Line 0-7 of the block routed last: bytes 64 i to 64 i + 63 up to the
+    // first zero byte, as the message window shows them.
+    std::string_view line(int i) const {
+        const char* from = reinterpret_cast<const char*>(routed.data()) + RECORD_LINE_LENGTH * i;
+        const void* end = std::memchr(from, 0, RECORD_LINE_LENGTH);
+        return {from, end != nullptr
+                          ? static_cast<std::size_t>(static_cast<const char*>(end) - from)
+                          : static_cast<std::size_t>(RECORD_LINE_LENGTH)};
+    }
+    const decoded_field& field(std::size_t slot) const { return fields[slot]; }
+
+    // Written by the router and the message window (the block), by whoever
+    // sets the panel's "Block" text (type) and by the router (crc, a literal).
+    void set_type(std::string_view text);
+    void set_routed(const std::uint8_t* block);
+
+    std::array<decoded_field, RECORD_FIELD_COUNT> fields;
+    std::array<std::uint8_t, RECORD_BLOCK_SIZE> routed{};  // flag cleared
+    std::array<char, 8> type_text{};
+    std::uint8_t type_length = 0;
+    const char* crc_text = "";
+    bool primed = false;  // the fields hold their start-up texts (prime_record)
+};
+
+// Every field in table order: fn(const field_descriptor&, const decoded_field&).
+template <typename Fn>
+void for_each_field(const decoded_record& record, Fn&& fn) {
+    for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
+        fn(record_fields[slot], record.fields[slot]);
+    }
+}
+
+// Sets every field to its control's text in the window's template (the
+// first step of priming a record; the decode pass does the rest).
+void set_template_texts(decoded_record& record);
