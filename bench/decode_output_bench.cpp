@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const ratio_figures same_figures = measure_ratio(
         bench.rounds, [&] { bare_json_lines(bench.file, number_text_formats, sink); }, tool);
     std::fclose(sink);
-    print_ratio("zanvik-decode --format jsonl / bare snprintf", 0.8, printf_figures);
+    print_ratio("zanvik-decode --format jsonl / bare snprintf", 0.3, printf_figures);
     print_ratio("zanvik-decode --format jsonl / bare, same formatter", 1.05, same_figures);
     return 0;
 }

@@ -1,7 +1,7 @@
 # Only the Qt host and the few programs that draw with Qt outside it may
 # link Qt: the desktop program, the PNG renderer of zanvik-decode, the
-# screenshots, the icon tool, the paint and list-fill benchmarks and the Qt
-# host's tests.
+# screenshots, the icon tool, the paint and list-fill benchmarks (which time
+# the desktop host against bare Qt) and the Qt host's tests.
 # Configuring fails when any other target links it directly.
 set(zanvik_qt_users zanvik_qt zanvik zanvik_decode_lib zanvik_icon zanvik_screenshots
                     bench_graph_paint bench_list_fill test_qt)

@@ -28,10 +28,10 @@
 
 namespace {
 
-using block = std::array<std::uint8_t, BLOCK_SIZE>;
+using block = std::array<std::uint8_t, DATA_BLOCK_SIZE>;
 
 void put(block& b, std::size_t offset, const std::string& text) {
-    std::memcpy(b.data() + offset, text.data(), std::min(text.size(), BLOCK_SIZE - offset));
+    std::memcpy(b.data() + offset, text.data(), std::min(text.size(), DATA_BLOCK_SIZE - offset));
 }
 
 // A text field: mostly digits of the field's kind, sometimes anything.
@@ -86,7 +86,7 @@ std::string write_log(FuzzedDataProvider& input) {
                 b = housekeeping_block(input);
                 break;
             default:
-                random_bytes(input, b, 0, BLOCK_SIZE);
+                random_bytes(input, b, 0, DATA_BLOCK_SIZE);
                 break;
         }
         std::fwrite(b.data(), 1, b.size(), out);

@@ -41,9 +41,9 @@ struct run_state {
 run_state run;
 
 std::vector<std::uint8_t> good_block(std::uint8_t seed) {
-    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
     block[0] = 'Q';
-    for (std::size_t i = 1; i < BLOCK_SIZE; ++i) {
+    for (std::size_t i = 1; i < DATA_BLOCK_SIZE; ++i) {
         block[i] = static_cast<std::uint8_t>(seed + i * 7);
     }
     if (intake.block_length == WIRE_BLOCK_SIZE) {
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t cut_bytes = 0;
     fuzz::check(open_log_file(run.log_path, cut_bytes), "the log file opens");
     add_routed_block_listener([](const routed_block& block) {
-        run.routed.insert(run.routed.end(), block.bytes, block.bytes + BLOCK_SIZE);
+        run.routed.insert(run.routed.end(), block.bytes, block.bytes + DATA_BLOCK_SIZE);
     });
     for (int step = 0; step < 64 && input.remaining_bytes() > 0; ++step) {
         const bool going = operate(input, host, *modem);

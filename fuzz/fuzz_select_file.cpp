@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "platform/platform.h"
 #include "platform/window_table.h"
 #include "recording/file_selection.h"
@@ -220,8 +219,7 @@ void act(FuzzedDataProvider& input, hwnd dialog) {
     }
 }
 
-void check_result() {
-    const std::string result = text_buffer;
+void check_result(const std::string& result) {
     if (result.empty()) {
         return;
     }
@@ -248,13 +246,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     build_tree(input);
     fuzz::check(change_directory(run.top), "the tree is the working directory");
     const std::string initial = input.ConsumeBool() ? "*.DAT" : input.ConsumeRandomLengthString(20);
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", initial.c_str());
     host.answer_next_modal([&input](hwnd dialog) {
         check_directory_line(dialog);
         act(input, dialog);
     });
-    select_file();
-    check_result();
+    check_result(select_file(initial));
     change_directory(started_in);
     fuzz::remove_tree(run.top);
     host.surface.clear();

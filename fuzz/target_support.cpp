@@ -87,7 +87,7 @@ void check(bool condition, const std::string& what) {
 
 std::uint16_t block_crc(const std::uint8_t* bytes) {
     std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) {
+    for (std::size_t i = 0; i < DATA_BLOCK_SIZE; ++i) {
         crc ^= static_cast<std::uint16_t>(bytes[i] << 8);
         for (int bit = 0; bit < 8; ++bit) {
             crc = (crc & 0x8000) != 0 ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t BLOCK_SIZE = 512;       // what is stored, copied and logged
+// Named apart from the BLOCK_SIZE that <sys/mount.h> defines as a macro.
+constexpr std::size_t DATA_BLOCK_SIZE = 512;  // what is stored, copied and logged
 constexpr std::size_t WIRE_BLOCK_SIZE = 514;  // a Mk II block with its CRC, high byte first
 constexpr std::uint8_t BAD_CRC_FLAG = 0x80;
 
@@ -14,15 +15,15 @@ constexpr std::uint8_t BAD_CRC_FLAG = 0x80;
 // time) and the router; read by the displays through the copies.
 struct intake_state {
     std::uint8_t rx_block[WIRE_BLOCK_SIZE] = {};
-    std::uint8_t message_block[BLOCK_SIZE] = {};       // last routed block, flag cleared
-    std::uint8_t housekeeping_block[BLOCK_SIZE] = {};  // last routed Q block, flag cleared
-    std::uint16_t block_length = 512;                  // 512 (Mk I) or 514 (Mk II)
-    std::uint16_t rx_count = 0;                        // bytes of the current block so far
-    std::int16_t comm_id = -1;                         // open port, or the negative open error
-    std::uint16_t block_mask = 16;                     // modem status bit of the block line
-    std::uint16_t comm_event_count = 0;                // comm notifications since start
-    std::uint64_t lost_byte_count = 0;                 // bytes the port reported lost since start
-    std::uint32_t input_loss_count = 0;                // times the port reported a loss since start
+    std::uint8_t message_block[DATA_BLOCK_SIZE] = {};       // last routed block, flag cleared
+    std::uint8_t housekeeping_block[DATA_BLOCK_SIZE] = {};  // last routed Q block, flag cleared
+    std::uint16_t block_length = 512;                       // 512 (Mk I) or 514 (Mk II)
+    std::uint16_t rx_count = 0;                             // bytes of the current block so far
+    std::int16_t comm_id = -1;                              // open port, or the negative open error
+    std::uint16_t block_mask = 16;                          // modem status bit of the block line
+    std::uint16_t comm_event_count = 0;                     // comm notifications since start
+    std::uint64_t lost_byte_count = 0;   // bytes the port reported lost since start
+    std::uint32_t input_loss_count = 0;  // times the port reported a loss since start
     int port_number = 0;     // the n of the COM<n> last opened (intake/serial_port.cpp)
     bool port_lost = false;  // its device hung up or vanished; retried every second
 };

@@ -21,7 +21,7 @@ struct modem_kind {
 
 // The first row is the default, and what any other length in the settings means.
 inline constexpr std::array<modem_kind, 2> modem_kinds = {{
-    {"Mk I", BLOCK_SIZE, false, OPTIONS_MK_I_RADIO},
+    {"Mk I", DATA_BLOCK_SIZE, false, OPTIONS_MK_I_RADIO},
     {"Mk II", WIRE_BLOCK_SIZE, true, OPTIONS_MK_II_RADIO},
 }};
 
@@ -31,7 +31,7 @@ static_assert(
     [] {
         for (const modem_kind& modem : modem_kinds) {
             if (modem.wire_length > WIRE_BLOCK_SIZE ||
-                modem.wire_length != BLOCK_SIZE + (modem.carries_crc ? 2 : 0)) {
+                modem.wire_length != DATA_BLOCK_SIZE + (modem.carries_crc ? 2 : 0)) {
                 return false;
             }
         }

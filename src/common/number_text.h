@@ -3,7 +3,9 @@
 // without parsing a format or consulting a locale. std::to_chars with
 // chars_format::fixed and a precision rounds the exact binary value
 // correctly (ties to even), as glibc's printf does, and keeps the sign of a
-// negative zero ("-0.0"); the width is padded with spaces here.
+// negative zero ("-0.0"); the width is padded with spaces here. A value
+// that shows exactly at its precision after scaling (every value of the
+// windows) is rounded the same way with integer arithmetic, which is faster.
 //
 // Each writes at most size - 1 bytes and a terminating zero at out, as
 // snprintf does (size is at least 1), and returns the length written.

@@ -134,7 +134,9 @@ void decode_date_and_time(frame_decoder& frame) {
     const std::uint8_t low = frame.byte(108);
     const std::uint8_t high = frame.byte(109);
     const unsigned days = low + 256u * high;
-    frame.put_number_text(status_slot(STATUS_DATE), status_date_text(days), days, {low, high});
+    if (!frame.keep(status_slot(STATUS_DATE), days, {low, high})) {
+        frame.put_number_text(status_slot(STATUS_DATE), status_date_text(days), days, {low, high});
+    }
     const struct {
         std::size_t slot;
         int frame_byte;

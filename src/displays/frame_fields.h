@@ -45,6 +45,17 @@ public:
     bool bit(int n, unsigned mask) const { return (byte(n) & mask) != 0; }
     const std::uint8_t* block() const { return block_; }
 
+    // True (and the field kept, with this value) when the field was last
+    // made from exactly these raw bytes: its text needs no formatting.
+    bool keep(std::size_t slot, double value, raw_bytes raw) {
+        decoded_field& field = record_.fields[slot];
+        if (!field.made_from(raw)) {
+            return false;
+        }
+        field.keep(value);
+        return true;
+    }
+
     // "%d" of a value taken as a signed 16-bit integer.
     void put_int(std::size_t slot, int value, raw_bytes raw);
     // "%02d": two digits with a leading zero (three when above 99).

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "graph/graph_state.h"
 #include "platform/window.h"
 #include "recording/playback.h"
@@ -14,6 +13,7 @@ namespace {
 constexpr char WOD_MARK[] = "Whole Orbit TLM";
 constexpr std::size_t WOD_MARK_OFFSET = 2;
 constexpr std::size_t RELEASE_EVERY = 8192;  // blocks
+constexpr std::size_t PREFETCH_AHEAD = 16;   // blocks
 
 }  // namespace
 
@@ -30,6 +30,11 @@ const std::uint8_t* graph_scan::next() {
     if (view_.mapped()) {
         if (index_ % RELEASE_EVERY == 0) {
             view_.release_before(index_);  // the pages passed, 4 MiB at a time
+        }
+        if (index_ + PREFETCH_AHEAD < view_.block_count()) {
+            // A scan looks at a few bytes a block, 512 bytes apart: asked for
+            // early, they are in the cache when the scan comes to them.
+            __builtin_prefetch(view_.block(index_ + PREFETCH_AHEAD));
         }
         return index_ < view_.block_count() ? view_.block(index_++) : nullptr;
     }
@@ -55,7 +60,7 @@ void extract_samples() {
     std::FILE* file = recording.playback_file;
     if (file != nullptr) {
         if (graph.wod_mode == 1) {
-            extract_wod_samples(file, text_buffer);
+            extract_wod_samples(file, graph.wod_entry.c_str());
         } else {
             extract_housekeeping_samples(file);
         }

@@ -12,7 +12,9 @@
 #include "graph/wod_channels.h"
 #include "platform/messages.h"
 #include "platform/whole_file.h"
+#include "platform/window.h"
 #include "platform/window_output.h"
+#include "resources/graph_menu_ids.h"
 
 namespace {
 
@@ -106,6 +108,14 @@ std::string suggested_name() {
 }
 
 }  // namespace
+
+void grey_file_items_without_graph(hwnd window) {
+    const bool drawn =
+        graph.selected_row < WOD_CHANNEL_COUNT && !graph.samples.empty() && graph.x_step > 0;
+    for (int id : {CMD_SAVE, CMD_SAVE_AS, CMD_PRINT}) {
+        enable_menu_item(window, id, MF_BYCOMMAND | (drawn ? MF_ENABLED : MF_GRAYED));
+    }
+}
 
 void save_graph_as(hwnd window) {
     const auto choice = ask_save_file_name(window, "Save Graph", offered_types(), suggested_name());

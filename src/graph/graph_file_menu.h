@@ -13,6 +13,9 @@
 
 #include "platform/types.h"
 
+// Greys "&Save", "Save &as..." and "&Print..." while no graph is drawn, so
+// that nothing offers to keep a blank picture or a file of headers only.
+void grey_file_items_without_graph(hwnd window);
 void save_graph_as(hwnd window);
 void save_graph(hwnd window);
 void print_graph(hwnd window);

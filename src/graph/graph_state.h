@@ -64,6 +64,7 @@ struct graph_layout {
 struct graph_state {
     std::uint16_t selected_row = NO_ROW;
     std::uint16_t wod_mode = 0;
+    std::string wod_entry;  // the WOD set chosen, as the select-graph list shows it
     std::vector<graph_sample> samples;
     // The samples the last extraction gathered, kept or handed to the sink.
     std::size_t gathered = 0;

@@ -65,14 +65,20 @@ void grey_idle_items(hwnd window) {
     for (int id : {CMD_NEW, CMD_OPEN, CMD_APPEND}) {
         enable_menu_item(window, id, MF_BYCOMMAND | MF_GRAYED);
     }
+    grey_file_items_without_graph(window);
 }
 
 // Beside the Playback window it plots from, so that the step buttons stay in
-// sight, and clear of the control panel too where the screen has room.
+// sight, and clear of the control panel too: made smaller where the screen
+// has no room for its full size, as long as a graph can still be read.
+constexpr int GRAPH_MIN_WIDTH = 360;
+constexpr int GRAPH_MIN_HEIGHT = 240;
+
 void place_graph_window(hwnd window) {
     const hwnd playback = windows.playback_window;
-    if (!place_clear_of(window, {playback, windows.control_panel})) {
-        place_clear_of(window, {playback});
+    if (!fit_clear_of(window, {playback, windows.control_panel}, GRAPH_MIN_WIDTH,
+                      GRAPH_MIN_HEIGHT)) {
+        fit_clear_of(window, {playback}, GRAPH_MIN_WIDTH, GRAPH_MIN_HEIGHT);
     }
 }
 
@@ -122,6 +128,9 @@ lresult graph_window_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
                 return 0;
             }
             break;
+        case WM_INITMENU:
+            grey_file_items_without_graph(window);
+            return 0;
         case WM_CLOSE:
             on_close(window);
             return 0;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/block.h"
-#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/list_prefix_index.h"
@@ -66,8 +65,9 @@ void on_ok(hwnd dialog) {
     } else {
         // Extraction reads the set's channel field and label from the entry;
         // it selects the row from the block's channel number.
-        list_get_text(dialog, SELECT_GRAPH_LIST, static_cast<int>(position), text_buffer,
-                      sizeof text_buffer);
+        char entry[256];
+        list_get_text(dialog, SELECT_GRAPH_LIST, static_cast<int>(position), entry, sizeof entry);
+        graph.wod_entry = entry;
         graph.wod_mode = 1;
     }
     extract_samples();

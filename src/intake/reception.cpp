@@ -19,7 +19,6 @@
 #include "common/callbacks/app_callbacks.h"
 #include "common/modems.h"
 #include "common/panel_controls.h"
-#include "common/text_buffer.h"
 #include "intake/port_loss.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
@@ -64,13 +63,15 @@ void note_input_loss(int errors, std::uint64_t lost_bytes) {
     ++intake.input_loss_count;
     intake.lost_byte_count += std::max<std::uint64_t>(lost_bytes, 1);
     const auto lost = static_cast<unsigned long long>(intake.lost_byte_count);
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "Lost %llu", lost);
-    set_dlg_item_text(windows.control_panel, PANEL_INPUT_FRAME, text_buffer);
+    char text[128];
+    std::snprintf(text, sizeof text, "Lost %llu", lost);
+    set_dlg_item_text(windows.control_panel, PANEL_INPUT_FRAME, text);
 }
 
 void show_byte_count() {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%d", intake.rx_count);
-    set_dlg_item_text(windows.control_panel, PANEL_BYTES_FIELD, text_buffer);
+    char text[128];
+    std::snprintf(text, sizeof text, "%d", intake.rx_count);
+    set_dlg_item_text(windows.control_panel, PANEL_BYTES_FIELD, text);
 }
 
 // The log sees the block with its flag, before the router clears it.
@@ -141,9 +142,10 @@ bool share_used_up(int taken) {
 }  // namespace
 
 lresult on_comm_notify(int flags) {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "Evnt %d", intake.comm_event_count);
+    char text[128];
+    std::snprintf(text, sizeof text, "Evnt %d", intake.comm_event_count);
     ++intake.comm_event_count;
-    set_window_text(windows.temperature_window, text_buffer);
+    set_window_text(windows.temperature_window, text);
     if (intake.comm_id < 0 || intake.port_lost) {
         return 0;  // a notification of a port closed since it was posted
     }

@@ -14,8 +14,8 @@
 #include "platform/window.h"
 
 void route_block() {
-    std::uint8_t as_logged[BLOCK_SIZE];
-    std::memcpy(as_logged, intake.rx_block, BLOCK_SIZE);
+    std::uint8_t as_logged[DATA_BLOCK_SIZE];
+    std::memcpy(as_logged, intake.rx_block, DATA_BLOCK_SIZE);
     const bool failed = block_failed(intake.rx_block);
     const char* crc_text = failed ? "Fail" : "OK";
     set_dlg_item_text(windows.control_panel, PANEL_CRC_FIELD, crc_text);
@@ -23,11 +23,11 @@ void route_block() {
     // The flag is only for the log and the filters; the displays see the type.
     intake.rx_block[0] &= static_cast<std::uint8_t>(~BAD_CRC_FLAG);
 
-    std::memcpy(intake.message_block, intake.rx_block, BLOCK_SIZE);
+    std::memcpy(intake.message_block, intake.rx_block, DATA_BLOCK_SIZE);
     show_message_block();
 
     if (intake.rx_block[0] == HOUSEKEEPING_TYPE) {
-        std::memcpy(intake.housekeeping_block, intake.rx_block, BLOCK_SIZE);
+        std::memcpy(intake.housekeeping_block, intake.rx_block, DATA_BLOCK_SIZE);
         decode_housekeeping();
     }
     intake.rx_count = 0;

@@ -36,9 +36,11 @@ bool less_ignoring_case(const std::string& a, const std::string& b) {
     });
 }
 
+// Compared in place: Select Graph looks each block's entry up in its list.
 bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() &&
-           same_text_ignoring_case(text.substr(0, prefix.size()), prefix);
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char x, char y) { return lower(x) == lower(y); });
 }
 
 void set_selection(window_entry& list, int index) {

@@ -23,6 +23,7 @@ constexpr unsigned WM_INITDIALOG = 0x0110;
 constexpr unsigned WM_COMMAND = 0x0111;  // wparam: id; lparam: control (low), notification (high)
 constexpr unsigned WM_SYSCOMMAND = 0x0112;  // wparam: SC_*; lparam: x (low), y (high) for SC_MOVE
 constexpr unsigned WM_TIMER = 0x0113;       // wparam: timer id
+constexpr unsigned WM_INITMENU = 0x0116;    // a window's menu is about to open: set its marks
 constexpr unsigned WM_DROPFILES = 0x0233;   // wparam: drop handle
 constexpr unsigned WM_USER = 0x0400;
 

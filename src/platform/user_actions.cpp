@@ -158,7 +158,14 @@ void double_click_entry(hwnd dialog, int id, int index) {
     }
 }
 
+void open_menu(hwnd window) {
+    if (top_level_taking_input(window) != nullptr) {
+        send_message(window, WM_INITMENU, 0, 0);
+    }
+}
+
 void choose_menu_item(hwnd window, int id) {
+    open_menu(window);
     // A greyed item cannot be chosen.
     if (top_level_taking_input(window) != nullptr && menu_item_enabled(window, id)) {
         send_message(window, WM_COMMAND, static_cast<wparam>(id), 0);

@@ -22,6 +22,10 @@ void type_text(hwnd dialog, int id, const std::string& text);
 // selects it and then sends LBN_DBLCLK.
 void select_entry(hwnd dialog, int id, int index);
 void double_click_entry(hwnd dialog, int id, int index);
+// Opening a window's menu: WM_INITMENU, so that the window marks and greys
+// its items as they stand. Choosing an item opens the menu first, as a click
+// in the menu bar does, and a greyed item is not chosen.
+void open_menu(hwnd window);
 void choose_menu_item(hwnd window, int id);
 // Dragging the caption: WM_SYSCOMMAND SC_MOVE with the new top-left corner.
 void move(hwnd window, int x, int y);

@@ -1,6 +1,7 @@
 #include "platform/work_area.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/host.h"
@@ -90,6 +91,50 @@ std::pair<bool, long long> covering(const rect& r, const std::vector<rect>& take
     return {overlaps(r, taken.front()), area};
 }
 
+std::vector<rect> shown_rects(hwnd except, const std::vector<hwnd>& windows) {
+    std::vector<rect> shown;
+    for (hwnd other : windows) {
+        rect r;
+        if (other != except && is_window_visible(other) && get_window_rect(other, r)) {
+            shown.push_back(r);
+        }
+    }
+    return shown;
+}
+
+rect bounding_box(const std::vector<rect>& rects) {
+    rect box = rects.front();
+    for (const rect& r : rects) {
+        box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+               std::max(box.bottom, r.bottom)};
+    }
+    return box;
+}
+
+// The four bands of the area beside `r`: right, below, left, above, each as
+// wide or as tall as the area.
+std::vector<rect> bands_beside(const rect& r, const rect& area) {
+    return {
+        {r.right + GAP, area.top, area.right, area.bottom},
+        {area.left, r.bottom + GAP, area.right, area.bottom},
+        {area.left, area.top, r.left - GAP, area.bottom},
+        {area.left, area.top, area.right, r.top - GAP},
+    };
+}
+
+// Free bands beside all of `others` together and beside each alone.
+std::vector<rect> free_bands(const std::vector<rect>& others, const rect& area) {
+    std::vector<rect> bands = bands_beside(bounding_box(others), area);
+    for (const rect& anchor : others) {
+        for (const rect& band : bands_beside(anchor, area)) {
+            if (!covers_any(band, others)) {
+                bands.push_back(band);
+            }
+        }
+    }
+    return bands;
+}
+
 }  // namespace
 
 rect get_work_area() {
@@ -147,13 +192,7 @@ bool place_clear_of(hwnd window, const std::vector<hwnd>& keep_clear) {
     if (!get_window_rect(window, bounds)) {
         return false;
     }
-    std::vector<rect> others;
-    for (hwnd other : keep_clear) {
-        rect r;
-        if (other != window && is_window_visible(other) && get_window_rect(other, r)) {
-            others.push_back(r);
-        }
-    }
+    const std::vector<rect> others = shown_rects(window, keep_clear);
     if (!covers_any(fit_on_work_area(bounds), others)) {
         keep_on_work_area(window);
         return true;
@@ -170,4 +209,30 @@ bool place_clear_of(hwnd window, const std::vector<hwnd>& keep_clear) {
     }
     keep_on_work_area(window);
     return false;
+}
+
+bool fit_clear_of(hwnd window, const std::vector<hwnd>& keep_clear, int min_width, int min_height) {
+    if (place_clear_of(window, keep_clear)) {
+        return true;
+    }
+    rect bounds;
+    const std::vector<rect> others = shown_rects(window, keep_clear);
+    if (others.empty() || !get_window_rect(window, bounds)) {
+        return false;
+    }
+    std::optional<rect> best;
+    for (const rect& band : free_bands(others, get_work_area())) {
+        const int width = std::min(bounds.width(), band.width());
+        const int height = std::min(bounds.height(), band.height());
+        const bool larger = !best || static_cast<long long>(width) * height >
+                                         static_cast<long long>(best->width()) * best->height();
+        if (width >= min_width && height >= min_height && larger) {
+            best = rect{band.left, band.top, band.left + width, band.top + height};
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    move_window(window, best->left, best->top, best->width(), best->height(), true);
+    return true;
 }

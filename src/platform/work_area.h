@@ -29,3 +29,9 @@ rect layout_place(const rect& r, const std::vector<rect>& taken);
 // work area and covers none of them. Where there is no such place it stays
 // where it is, kept on the work area. True when it ends clear of them all.
 bool place_clear_of(hwnd window, const std::vector<hwnd>& keep_clear);
+// As place_clear_of, but a window too large for any place clear of them is
+// made smaller, down to `min_width` by `min_height`, to fit the largest free
+// band of the work area beside them (right of, below, left of or above them
+// all, or one of them where that band covers none of the others). True when
+// it ends clear of them all.
+bool fit_clear_of(hwnd window, const std::vector<hwnd>& keep_clear, int min_width, int min_height);

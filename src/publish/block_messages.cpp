@@ -39,7 +39,7 @@ publish_message raw_message(const std::string& prefix, const block_stamp& stamp,
                             const std::uint8_t* bytes) {
     publish_message message;
     message.topic = station_topic(prefix, stamp.station, "raw");
-    message.payload.assign(reinterpret_cast<const char*>(bytes), BLOCK_SIZE);
+    message.payload.assign(reinterpret_cast<const char*>(bytes), DATA_BLOCK_SIZE);
     message.properties = {
         {"station", stamp.station},
         {"time", stamp.time},

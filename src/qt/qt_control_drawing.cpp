@@ -33,6 +33,13 @@ void shade_widget::set_caption(const QString& caption) {
     }
 }
 
+fitted_text shade_widget::shown_caption() const {
+    // The caption's area is 8 pixels narrower than the frame, its text 4
+    // narrower still (shade_caption_rect), and a little room is kept clear
+    // before the frame's right side.
+    return fit_text(caption_, font(), std::max(0, width() - 18), false);
+}
+
 QRect shade_caption_rect(const QRect& frame, const QFontMetrics& metrics, const QString& caption) {
     if (caption.isEmpty()) {
         return {};
@@ -74,9 +81,11 @@ void shade_widget::paintEvent(QPaintEvent* event) {
     // A frame is repainted mostly for the values that change inside it: its
     // caption is laid out again only when the repainted part reaches it.
     if (captioned && event->rect().top() < metrics.height()) {
-        const QRect text_area = shade_caption_rect(r, metrics, caption_);
+        const fitted_text shown = shown_caption();
+        const QRect text_area = shade_caption_rect(r, QFontMetrics(shown.font), shown.shown);
         p.fillRect(text_area, palette().color(QPalette::Window));
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(text_area, Qt::AlignCenter, caption_);
+        p.setFont(shown.font);
+        p.drawText(text_area, Qt::AlignCenter, shown.shown);
     }
 }

@@ -244,6 +244,14 @@ void apply_check(QWidget* w, const window_record& c) {
     }
 }
 
+// A list entry as the list shows it: control bytes (a WOD label's line feed)
+// as a box, as statics show them, so that each entry stays one line; file
+// names as they are.
+QString shown_entry(const window_record& c, const std::string& item) {
+    const QString text = from_model(c, item);
+    return c.file_name_text ? text : with_visible_controls(text);
+}
+
 // An entry shows its whole text as its tooltip (a name cut in its middle can
 // be read whole), answered from the text itself rather than stored twice.
 class list_entry : public QListWidgetItem {
@@ -257,7 +265,7 @@ public:
 void insert_entries(QListWidget* list, const window_record& c, int first, int count) {
     for (int i = 0; i < count; ++i) {
         const std::string& item = c.items[static_cast<std::size_t>(first + i)];
-        list->insertItem(first + i, new list_entry(from_model(c, item)));
+        list->insertItem(first + i, new list_entry(shown_entry(c, item)));
     }
 }
 
@@ -269,7 +277,7 @@ void apply_list(QWidget* w, const window_record& c) {
     const QSignalBlocker block(list);
     bool same = list->count() == static_cast<int>(c.items.size());
     for (int i = 0; same && i < list->count(); ++i) {
-        same = list->item(i)->text() == from_model(c, c.items[static_cast<std::size_t>(i)]);
+        same = list->item(i)->text() == shown_entry(c, c.items[static_cast<std::size_t>(i)]);
     }
     if (!same) {
         list->clear();

@@ -12,6 +12,7 @@
 
 #include "platform/host.h"
 #include "platform/window.h"
+#include "qt/qt_fitted_text.h"
 
 // A button whose face the program draws (qt_faces.h).
 class picture_button : public QAbstractButton {
@@ -52,6 +53,10 @@ public:
     shade_widget(unsigned long style, QWidget* parent);
     void set_caption(const QString& caption);
     const QString& caption() const { return caption_; }
+    // The caption as drawn: condensed (or at last shortened) to the room on
+    // the top edge, so that a long one ("Lost 1115003345") stays inside the
+    // frame's corners.
+    fitted_text shown_caption() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -62,6 +62,9 @@ QColor glyph_colour(face_glyph glyph, bool enabled) {
 }
 
 // The raised (or, while pressed, sunken) body of the button.
+// Pixels kept between a face's label and the focus mark inside its bevel.
+constexpr int label_margin = 2;
+
 void draw_body(QPainter& p, const QRect& r, const face_state& s) {
     p.fillRect(r, QColor(212, 212, 212));
     const QColor light(255, 255, 255), shadow(128, 128, 128), dark(40, 40, 40);
@@ -176,6 +179,8 @@ void draw_button_face(QPainter& p, const QRect& area, int id, const QString& tex
         // of a dialog keep one size where they can.
         const bool labelled =
             (id == IDOK || id == IDCANCEL || id == IDHELP_BWCC) && !label.isEmpty();
+        // The glyph and label keep clear of the focus mark and the bevel.
+        const QRect room_of_label = content.adjusted(label_margin, 0, -label_margin, 0);
         const int side_max = std::max(8, content.height() * 2 / 3);
         const int side_min = std::min(side_max, std::max(8, content.height() / 2));
         int side = side_max;
@@ -186,20 +191,20 @@ void draw_button_face(QPainter& p, const QRect& area, int id, const QString& tex
             for (int px = full; px >= full * 3 / 4 && !fits; --px) {
                 label_font.setPixelSize(px);
                 const int room =
-                    content.width() - 3 - QFontMetrics(label_font).horizontalAdvance(label);
+                    room_of_label.width() - 3 - QFontMetrics(label_font).horizontalAdvance(label);
                 side = std::clamp(room, side_min, side_max);
                 fits = side <= room;
             }
         }
         if (fits) {
             const int total = side + 3 + QFontMetrics(label_font).horizontalAdvance(label);
-            const int left = content.left() + (content.width() - total) / 2;
+            const int left = room_of_label.left() + (room_of_label.width() - total) / 2;
             const QRectF box(left, content.top() + (content.height() - side) / 2.0, side, side);
             draw_glyph(p, glyph, box, glyph_colour(glyph, state.enabled));
             p.setFont(label_font);
             p.setPen(text_colour);
-            p.drawText(QRect(left + side + 3, content.top(), content.right() - left - side - 2,
-                             content.height()),
+            p.drawText(QRect(left + side + 3, content.top(),
+                             room_of_label.right() - left - side - 2, content.height()),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, label);
         } else {
             const int s = std::min(content.width(), content.height());

@@ -149,6 +149,12 @@ void top_window::add_menu_items(QWidget* into, const std::vector<menu_item>& ite
         }
         if (!item.popup.empty()) {
             auto* menu = new QMenu(from_1252(item.text), into);
+            const hwnd h = window_;
+            // The window sets its items' marks as they stand before they show.
+            connect(menu, &QMenu::aboutToShow, this, [h] {
+                user::open_menu(h);
+                qt_resync(h);
+            });
             add_menu_items(menu, item.popup);
             into->addAction(menu->menuAction());
             continue;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QtMath>
 
 #include "qt/qt_host.h"
 #include "qt/qt_text.h"
@@ -50,6 +51,23 @@ int qt_host::run_dialog(QDialog& dialog) {
     return dialog.exec();
 }
 
+namespace {
+
+// The size a saved picture of the window has, for the dialog's title: at
+// twice the scale it has twice the window's pixels each way.
+QString picture_size_note(hwnd window) {
+    rect client;
+    if (!get_client_rect(window, client)) {
+        return {};
+    }
+    const qreal ratio = screen_pixel_ratio();
+    return QStringLiteral(" (pictures %1 \u00D7 %2 pixels)")
+        .arg(qCeil(client.width() * ratio))
+        .arg(qCeil(client.height() * ratio));
+}
+
+}  // namespace
+
 QPrinter& qt_host::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -60,7 +78,7 @@ QPrinter& qt_host::printer() {
 std::optional<save_file_choice> qt_host::ask_save_file_name(
     hwnd owner, const std::string& title, const std::vector<save_file_type>& types,
     const std::string& suggested) {
-    QFileDialog dialog(widget_for(owner), from_1252(title));
+    QFileDialog dialog(widget_for(owner), from_1252(title) + picture_size_note(owner));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -81,7 +99,9 @@ std::optional<save_file_choice> qt_host::ask_save_file_name(
 
 bool qt_host::write_window_picture(hwnd window, picture_format format, const std::string& path,
                                    std::string& error) {
-    return write_window_picture_file(window, format, path, error);
+    // The desktop saves the pixels its user sees: twice as many each way at
+    // twice the scale.
+    return write_window_picture_at(window, format, path, error, screen_pixel_ratio());
 }
 
 print_result qt_host::print_window(hwnd window, std::string& error) {

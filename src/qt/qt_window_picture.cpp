@@ -5,6 +5,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QScreen>
+#include <QtMath>
+#include <algorithm>
 
 #include "platform/paint.h"
 #include "platform/window.h"
@@ -53,8 +55,15 @@ void paint_window_picture(hwnd window, QPainter& painter) {
     paint_window(window, surface);
 }
 
-QImage window_image(hwnd window) {
-    QImage image(client_size(window), QImage::Format_RGB32);
+qreal screen_pixel_ratio() {
+    return qGuiApp != nullptr ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+}
+
+QImage window_image(hwnd window, qreal pixel_ratio) {
+    const QSize size = client_size(window);
+    QImage image(QSize(qCeil(size.width() * pixel_ratio), qCeil(size.height() * pixel_ratio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixel_ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
     paint_window_picture(window, painter);
@@ -64,6 +73,11 @@ QImage window_image(hwnd window) {
 
 bool write_window_picture_file(hwnd window, picture_format format, const std::string& path,
                                std::string& error) {
+    return write_window_picture_at(window, format, path, error, 1.0);
+}
+
+bool write_window_picture_at(hwnd window, picture_format format, const std::string& path,
+                             std::string& error, qreal pixel_ratio) {
     if (find_window(window) == nullptr) {
         error = "the window is gone";
         return false;
@@ -72,7 +86,7 @@ bool write_window_picture_file(hwnd window, picture_format format, const std::st
     if (format == picture_format::pdf) {
         return write_pdf(window, name, error);
     }
-    if (!window_image(window).save(name, "PNG")) {
+    if (!window_image(window, pixel_ratio).save(name, "PNG")) {
         error = "the PNG image cannot be written";
         return false;
     }

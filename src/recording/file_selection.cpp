@@ -8,7 +8,6 @@
 
 #include "common/app_windows.h"
 #include "common/bwcc.h"
-#include "common/text_buffer.h"
 #include "platform/platform.h"
 #include "recording/recording_state.h"
 #include "recording/selection_lists.h"
@@ -41,18 +40,17 @@ bool finish_with(hwnd dialog, const std::string& path) {
     if (path.empty() || path.back() == '/' || is_directory(path)) {
         return false;
     }
-    if (path.size() >= TEXT_BUFFER_SIZE) {
+    if (path.size() >= MAX_SELECTED_PATH) {
         bwcc_message_box(dialog, "The path/filename is too long to be used.", "File Selection",
                          MB_ICONEXCLAMATION);
         return false;
     }
-    std::memcpy(text_buffer, path.c_str(), path.size() + 1);
+    recording.selected_path = path;
     end_dialog(dialog, 1);
     return true;
 }
 
 void start_selection(hwnd dialog) {
-    recording.selection_pattern = text_buffer;
     recording.selection_directory = current_directory();
     end_with_separator(recording.selection_directory);
     refresh_lists(dialog);
@@ -136,14 +134,17 @@ void on_ok(hwnd dialog) {
 }
 
 void on_cancel(hwnd dialog) {
-    text_buffer[0] = '\0';
+    recording.selected_path.clear();
     end_dialog(dialog, 1);
 }
 
 }  // namespace
 
-void select_file() {
+std::string select_file(const std::string& initial) {
+    recording.selection_pattern = initial;
+    recording.selected_path.clear();
     bwcc_dialog_box(FILE_SELECTION_DIALOG, windows.control_panel, select_file_dialog_proc);
+    return recording.selected_path;
 }
 
 lresult select_file_dialog_proc(hwnd window, unsigned message, wparam wp, lparam lp) {

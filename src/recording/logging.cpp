@@ -13,7 +13,6 @@
 #include "common/bwcc.h"
 #include "common/panel_controls.h"
 #include "common/positions.h"
-#include "common/text_buffer.h"
 #include "platform/open_file.h"
 #include "platform/platform.h"
 #include "recording/file_selection.h"
@@ -23,9 +22,10 @@
 namespace {
 
 void show_logged_count() {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu",
+    char text[128];
+    std::snprintf(text, sizeof text, "%lu",
                   static_cast<unsigned long>(recording.logged_block_count));
-    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text_buffer);
+    set_dlg_item_text(windows.logging_window, LOGGING_COUNT_FIELD, text);
 }
 
 // The day's file may exist already in another case (t261222.dat, written on
@@ -40,25 +40,25 @@ std::string existing_spelling(const std::string& name) {
 }
 
 void start_logging() {
+    char text[128];
     const std::time_t now = recording.log_clock ? recording.log_clock() : std::time(nullptr);
     const std::string name = existing_spelling(default_log_name(now));
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", name.c_str());
     recording.logged_block_count = 0;
-    select_file();
-    if (text_buffer[0] == '\0') {
+    const std::string path = select_file(name);
+    if (path.empty()) {
         return;  // cancelled
     }
     std::uint64_t cut_bytes = 0;
-    if (!open_log_file(text_buffer, cut_bytes)) {
+    if (!open_log_file(path, cut_bytes)) {
         bwcc_message_box(windows.control_panel, "Unable to open the file.", "Logging Error",
                          MB_ICONEXCLAMATION);
         return;
     }
     if (cut_bytes > 0) {
-        std::snprintf(text_buffer, TEXT_BUFFER_SIZE,
+        std::snprintf(text, sizeof text,
                       "The file ended in a partial block of %llu bytes, which was cut off.",
                       static_cast<unsigned long long>(cut_bytes));
-        bwcc_message_box(windows.control_panel, text_buffer, "Logging Error", MB_ICONEXCLAMATION);
+        bwcc_message_box(windows.control_panel, text, "Logging Error", MB_ICONEXCLAMATION);
     }
 }
 
@@ -67,8 +67,8 @@ void start_logging() {
 // boundary and every block already written plays back.
 void cut_partial_block(std::FILE* file) {
     const std::optional<std::uint64_t> length = open_file_length(file);
-    if (length && *length % BLOCK_SIZE != 0) {
-        cut_open_file(file, *length - *length % BLOCK_SIZE);
+    if (length && *length % DATA_BLOCK_SIZE != 0) {
+        cut_open_file(file, *length - *length % DATA_BLOCK_SIZE);
     }
 }
 
@@ -108,7 +108,7 @@ std::FILE* open_at_block_boundary(const std::string& path, std::uint64_t& cut_by
     }
     write_unbuffered(file);
     const std::optional<std::uint64_t> length = open_file_length(file);
-    const std::uint64_t tail = length ? *length % BLOCK_SIZE : 0;
+    const std::uint64_t tail = length ? *length % DATA_BLOCK_SIZE : 0;
     if (tail != 0) {
         if (!cut_open_file(file, *length - tail)) {
             const int error = errno;
@@ -175,7 +175,7 @@ void log_block() {
     // The stream is unbuffered: each block reaches the file as it is written,
     // so a crash loses no completed block, a playback of this file sees every
     // block so far, and no buffered rest of a failed block is written later.
-    if (std::fwrite(intake.rx_block, BLOCK_SIZE, 1, recording.log_file) != 1) {
+    if (std::fwrite(intake.rx_block, DATA_BLOCK_SIZE, 1, recording.log_file) != 1) {
         on_write_failure();
         return;
     }

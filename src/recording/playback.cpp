@@ -8,7 +8,6 @@
 #include "common/block.h"
 #include "common/bwcc.h"
 #include "common/panel_controls.h"
-#include "common/text_buffer.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
 #include "platform/platform.h"
@@ -20,22 +19,24 @@
 namespace {
 
 void set_number_field(hwnd window, int id, unsigned long value) {
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%lu", value);
-    set_dlg_item_text(window, id, text_buffer);
+    char text[128];
+    std::snprintf(text, sizeof text, "%lu", value);
+    set_dlg_item_text(window, id, text);
 }
 
 // Reads block `number` (from 1) into rx_block; false on a failed seek or a
 // short read. The offset is 64-bit: no block number wraps it. Stepping on
 // to the next block finds the stream standing there already: no seek.
 bool read_block(std::uint32_t number) {
-    const long offset = static_cast<long>((static_cast<std::uint64_t>(number) - 1) * BLOCK_SIZE);
+    const long offset =
+        static_cast<long>((static_cast<std::uint64_t>(number) - 1) * DATA_BLOCK_SIZE);
     std::FILE* file = recording.playback_file;
     if (recording.playback_offset != offset && std::fseek(file, offset, SEEK_SET) != 0) {
         recording.playback_offset = -1;
         return false;
     }
-    const bool whole = std::fread(intake.rx_block, 1, BLOCK_SIZE, file) == BLOCK_SIZE;
-    recording.playback_offset = whole ? offset + static_cast<long>(BLOCK_SIZE) : -1;
+    const bool whole = std::fread(intake.rx_block, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE;
+    recording.playback_offset = whole ? offset + static_cast<long>(DATA_BLOCK_SIZE) : -1;
     return whole;
 }
 
@@ -64,7 +65,7 @@ void step(int direction) {
 
 std::uint32_t block_count_of(const std::string& path) {
     const std::uint64_t size = file_size(path).value_or(0);
-    const std::uint64_t blocks = (size + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    const std::uint64_t blocks = (size + DATA_BLOCK_SIZE - 1) / DATA_BLOCK_SIZE;
     return blocks > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(blocks);
 }
 
@@ -109,12 +110,10 @@ void toggle_playback() {
         destroy_window(windows.playback_window);
         return;
     }
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", "*.DAT");
-    select_file();
-    if (text_buffer[0] == '\0') {
+    const std::string path = select_file("*.DAT");
+    if (path.empty()) {
         return;  // cancelled
     }
-    const std::string path = text_buffer;
     open_playback_file(path);
 }
 

@@ -28,7 +28,8 @@ struct recording_state {
     // while the lists are filled) and its pattern. Kept between runs, set
     // afresh at the start of each; no length limit.
     std::string selection_directory;
-    std::string selection_pattern;
+    std::string selection_pattern;  // the pattern the Select File lists show
+    std::string selected_path;      // what Select File ended with ("" cancelled)
     // The clock that names a new log file; null means the system clock. Tests
     // set it to name files after a chosen moment.
     std::time_t (*log_clock)() = nullptr;

@@ -1,6 +1,8 @@
 #include "records/block_record.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 
 #include "records/record_text.h"
 
@@ -59,30 +61,64 @@ void append_json_window(std::string& out, const block_record& record, record_win
     out += '}';
 }
 
+namespace {
+
+char* put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// The most a record's JSON can take: every text escaped at its longest.
+std::size_t json_bound(const block_record& record, std::string_view number) {
+    std::size_t bound = 64 + number.size() + json_string_bound(record.type.size()) +
+                        json_string_bound(record.crc.size());
+    if (record.housekeeping) {
+        for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
+            bound +=
+                json_field_keys()[slot].size() + json_string_bound(field_text(record, slot).size());
+        }
+    } else if (record.decoded != nullptr) {
+        bound += RECORD_LINE_COUNT * (2 + json_string_bound(RECORD_LINE_LENGTH));
+    }
+    return bound;
+}
+
+}  // namespace
+
+// Written straight into the string's room, grown once: a record is some
+// hundred texts, and appending each piece would cost more than making it.
 void append_json_record(std::string& out, const block_record& record) {
-    out += "{\"block\": ";
-    out += std::to_string(record.number);
-    out += ", \"type\": ";
-    append_json_string(out, record.type);
-    out += ", \"crc\": ";
-    append_json_string(out, record.crc);
-    out += ", \"fields\": {";
+    char number[24];
+    const std::string_view number_text(
+        number, static_cast<std::size_t>(
+                    std::to_chars(number, number + sizeof number, record.number).ptr - number));
+    const std::size_t start = out.size();
+    out.resize(start + json_bound(record, number_text));
+    char* at = out.data() + start;
+    at = put(at, "{\"block\": ");
+    at = put(at, number_text);
+    at = put(at, ", \"type\": ");
+    at = put_json_string(at, record.type);
+    at = put(at, ", \"crc\": ");
+    at = put_json_string(at, record.crc);
+    at = put(at, ", \"fields\": {");
     if (record.housekeeping) {
         const auto& keys = json_field_keys();
         for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
-            out += keys[slot];
-            append_json_string(out, field_text(record, slot));
+            at = put(at, keys[slot]);
+            at = put_json_string(at, field_text(record, slot));
         }
-        out += '}';
+        *at++ = '}';
     }
-    out += "}, \"lines\": [";
+    at = put(at, "}, \"lines\": [");
     if (!record.housekeeping && record.decoded != nullptr) {
         for (int line = 0; line < RECORD_LINE_COUNT; ++line) {
             if (line != 0) {
-                out += ", ";
+                at = put(at, ", ");
             }
-            append_json_string(out, record.decoded->line(line));
+            at = put_json_string(at, record.decoded->line(line));
         }
     }
-    out += "]}";
+    at = put(at, "]}");
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }

@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -57,19 +58,46 @@ public:
 
     // The decode pass: at its start, then once for each field it writes.
     void begin_pass() { written_ = changed_ = false; }
+    // True when the field was last made from exactly these raw bytes: a
+    // field is a function of its raw bytes, so its text stands as it is.
+    bool made_from(std::initializer_list<std::uint8_t> raw) const {
+        if (raw.size() != raw_length_ || raw_length_ == 0) {
+            return false;
+        }
+        const std::uint8_t* own = raw_.data();
+        for (const std::uint8_t byte : raw) {
+            if (*own++ != byte) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Written again with the text it has.
+    void keep(double value) {
+        written_ = true;
+        value_ = value;
+    }
     void set(std::string_view text, double value, std::span<const std::uint8_t> raw) {
-        // std::copy_n and std::equal, not memcpy: an empty text or raw may have no data.
+        // Byte loops: the texts and raw bytes are a few bytes long, shorter
+        // than a call of memcmp or memcpy costs.
         const std::size_t length = std::min(text.size(), FIELD_TEXT_CAPACITY);
-        if (length != text_length_ ||
-            !std::equal(text.data(), text.data() + length, text_.data())) {
-            std::copy_n(text.data(), length, text_.data());
+        bool same = length == text_length_;
+        for (std::size_t i = 0; same && i < length; ++i) {
+            same = text_[i] == text[i];
+        }
+        if (!same) {
+            for (std::size_t i = 0; i < length; ++i) {
+                text_[i] = text[i];
+            }
             text_length_ = static_cast<std::uint8_t>(length);
             changed_ = true;
         }
         written_ = true;
         value_ = value;
         raw_length_ = static_cast<std::uint8_t>(std::min(raw.size(), raw_.size()));
-        std::copy_n(raw.data(), raw_length_, raw_.data());
+        for (std::size_t i = 0; i < raw_length_; ++i) {
+            raw_[i] = raw[i];
+        }
     }
 
 private:

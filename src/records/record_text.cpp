@@ -1,7 +1,9 @@
 #include "records/record_text.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -98,21 +100,57 @@ void append_utf8_from_1252(std::string& out, std::string_view text) {
     }
 }
 
-// Runs of plain ASCII are appended at once; only the bytes between them are
-// escaped or converted one by one.
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t run = plain_run(text, at);
-        out.append(text, at, run);
-        at += run;
-        if (at < text.size()) {
-            append_json_escaped(out, static_cast<unsigned char>(text[at]));
-            ++at;
+namespace {
+
+// Each byte as it stands in a JSON string: itself, an escape or its UTF-8
+// bytes (at most six), made once from append_json_escaped.
+struct json_byte {
+    std::uint8_t length;
+    char text[7];
+};
+
+const std::array<json_byte, 256>& json_bytes() {
+    static const std::array<json_byte, 256> table = [] {
+        std::array<json_byte, 256> made{};
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            std::string text;
+            if (plain_run(std::string_view(reinterpret_cast<const char*>(&byte), 1), 0) == 1) {
+                text = static_cast<char>(byte);
+            } else {
+                append_json_escaped(text, byte);
+            }
+            made[byte].length = static_cast<std::uint8_t>(text.size());
+            std::memcpy(made[byte].text, text.data(), text.size());
+        }
+        return made;
+    }();
+    return table;
+}
+
+}  // namespace
+
+char* put_json_string(char* out, std::string_view text) {
+    const std::array<json_byte, 256>& bytes = json_bytes();
+    *out++ = '"';
+    for (const char c : text) {
+        const json_byte& byte = bytes[static_cast<unsigned char>(c)];
+        if (byte.length == 1) {
+            *out++ = byte.text[0];
+        } else {
+            std::memcpy(out, byte.text, byte.length);
+            out += byte.length;
         }
     }
-    out += '"';
+    *out++ = '"';
+    return out;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + json_string_bound(text.size()));
+    char* end = put_json_string(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void append_csv_field(std::string& out, std::string_view text) {

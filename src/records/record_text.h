@@ -2,6 +2,7 @@
 // Windows-1252; records carry UTF-8, escaped for JSON or quoted for CSV.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@
 void append_utf8_from_1252(std::string& out, std::string_view text);
 // A JSON string, quotes included.
 void append_json_string(std::string& out, std::string_view text);
+// The same written at out, which has room for json_string_bound(text.size())
+// bytes; returns the end of what was written.
+char* put_json_string(char* out, std::string_view text);
+constexpr std::size_t json_string_bound(std::size_t length) {
+    return 2 + 6 * length;
+}
 // A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a
 // line break, else as it is.
 void append_csv_field(std::string& out, std::string_view text);

@@ -1,6 +1,6 @@
 // Dialog 2: the Navigation window. Sun Sensor and Light Sensors on the left;
 // on the right the Earth Sensors box, whose two-row grid sits under a header
-// line spaced to its columns, and the Spin box below it.
+// of one text centred over each column, and the Spin box below it.
 #include "platform/messages.h"
 #include "resources/navigation_ids.h"
 #include "resources/templates.h"
@@ -8,6 +8,7 @@
 namespace {
 constexpr unsigned long left = WS_VISIBLE | SS_LEFT;
 constexpr unsigned long right = WS_VISIBLE | SS_RIGHT;
+constexpr unsigned long centred = WS_VISIBLE | SS_CENTER;
 constexpr unsigned long group = WS_VISIBLE | BSS_FRAME | BSS_CAPTION;
 // The sun sensor's temperature has no reading: its row is kept but never shown.
 constexpr unsigned long hidden = SS_LEFT;
@@ -26,8 +27,8 @@ control_template sun_unit(int row, const char* text, unsigned long style = left)
     return {-1, control_kind::static_text, text, 66, sun_y[row], 8, 8, style};
 }
 
-// The earth sensor grid: value columns end under the header's "Orbit", "MA"
-// and "Cnt"; the marker follows the count.
+// The earth sensor grid: the values right-aligned in their columns under
+// "Orbit", "MA" and "Cnt"; the marker follows the count.
 constexpr int grid_y[] = {20, 29};
 control_template grid_cell(int id, int x, int width, int row) {
     return {id, control_kind::static_text, "", x, grid_y[row], width, 8, right};
@@ -70,8 +71,11 @@ const dialog_template dialog_2 = {
             {NAV_LIGHT_MOTOR, control_kind::static_text, "", 42, 82, 22, 8, right},
 
             {207, control_kind::shade, "Earth Sensors", 78, 1, 106, 64, group},
-            {-1, control_kind::static_text, "  Scan         Orbit     MA    Cnt", 80, 10, 102, 8,
-             left},
+            // The header: one text centred over each column.
+            {-1, control_kind::static_text, "Scan", 82, 10, 32, 8, left},
+            {-1, control_kind::static_text, "Orbit", 114, 10, 24, 8, centred},
+            {-1, control_kind::static_text, "MA", 145, 10, 16, 8, centred},
+            {-1, control_kind::static_text, "Cnt", 162, 10, 16, 8, centred},
             {-1, control_kind::static_text, "Antenna", 82, grid_y[0], 32, 8, left},
             grid_cell(NAV_ANTENNA_ORBIT, 114, 24, 0),
             grid_cell(NAV_ANTENNA_MA, 145, 16, 0),

@@ -53,13 +53,15 @@ const dialog_template dialog_6 = {
             {137, control_kind::shade, "", 1, 1, 234, 22, band},
             {STATUS_TEXT, control_kind::static_text, "", 4, 4, 118, 8, left},
             {STATUS_DATE, control_kind::static_text, "", 124, 4, 60, 8, left},
-            // Each of HH, MM and SS has room for three digits (a raw byte of 100
-            // or more); the colons sit close to the numbers on both sides.
-            {STATUS_HOURS, control_kind::static_text, "", 186, 4, 12, 8, centred},
-            {139, control_kind::static_text, ":", 198, 4, 2, 8, left},
-            {STATUS_MINUTES, control_kind::static_text, "", 200, 4, 12, 8, left},
-            {139, control_kind::static_text, ":", 212, 4, 2, 8, left},
-            {STATUS_SECONDS, control_kind::static_text, "", 214, 4, 12, 8, left},
+            // HH:MM:SS reads as one group: the hours end at the first colon,
+            // the seconds start at the second, and the minutes' box is just
+            // wider than two digits, centred between. A raw byte of 100 or
+            // more still shows whole, condensed to its box.
+            {STATUS_HOURS, control_kind::static_text, "", 188, 4, 10, 8, right},
+            {139, control_kind::static_text, ":", 198, 4, 2, 8, centred},
+            {STATUS_MINUTES, control_kind::static_text, "", 200, 4, 8, 8, centred},
+            {139, control_kind::static_text, ":", 208, 4, 2, 8, centred},
+            {STATUS_SECONDS, control_kind::static_text, "", 210, 4, 10, 8, left},
             // Second line: three 5-character texts, Mode, Orbit and MA.
             {STATUS_TEXT_1, control_kind::static_text, "", 4, 13, 22, 8, left},
             {STATUS_TEXT_2, control_kind::static_text, "", 28, 13, 22, 8, left},

@@ -1,13 +1,11 @@
 #include "shell/app_state.h"
 
-#include <cstring>
-
+#include "common/app_teardown.h"
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/callbacks/app_callbacks.h"
 #include "common/positions.h"
 #include "common/settings_store.h"
-#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -19,6 +17,7 @@
 #include "recording/recording_state.h"
 #include "resources/templates.h"
 #include "shell/main_window.h"
+#include "shell/port_mapping.h"
 
 void install_app_callbacks() {
     callbacks.log_block = log_block;
@@ -26,7 +25,13 @@ void install_app_callbacks() {
     callbacks.open_graph_window = open_graph_window;
 }
 
-void reset_app_state() {
+namespace {
+
+// Ends everything the application holds: files, windows, ports, listeners and
+// what is kept above the application, then gives every subsystem's state
+// (each one struct, named here and nowhere else) its fresh value.
+void destroy_app_context() {
+    run_app_teardowns();
     close_log_file();
     close_playback_file();
     reset_windows();
@@ -40,8 +45,22 @@ void reset_app_state() {
     positions = {};
     shell = {};
     unsaved_settings = {};
-    install_port_mapping();
-    std::memset(text_buffer, 0, sizeof text_buffer);
+    callbacks = {};
+    forget_chosen_port_devices();
+    set_com_port_mapping({});
+}
+
+// What a fresh application installs: its resources, the calls against the
+// layers and the port mapping of its settings.
+void create_app_context() {
     install_zanvik_resources();
     install_app_callbacks();
+    install_port_mapping();
+}
+
+}  // namespace
+
+void reset_app_state() {
+    destroy_app_context();
+    create_app_context();
 }

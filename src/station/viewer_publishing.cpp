@@ -1,5 +1,6 @@
 #include "station/viewer_publishing.h"
 
+#include "common/app_teardown.h"
 #include "common/app_windows.h"
 #include "displays/decode_pass.h"
 #include "platform/message_box.h"
@@ -50,6 +51,7 @@ bool start_viewer_publishing() {
         return false;
     }
     viewer = std::move(state);
+    add_app_teardown(stop_viewer_publishing);  // the application's reset ends it too
     open_publish_window(viewer->link.station, viewer->link.url.text());
     start_block_publishing(
         viewer->link, [](block_record& record) { record = record_of(current_record(), 0); },

@@ -31,8 +31,8 @@ protected:
 
 std::vector<std::string> blocks_of(const std::string& bytes) {
     std::vector<std::string> blocks;
-    for (std::size_t at = 0; at + BLOCK_SIZE <= bytes.size(); at += BLOCK_SIZE) {
-        blocks.push_back(bytes.substr(at, BLOCK_SIZE));
+    for (std::size_t at = 0; at + DATA_BLOCK_SIZE <= bytes.size(); at += DATA_BLOCK_SIZE) {
+        blocks.push_back(bytes.substr(at, DATA_BLOCK_SIZE));
     }
     return blocks;
 }

@@ -82,9 +82,9 @@ protected:
         return path;
     }
     std::uint8_t byte0(std::uint64_t block) const {
-        return static_cast<std::uint8_t>(file[(block - 1) * BLOCK_SIZE]);
+        return static_cast<std::uint8_t>(file[(block - 1) * DATA_BLOCK_SIZE]);
     }
-    std::size_t file_blocks() const { return file.size() / BLOCK_SIZE; }
+    std::size_t file_blocks() const { return file.size() / DATA_BLOCK_SIZE; }
 
     std::string directory;
     std::string file;

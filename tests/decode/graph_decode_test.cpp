@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "decode_support.h"
 #include "graph/extraction.h"
 #include "graph/graph_csv.h"
@@ -114,7 +113,7 @@ protected:
         discard_samples();
         graph.wod_mode = wod_entry ? 1 : 0;
         graph.selected_row = static_cast<std::uint16_t>(row);
-        std::snprintf(text_buffer, sizeof text_buffer, "%s", entry.c_str());
+        graph.wod_entry = entry;
         extract_samples();
         const std::string csv = graph_csv(plotted_table());
         reset_app_state();

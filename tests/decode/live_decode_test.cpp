@@ -67,7 +67,7 @@ TEST_F(live_decode_test, records_each_block_and_logs_the_same_blocks) {
     ASSERT_EQ(records.size(), 5u);
 
     const std::string logged = read_file(log_path);
-    ASSERT_EQ(logged.size(), 5 * BLOCK_SIZE);
+    ASSERT_EQ(logged.size(), 5 * DATA_BLOCK_SIZE);
     // Played back, the log gives the same records: the same blocks, flags kept.
     const program_result played =
         run_program("zanvik-decode", {"--format", "jsonl", log_path}, {config_env});
@@ -92,9 +92,9 @@ TEST_F(live_decode_test, sigterm_ends_the_run_with_every_record_complete) {
     EXPECT_EQ(wait_program(live), 0);
     const std::vector<std::string> rows = split_lines(read_file(out_path));
     const std::string logged = read_file(log_path);
-    EXPECT_EQ(logged.size() % BLOCK_SIZE, 0u);
+    EXPECT_EQ(logged.size() % DATA_BLOCK_SIZE, 0u);
     // CSV holds the Q blocks only: every other logged block in this stream.
-    EXPECT_GE(logged.size() / BLOCK_SIZE, rows.size() - 1);
+    EXPECT_GE(logged.size() / DATA_BLOCK_SIZE, rows.size() - 1);
     for (std::size_t i = 1; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].find(",Q,"), rows[i].find(','));
     }

@@ -71,7 +71,7 @@ TEST_F(publish_live_test, a_broker_killed_mid_stream_loses_no_block) {
     EXPECT_EQ(wait_program(live, 120000), 0);
 
     // Reception went on: every block is logged and recorded.
-    EXPECT_EQ(read_file(path("pass.DAT")).size(), BLOCKS * BLOCK_SIZE);
+    EXPECT_EQ(read_file(path("pass.DAT")).size(), BLOCKS * DATA_BLOCK_SIZE);
     const std::vector<std::string> recorded = split_lines(read_file(path("pass.jsonl")));
     ASSERT_EQ(recorded.size(), static_cast<std::size_t>(BLOCKS));
 

@@ -70,7 +70,7 @@ TEST_F(publish_test, a_log_file_reaches_a_subscriber_block_for_block) {
     const std::vector<std::string> record_lines = records.lines();
     int failed = 0;
     for (std::size_t i = 0; i < 40; ++i) {
-        const std::string block = file.substr(i * BLOCK_SIZE, BLOCK_SIZE);
+        const std::string block = file.substr(i * DATA_BLOCK_SIZE, DATA_BLOCK_SIZE);
         EXPECT_EQ(raw_lines[i], hex_of(block)) << "block " << i + 1;
         failed += (static_cast<unsigned char>(block[0]) & BAD_CRC_FLAG) != 0 ? 1 : 0;
         EXPECT_EQ(without_stamp(record_lines[i], "north"), expected[i]);
@@ -193,7 +193,7 @@ TEST_F(publish_test, a_wrong_password_is_told_once_retried_and_the_blocks_kept) 
     const std::vector<std::string> got = raw.lines();
     const std::string kept = read_file(file);
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(got[i], hex_of(kept.substr(i * BLOCK_SIZE, BLOCK_SIZE)));
+        EXPECT_EQ(got[i], hex_of(kept.substr(i * DATA_BLOCK_SIZE, DATA_BLOCK_SIZE)));
     }
     EXPECT_EQ(got[5], hex_of(read_file(second)));
     EXPECT_EQ(std::filesystem::file_size(spool_path()), 0u);

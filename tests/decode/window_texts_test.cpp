@@ -93,7 +93,7 @@ TEST_P(window_texts_test, record_fields_are_exactly_the_window_texts) {
             continue;
         }
         const std::size_t block = static_cast<std::size_t>(record.at("block").get<double>());
-        std::memcpy(intake.rx_block, file.data() + (block - 1) * BLOCK_SIZE, BLOCK_SIZE);
+        std::memcpy(intake.rx_block, file.data() + (block - 1) * DATA_BLOCK_SIZE, DATA_BLOCK_SIZE);
         route_block();
         for (const window_row& row : window_rows) {
             SCOPED_TRACE(std::string(row.key) + " of block " + std::to_string(block));

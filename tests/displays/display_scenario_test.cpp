@@ -31,7 +31,7 @@ protected:
     }
     // A housekeeping block with the BCR example, a sun angle and a text line.
     static std::vector<std::uint8_t> housekeeping(int battery_raw) {
-        std::vector<std::uint8_t> block(BLOCK_SIZE);
+        std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
         std::memcpy(block.data(), "QZANVIK", 7);
         block[MAIN_FRAME_BASE + 4] = static_cast<std::uint8_t>(battery_raw);
         block[MAIN_FRAME_BASE + 23] = 115;
@@ -41,7 +41,7 @@ protected:
         return block;
     }
     void route(const std::vector<std::uint8_t>& block) {
-        std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+        std::memcpy(intake.rx_block, block.data(), DATA_BLOCK_SIZE);
         route_block();
         host.pump();
     }
@@ -103,7 +103,7 @@ TEST_F(displays_in_the_program, message_window_ok_closes_it_and_keeps_the_select
     EXPECT_FALSE(is_window(window));
     EXPECT_EQ(windows.message_window, 0);
     EXPECT_EQ(displays.message_type, 5);
-    std::vector<std::uint8_t> text(BLOCK_SIZE);
+    std::vector<std::uint8_t> text(DATA_BLOCK_SIZE);
     text[0] = 'K';
     route(text);  // nothing to show it in, and nothing breaks
     EXPECT_EQ(windows.message_window, 0);
@@ -146,7 +146,7 @@ TEST_F(displays_in_the_program, message_window_follows_the_selection_and_the_rou
         const auto& step = steps[i];
         SCOPED_TRACE("step " + std::to_string(i));
         if (step.action == act::route) {
-            std::vector<std::uint8_t> block(BLOCK_SIZE);
+            std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
             block[0] = static_cast<std::uint8_t>(step.what);
             std::memcpy(block.data() + 1, step.line_0, std::strlen(step.line_0));
             std::memcpy(block.data() + 64, "second line", 11);
@@ -191,7 +191,7 @@ TEST_F(displays_in_the_program, temperature_caption_is_its_own_again_when_opened
 // that failed its checksum is decoded like a good one.
 TEST_F(displays_in_the_program,
        events_ticked_with_the_windows_closed_applies_to_those_opened_later) {
-    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
     block[0] = 'Q';
     block[MAIN_FRAME_BASE + 46] = 150;   // Top 17.5
     block[MAIN_FRAME_BASE + 23] = 115;   // BCR out 2427
@@ -258,7 +258,7 @@ TEST_F(status_and_navigation_live, a_live_block_fills_both_and_the_status_sun_an
     start();
     click(PANEL_STATUS_BOX);
     click(PANEL_NAV_BOX);
-    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
     std::memcpy(block.data(), "QAO-13 HK", 9);
     auto frame = [&block](int n, int value) {
         block[MAIN_FRAME_BASE + n] = static_cast<std::uint8_t>(value);

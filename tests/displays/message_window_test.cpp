@@ -21,7 +21,7 @@ protected:
     }
     // A block of the given type whose line i reads "line i" after the letter.
     static void route_text_block(char type) {
-        std::memset(intake.message_block, 0, BLOCK_SIZE);
+        std::memset(intake.message_block, 0, DATA_BLOCK_SIZE);
         for (int i = 0; i < 8; ++i) {
             const std::string line =
                 (i == 0 ? std::string(1, type) : std::string()) + "line " + std::to_string(i);
@@ -83,7 +83,7 @@ TEST_F(message_window, off_shows_nothing_and_a_closed_window_is_skipped) {
 
 TEST_F(message_window, line_is_cut_at_a_zero_byte_and_holds_64_characters_without_one) {
     open_messages(RAW);
-    std::memset(intake.message_block, 'A', BLOCK_SIZE);
+    std::memset(intake.message_block, 'A', DATA_BLOCK_SIZE);
     intake.message_block[64 + 10] = 0;  // line 1 ends after ten characters
     intake.message_block[128] = 0;      // line 2 starts with a zero byte
     show_message_block();
@@ -95,7 +95,7 @@ TEST_F(message_window, line_is_cut_at_a_zero_byte_and_holds_64_characters_withou
 
 TEST_F(message_window, bytes_above_127_are_shown_as_they_are) {
     open_messages(RAW);
-    std::memset(intake.message_block, 0, BLOCK_SIZE);
+    std::memset(intake.message_block, 0, DATA_BLOCK_SIZE);
     intake.message_block[0] = 'K';
     intake.message_block[1] = 0xB0;
     show_message_block();

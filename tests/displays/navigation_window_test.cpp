@@ -150,7 +150,7 @@ TEST(navigation_template, groups_labels_and_fields) {
           "\xB0"}},
         {207,
          "Earth Sensors",
-         {"  Scan         Orbit     MA    Cnt", "Antenna", "Motor", "Trigger Edge", "Sensitivity",
+         {"Scan", "Orbit", "MA", "Cnt", "Antenna", "Motor", "Trigger Edge", "Sensitivity",
           "Trigger Lockout  +/-"}},
         {211, "Spin", {"RPM", "Count", "Torque", "M Vector"}},
         {210, "Light Sensors", {"Antenna", "Motor"}},

@@ -291,16 +291,18 @@ TEST(status_template, groups_labels_and_fields) {
               (std::vector<int>{STATUS_TEXT_1, STATUS_TEXT_2, STATUS_TEXT_3, -1, STATUS_MODE, -1,
                                 STATUS_ORBIT, -1, STATUS_MA}));
 
-    const int right[] = {STATUS_TX_PWR, STATUS_RX_AGC, STATUS_MA, STATUS_SUN_ANGLE};
+    // The hours end at the first colon and the minutes sit centred between
+    // the colons, so that the time reads as one group.
+    const int right[] = {STATUS_TX_PWR, STATUS_RX_AGC, STATUS_MA, STATUS_SUN_ANGLE, STATUS_HOURS};
     for (const control_template& c : zanvik_dialog(STATUS_DIALOG)->controls) {
         if (c.kind != control_kind::static_text || !c.text.empty()) {
             continue;  // value fields only
         }
         const bool is_right =
             std::find(std::begin(right), std::end(right), c.id) != std::end(right);
-        const unsigned long expected = c.id == STATUS_HOURS ? SS_CENTER
-                                       : is_right           ? SS_RIGHT
-                                                            : SS_LEFT;
+        const unsigned long expected = c.id == STATUS_MINUTES ? SS_CENTER
+                                       : is_right             ? SS_RIGHT
+                                                              : SS_LEFT;
         EXPECT_EQ(c.style & 0x3UL, expected) << "field " << c.id;
         EXPECT_TRUE(c.style & WS_VISIBLE) << "field " << c.id;
     }

@@ -1,5 +1,4 @@
 #include "common/number_text.h"
-#include "common/text_buffer.h"
 #include "display_fixture.h"
 #include "records/field_calibrations.h"
 #include "resources/temperature_ids.h"
@@ -61,16 +60,6 @@ TEST_F(temperature_window, each_row_reads_its_own_frame_byte) {
     for (const auto& row : rows) {
         EXPECT_EQ(text(window, row.id), temperature_text(raw++)) << "control " << row.id;
     }
-}
-
-TEST_F(temperature_window, the_decode_pass_leaves_the_shared_buffer_alone) {
-    // The decoders format into buffers of their own, with windows closed or open.
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "untouched");
-    set_frame({{46, 200}});
-    decode_housekeeping();
-    open_temperature();
-    decode_housekeeping();
-    EXPECT_STREQ(text_buffer, "untouched");
 }
 
 TEST_F(temperature_window, template_has_the_labels_and_right_aligned_values) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "graph/wod_channels.h"
 
@@ -132,87 +133,70 @@ TEST(channel_table, conversions_give_exactly_the_single_precision_of_their_formu
     }
 }
 
-TEST(channel_table, every_row_is_as_the_table_gives_it) {
-    const wod_channel expected[] = {
-        {255, "WOD", "Counts", 255, 0, conv_counts},
-        {4, "Battery Volt", "Volts", 15, 0, conv_battery_voltage},
-        {56, "A Bat Volts", "Volts", 15, 0, conv_aux_battery_voltage},
-        {44, "14v ST (Tpr)", "Volts", 16, 0, conv_supply_14v},
-        {23, "BCR O/P I", "[ma]", 5000, 0, conv_bcr_current},
-        {4, "BCR O/P V", "Volts", 15, 0, conv_battery_voltage},
-        {32, "B Tx Power", "Watts", 20, 0, conv_tx_power},
-        {36, "B RX AGC", "dB", 10, 0, conv_rx_agc},
-        {51, "I - Panel 1", "[ma]", 1000, 0, conv_panel_current},
-        {47, "I - Panel 2", "[ma]", 1000, 0, conv_panel_current},
-        {43, "I - Panel 3", "[ma]", 1000, 0, conv_panel_current},
-        {39, "I - Panel 4", "[ma]", 1000, 0, conv_panel_current},
-        {35, "I - Panel 5", "[ma]", 1000, 0, conv_panel_current},
-        {31, "I - Panel 6", "[ma]", 1000, 0, conv_panel_current},
-        {72, "Sun Sensor 2", "Counts", 255, 0, conv_counts},
-        {72, "Sun Angle", "Degrees", 45, -45, conv_sun_angle},
-        {24, "LS [Motor]", "Counts", 255, 0, conv_counts},
-        {20, "LS [Antenna]", "Counts", 255, 0, conv_counts},
-        {28, "Spin", "RPM", 60, 0, conv_spin},
-        {34, "Temp - Pan 1", "deg C", 25, 0, conv_temperature},
-        {38, "Temp - Pan 3", "deg C", 25, 0, conv_temperature},
-        {42, "Temp - Pan 5", "deg C", 25, 0, conv_temperature},
-        {46, "Temp - Top", "deg C", 25, 0, conv_temperature},
-        {50, "Temp - Bot", "deg C", 25, 0, conv_temperature},
-        {53, "Temp - Wall1", "deg C", 25, 0, conv_temperature},
-        {49, "Temp - Wall2", "deg C", 25, 0, conv_temperature},
-        {62, "Temp - Nut 3", "deg C", 25, 0, conv_temperature},
-        {33, "Temp - He", "deg C", 25, 0, conv_temperature},
-        {54, "Temp - N2O4", "deg C", 25, 0, conv_temperature},
-        {61, "Temp - UDMH", "deg C", 25, 0, conv_temperature},
-        {6, "Temp - B TX", "deg C", 25, 0, conv_temperature},
-        {2, "Temp - B Rx", "deg C", 25, 0, conv_temperature},
-        {14, "Temp - BCR", "deg C", 25, 0, conv_temperature},
-        {30, "Temp - M Bat", "deg C", 25, 0, conv_temperature},
-        {22, "Temp - ABat1", "deg C", 25, 0, conv_temperature},
-        {26, "Temp - ABat2", "deg C", 25, 0, conv_temperature},
-        {37, "Temp - L Tx", "deg C", 25, 0, conv_temperature},
-        {41, "Temp - L Rx", "deg C", 25, 0, conv_temperature},
-        {57, "Temp - S Tx", "deg C", 25, 0, conv_temperature},
-        {58, "Temp - SERI", "deg C", 25, 0, conv_temperature},
-        {45, "Temp - RUDAK", "deg C", 25, 0, conv_temperature},
-        {18, "Temp - SEU", "deg C", 25, 0, conv_temperature},
-        {10, "Temp - IHU", "deg C", 25, 0, conv_temperature},
-    };
-    ASSERT_EQ(std::size(expected), WOD_CHANNEL_COUNT);
-    for (std::size_t row = 0; row < WOD_CHANNEL_COUNT; ++row) {
-        const wod_channel& got = wod_channels[row];
-        const wod_channel& want = expected[row];
-        EXPECT_EQ(got.channel, want.channel) << row;
-        EXPECT_STREQ(got.name, want.name) << row;
-        EXPECT_STREQ(got.unit, want.unit) << row;
-        EXPECT_EQ(got.max, want.max) << row;
-        EXPECT_EQ(got.min, want.min) << row;
-        EXPECT_EQ(got.convert, want.convert) << row << " " << want.name;
+// What each channel reads at the two ends of its raw byte, worked out by
+// hand from the calibrations: (r-10)*0.0795 V for the battery, (287-r)^2/1796 W
+// for the transmitter, (r-120)/1.71 deg C for a temperature, and so on. Every
+// row of the table is named once, so a row given the wrong conversion shows.
+struct channel_limits {
+    std::vector<const char*> names;
+    double at_0;
+    double at_255;
+    double tolerance;
+};
+
+const channel_limits limits[] = {
+    {{"WOD", "Sun Sensor 2", "LS [Motor]", "LS [Antenna]"}, 0.0, 255.0, 0.0},
+    {{"Battery Volt", "BCR O/P V"}, 0.0, 245 * 0.0795, 1e-5},  // 19.4775
+    {{"A Bat Volts"}, 0.0, 245 * 0.0785, 1e-5},                // 19.2325
+    {{"14v ST (Tpr)"}, 0.0, 245 * 0.0668, 1e-5},               // 16.366
+    {{"BCR O/P I"}, 0.0, 240 * 24.27, 1e-3},                   // 5824.8
+    {{"B Tx Power"}, 82369.0 / 1796, 1024.0 / 1796, 1e-5},     // 45.8625, 0.5702
+    {{"B RX AGC"}, 5041.0 / 2465, 33856.0 / 2465, 1e-5},       // 2.0450, 13.7347
+    {{"I - Panel 1", "I - Panel 2", "I - Panel 3", "I - Panel 4", "I - Panel 5", "I - Panel 6"},
+     0.0,
+     240 * 4.854,  // 1164.96
+     1e-3},
+    {{"Sun Angle"}, 0.0, 1.21769, 1e-4},             // 57.3 * atan(1.732 * sin(pi / 256))
+    {{"Spin"}, 141.54, 141.54 - 0.968 * 255, 1e-4},  // -105.3
+    {{"Temp - Pan 1", "Temp - Pan 3", "Temp - Pan 5", "Temp - Top",  "Temp - Bot",
+      "Temp - Wall1", "Temp - Wall2", "Temp - Nut 3", "Temp - He",   "Temp - N2O4",
+      "Temp - UDMH",  "Temp - B TX",  "Temp - B Rx",  "Temp - BCR",  "Temp - M Bat",
+      "Temp - ABat1", "Temp - ABat2", "Temp - L Tx",  "Temp - L Rx", "Temp - S Tx",
+      "Temp - SERI",  "Temp - RUDAK", "Temp - SEU",   "Temp - IHU"},
+     -120 / 1.71,  // -70.1754
+     135 / 1.71,   // 78.9474
+     1e-4},
+};
+
+const wod_channel* channel_named(const char* name) {
+    for (const wod_channel& row : wod_channels) {
+        if (std::strcmp(row.name, name) == 0) {
+            return &row;
+        }
     }
+    return nullptr;
 }
 
-TEST(channel_table, rows_are_those_of_the_table) {
-    ASSERT_EQ(WOD_CHANNEL_COUNT, 43u);
-    EXPECT_STREQ(wod_channels[0].name, "WOD");
-    EXPECT_STREQ(wod_channels[0].unit, "Counts");
-    EXPECT_EQ(wod_channels[0].channel, 255);
-    EXPECT_STREQ(wod_channels[1].name, "Battery Volt");
-    EXPECT_STREQ(wod_channels[15].name, "Sun Angle");
-    EXPECT_EQ(wod_channels[15].min, -45);
-    EXPECT_EQ(wod_channels[15].max, 45);
-    EXPECT_EQ(wod_channels[4].max, 5000);
-    EXPECT_EQ(wod_channels[18].convert, conv_spin);
-    EXPECT_STREQ(wod_channels[42].name, "Temp - IHU");
-    EXPECT_EQ(wod_channels[42].channel, 10);
-    for (std::size_t row = 0; row < WOD_CHANNEL_COUNT; ++row) {
-        EXPECT_LE(std::strlen(wod_channels[row].name), 12u) << row;
-        EXPECT_LE(std::strlen(wod_channels[row].unit), 8u) << row;
-        EXPECT_GT(wod_channels[row].max, wod_channels[row].min) << row;
-        EXPECT_NE(wod_channels[row].convert, nullptr) << row;
+TEST(channel_table, every_channel_reads_its_hand_worked_values_at_both_ends_of_its_byte) {
+    std::size_t named = 0;
+    for (const channel_limits& kind : limits) {
+        for (const char* name : kind.names) {
+            const wod_channel* row = channel_named(name);
+            ASSERT_NE(row, nullptr) << name;
+            EXPECT_NEAR(row->convert(0), kind.at_0, kind.tolerance) << name;
+            EXPECT_NEAR(row->convert(255), kind.at_255, kind.tolerance) << name;
+            ++named;
+        }
     }
-    for (std::size_t row = 19; row <= 42; ++row) {
-        EXPECT_EQ(wod_channels[row].convert, conv_temperature) << row;
-        EXPECT_STREQ(wod_channels[row].unit, "deg C") << row;
+    EXPECT_EQ(named, WOD_CHANNEL_COUNT);  // every row, each name once
+}
+
+TEST(channel_table, every_row_fits_the_select_graph_list_and_has_a_range_and_a_conversion) {
+    for (const wod_channel& row : wod_channels) {
+        EXPECT_LE(std::strlen(row.name), 12u) << row.name;
+        EXPECT_LE(std::strlen(row.unit), 8u) << row.name;
+        EXPECT_GT(row.max, row.min) << row.name;
+        EXPECT_NE(row.convert, nullptr) << row.name;
     }
 }
 

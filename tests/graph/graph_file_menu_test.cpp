@@ -138,21 +138,41 @@ TEST_F(graph_file_menu_test, housekeeping_rows_carry_their_time_in_utc) {
     expect_row(lines[2], "2026-01-01 10:31:05,4321,18,201", 201);
 }
 
+// Until a graph is drawn there is nothing to keep: Save, Save as and Print
+// are greyed, and choosing them asks nothing and writes nothing.
+TEST_F(graph_file_menu_test, keeping_commands_are_greyed_until_a_graph_is_drawn) {
+    for (int id : {CMD_SAVE, CMD_SAVE_AS, CMD_PRINT}) {
+        user::choose_menu_item(window, id);
+        host.pump();
+        EXPECT_FALSE(menu_item_enabled(window, id)) << id;
+    }
+    EXPECT_TRUE(host.save_requests.empty());
+    EXPECT_TRUE(host.message_boxes.empty());
+    EXPECT_TRUE(files_in(directory).empty());
+    for (int id : {CMD_PAGE_SETUP, CMD_PRINTER_SETUP, CMD_EXIT, CMD_LOAD}) {
+        EXPECT_TRUE(menu_item_enabled(window, id)) << id;
+    }
+    plot_wod();
+    user::open_menu(window);
+    for (int id : {CMD_SAVE, CMD_SAVE_AS, CMD_PRINT}) {
+        EXPECT_TRUE(menu_item_enabled(window, id)) << id;
+    }
+}
+
 TEST_F(graph_file_menu_test, save_writes_to_the_last_name_and_asks_only_the_first_time) {
+    plot_wod();
+    const std::vector<std::string> before = files_in(directory);
     user::choose_menu_item(window, CMD_SAVE);  // nothing saved yet: asks, and is cancelled
     host.pump();
     EXPECT_EQ(host.save_requests.size(), 1u);
-    EXPECT_TRUE(files_in(directory).empty());
-    save_as(directory + "/empty.csv", CSV);  // nothing plotted: the heading alone
-    EXPECT_EQ(lines_of(directory + "/empty.csv"), std::vector<std::string>{"Orbit,MA,Raw,Value"});
-    fs::remove(directory + "/empty.csv");
+    EXPECT_EQ(files_in(directory), before);
+    save_as(directory + "/pan.csv", CSV);
     host.save_requests.clear();
     user::choose_menu_item(window, CMD_SAVE);  // Save now writes there again
     host.pump();
     EXPECT_TRUE(host.save_requests.empty());
-    fs::remove(directory + "/empty.csv");
+    fs::remove(directory + "/pan.csv");
 
-    plot_wod();
     save_as(directory + "/pan.csv", CSV);
     extract_row(19);  // the same channel from the housekeeping block: one sample
     user::choose_menu_item(window, CMD_SAVE);

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -63,15 +62,10 @@ std::string wod_entry(const wod_set& set) {
 void graph_test::SetUp() {
     app_test::SetUp();
     host.surface.font = {16, 0, 7};
-    char pattern[] = "/tmp/zanvik-graph-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
 }
 
 void graph_test::TearDown() {
     app_test::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
 }
 
 void graph_test::play(const std::vector<test_block>& blocks, std::size_t trailing_bytes) {
@@ -122,7 +116,7 @@ void graph_test::extract_row(std::uint16_t row) {
 
 void graph_test::extract_wod(const std::string& entry) {
     discard_samples();
-    std::snprintf(text_buffer, sizeof text_buffer, "%s", entry.c_str());
+    graph.wod_entry = entry;
     graph.wod_mode = 1;
     extract_samples();
 }

@@ -13,6 +13,7 @@
 
 #include "headless/headless_host.h"
 #include "support/app_test.h"
+#include "support/scratch_directory.h"
 
 using test_block = std::array<std::uint8_t, 512>;
 
@@ -54,5 +55,6 @@ protected:
     void extract_wod(const std::string& entry);
 
     headless_host host;
-    std::string directory;
+    scratch_directory scratch{"zanvik-graph"};
+    std::string directory = scratch.string();
 };

@@ -67,7 +67,7 @@ TEST(block_failed, looks_only_at_bit_7_of_byte_0) {
     };
     for (const row& r : {row{'Q', false}, row{0x7F, false}, row{0x00, false}, row{0x80, true},
                          row{'Q' | 0x80, true}, row{0xFF, true}}) {
-        std::uint8_t block[BLOCK_SIZE] = {};
+        std::uint8_t block[DATA_BLOCK_SIZE] = {};
         block[0] = r.byte0;
         block[1] = 0x80;  // other bytes do not count
         EXPECT_EQ(block_failed(block), r.failed) << int(r.byte0);

@@ -59,7 +59,7 @@ TEST_F(pseudo_terminal, blocks_written_with_their_crc_are_routed_with_the_right_
     send(wire_form(good, modem_type::mk2));
     pump_until([&] { return panel_text(PANEL_CRC_FIELD) == "OK"; });
     EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "OK");
-    EXPECT_EQ(std::memcmp(intake.message_block, good.data(), BLOCK_SIZE), 0);
+    EXPECT_EQ(std::memcmp(intake.message_block, good.data(), DATA_BLOCK_SIZE), 0);
 
     sim_block bad{};
     bad[0] = 'Q';

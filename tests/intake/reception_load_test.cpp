@@ -24,7 +24,7 @@ protected:
         zanvik_run::SetUp();
         set_setting("COM", "Modem", "514");
         listener = add_routed_block_listener([this](const routed_block& block) {
-            routed.emplace_back(block.bytes, block.bytes + BLOCK_SIZE);
+            routed.emplace_back(block.bytes, block.bytes + DATA_BLOCK_SIZE);
         });
     }
     void TearDown() override {

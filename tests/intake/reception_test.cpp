@@ -55,7 +55,7 @@ TEST_F(reception, a_good_mk_ii_block_shows_dashes_then_ok_and_is_logged_and_rout
     EXPECT_EQ(panel_text(PANEL_BYTES_FIELD), "514");
     EXPECT_EQ(intake.rx_count, 0);
     EXPECT_EQ(logged_bytes(), data);  // the 512 bytes, without the CRC
-    EXPECT_EQ(std::memcmp(intake.housekeeping_block, data.data(), BLOCK_SIZE), 0);
+    EXPECT_EQ(std::memcmp(intake.housekeeping_block, data.data(), DATA_BLOCK_SIZE), 0);
 }
 
 TEST_F(reception, a_bad_block_is_logged_flagged_and_routed_with_the_flag_cleared) {
@@ -68,7 +68,7 @@ TEST_F(reception, a_bad_block_is_logged_flagged_and_routed_with_the_flag_cleared
     feed(wire);
     EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "Fail");
     const auto logged = logged_bytes();
-    ASSERT_EQ(logged.size(), BLOCK_SIZE);
+    ASSERT_EQ(logged.size(), DATA_BLOCK_SIZE);
     EXPECT_EQ(logged[0], 'Q' | BAD_CRC_FLAG);
     EXPECT_EQ(intake.housekeeping_block[0], 'Q');
     EXPECT_EQ(intake.housekeeping_block[100], wire[100]);
@@ -86,11 +86,11 @@ TEST_F(reception, mk_i_blocks_have_no_crc_and_end_at_their_512th_byte) {
     feed(part(first, 511, 512));
     EXPECT_EQ(intake.rx_count, 0);
     EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "OK");
-    EXPECT_EQ(std::memcmp(intake.message_block, first.data(), BLOCK_SIZE), 0);
+    EXPECT_EQ(std::memcmp(intake.message_block, first.data(), DATA_BLOCK_SIZE), 0);
 
     feed(second);  // arbitrary last bytes are no CRC to check
     EXPECT_EQ(panel_text(PANEL_CRC_FIELD), "OK");
-    EXPECT_EQ(std::memcmp(intake.message_block, second.data(), BLOCK_SIZE), 0);
+    EXPECT_EQ(std::memcmp(intake.message_block, second.data(), DATA_BLOCK_SIZE), 0);
 }
 
 // Mk II: every fault in the 514 bytes fails the check and sets bit 7 in the
@@ -126,9 +126,9 @@ TEST_F(reception, mk_ii_check_results_in_the_panel_and_the_log) {
         EXPECT_EQ(panel_text(PANEL_CRC_FIELD), r.crc_field);
         EXPECT_EQ(intake.rx_count, 0);
         const auto logged = logged_bytes();
-        ASSERT_EQ(logged.size(), log_before + BLOCK_SIZE);
+        ASSERT_EQ(logged.size(), log_before + DATA_BLOCK_SIZE);
         EXPECT_EQ(logged[log_before], r.logged_byte0);
-        EXPECT_TRUE(std::equal(wire.begin() + 1, wire.begin() + BLOCK_SIZE,
+        EXPECT_TRUE(std::equal(wire.begin() + 1, wire.begin() + DATA_BLOCK_SIZE,
                                logged.begin() + static_cast<long>(log_before) + 1));
         EXPECT_EQ(intake.message_block[0], r.logged_byte0 & 0x7F);
     }
@@ -185,8 +185,8 @@ TEST_F(reception, a_mk_i_byte_0_with_bit_7_set_shows_fail_and_routes_by_the_rest
     for (const row& r : {row{'Q' | 0x80, 'Q', true}, row{'K' | 0x80, 'K', false},
                          row{0x80, 0x00, false}, row{0xFF, 0x7F, false}}) {
         SCOPED_TRACE(int(r.byte0));
-        const std::vector<std::uint8_t> housekeeping_before(intake.housekeeping_block,
-                                                            intake.housekeeping_block + BLOCK_SIZE);
+        const std::vector<std::uint8_t> housekeeping_before(
+            intake.housekeeping_block, intake.housekeeping_block + DATA_BLOCK_SIZE);
         const std::string text = "raw " + std::to_string(seed);
         auto block = text_block(r.byte0, text, seed++);
         const std::size_t log_before = logged_bytes().size();
@@ -196,10 +196,11 @@ TEST_F(reception, a_mk_i_byte_0_with_bit_7_set_shows_fail_and_routes_by_the_rest
         EXPECT_EQ(logged_bytes().at(log_before), r.byte0);
         EXPECT_EQ(message_line(1), text);  // shown under "Raw"
         block[0] = r.routed;
-        EXPECT_EQ(std::memcmp(intake.message_block, block.data(), BLOCK_SIZE), 0);
+        EXPECT_EQ(std::memcmp(intake.message_block, block.data(), DATA_BLOCK_SIZE), 0);
         const auto& expected_housekeeping = r.decoded ? block : housekeeping_before;
-        EXPECT_EQ(std::memcmp(intake.housekeeping_block, expected_housekeeping.data(), BLOCK_SIZE),
-                  0);
+        EXPECT_EQ(
+            std::memcmp(intake.housekeeping_block, expected_housekeeping.data(), DATA_BLOCK_SIZE),
+            0);
     }
 }
 
@@ -369,7 +370,7 @@ TEST_F(reception, playback_between_live_blocks_leaves_reception_at_a_block_start
     {
         const auto block = data_block('M', 4);
         std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(block.data()), BLOCK_SIZE);
+        out.write(reinterpret_cast<const char*>(block.data()), DATA_BLOCK_SIZE);
     }
     user::drop_files(windows.control_panel, {file.string()});
     host.pump();

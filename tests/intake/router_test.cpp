@@ -17,7 +17,7 @@ protected:
     }
     // Puts a block in rx_block as a producer would and routes it.
     void route(const std::vector<std::uint8_t>& block) {
-        std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+        std::memcpy(intake.rx_block, block.data(), DATA_BLOCK_SIZE);
         intake.rx_count = 300;
         route_block();
     }
@@ -41,8 +41,8 @@ TEST_F(router, shows_the_result_clears_the_flag_and_copies_by_type) {
     std::uint8_t seed = 1;
     for (const row& r : rows) {
         SCOPED_TRACE(int(r.byte0));
-        const std::vector<std::uint8_t> housekeeping_before(intake.housekeeping_block,
-                                                            intake.housekeeping_block + BLOCK_SIZE);
+        const std::vector<std::uint8_t> housekeeping_before(
+            intake.housekeeping_block, intake.housekeeping_block + DATA_BLOCK_SIZE);
         auto block = data_block(r.byte0, seed++);
         route(block);
 
@@ -50,12 +50,13 @@ TEST_F(router, shows_the_result_clears_the_flag_and_copies_by_type) {
         EXPECT_EQ(intake.rx_block[0], r.routed_type);
         EXPECT_EQ(intake.rx_count, 0);
         block[0] = r.routed_type;
-        EXPECT_EQ(std::memcmp(intake.message_block, block.data(), BLOCK_SIZE), 0);
+        EXPECT_EQ(std::memcmp(intake.message_block, block.data(), DATA_BLOCK_SIZE), 0);
         if (r.housekeeping) {
-            EXPECT_EQ(std::memcmp(intake.housekeeping_block, block.data(), BLOCK_SIZE), 0);
+            EXPECT_EQ(std::memcmp(intake.housekeeping_block, block.data(), DATA_BLOCK_SIZE), 0);
         } else {
             EXPECT_EQ(
-                std::memcmp(intake.housekeeping_block, housekeeping_before.data(), BLOCK_SIZE), 0);
+                std::memcmp(intake.housekeeping_block, housekeeping_before.data(), DATA_BLOCK_SIZE),
+                0);
         }
     }
 }

@@ -144,7 +144,7 @@ TEST_F(serial_port, a_port_that_stays_unusable_is_tried_again_after_playback) {
     set_setting("Ports", "COM9", (config_dir / "no-such-device").string());
     set_setting("COM", "Port", "9");
     const auto log = config_dir / "T250101.DAT";
-    std::ofstream(log, std::ios::binary) << std::string(BLOCK_SIZE, 'M');
+    std::ofstream(log, std::ios::binary) << std::string(DATA_BLOCK_SIZE, 'M');
     start();
     ASSERT_EQ(host.message_boxes.size(), 1u);
     user::drop_files(windows.control_panel, {log.string()});

@@ -10,25 +10,21 @@
 #include <gtest/gtest.h>
 
 #include "net/credentials.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
 class credentials_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zanvik-cred.XXXXXX";
-        directory = ::mkdtemp(pattern);
-        path = directory + "/broker.cred";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
+    scratch_directory scratch{"zanvik-cred"};
 
     void write(const std::string& text, mode_t mode) {
         std::ofstream(path, std::ios::binary) << text;
         ::chmod(path.c_str(), mode);
     }
 
-    std::string directory;
-    std::string path;
+    std::string directory = scratch.string();
+    std::string path = directory + "/broker.cred";
 };
 
 TEST_F(credentials_test, reads_user_and_password_from_a_private_file) {

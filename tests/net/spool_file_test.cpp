@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "net/spool_file.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -25,15 +26,9 @@ publish_message numbered(int n, bool retain = false) {
 
 class spool_file_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zanvik-spool.XXXXXX";
-        directory = ::mkdtemp(pattern);
-        path = directory + "/north.spool";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
-    std::string directory;
-    std::string path;
+    scratch_directory scratch{"zanvik-spool"};
+    std::string directory = scratch.string();
+    std::string path = directory + "/north.spool";
 };
 
 TEST_F(spool_file_test, keeps_messages_in_order_across_a_restart) {

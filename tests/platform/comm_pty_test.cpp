@@ -20,8 +20,8 @@
 #include "platform/comm.h"
 #include "platform/host.h"
 #include "platform/messages.h"
-#include "platform/profile.h"
 #include "platform/window.h"
+#include "support/scratch_directory.h"
 #include "test_port_mapping.h"
 
 namespace {
@@ -56,10 +56,6 @@ protected:
         reset_windows();
         reset_comm();
         pty_log = {};
-        char pattern[] = "/tmp/zanvik-pty-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        config_dir = pattern;
-        set_profile_directory(config_dir);
         master = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master, 0);
         ASSERT_EQ(grantpt(master), 0);
@@ -74,8 +70,6 @@ protected:
         if (master >= 0) {
             close(master);
         }
-        set_profile_directory("");
-        std::filesystem::remove_all(config_dir);
     }
 
     void send(const std::vector<std::uint8_t>& bytes) {
@@ -104,7 +98,6 @@ protected:
     hwnd window = 0;
     int master = -1;
     std::string slave;
-    std::string config_dir;
 };
 
 TEST_F(comm_pty_test, bytes_written_on_the_master_arrive_raw_through_read_comm) {

@@ -14,8 +14,8 @@
 #include "headless/headless_host.h"
 #include "platform/comm_internal.h"
 #include "platform/messages.h"
-#include "platform/profile.h"
 #include "platform/window.h"
+#include "support/scratch_directory.h"
 #include "test_port_mapping.h"
 
 namespace {
@@ -41,10 +41,6 @@ protected:
         reset_windows();
         reset_comm();
         notifications = {};
-        char pattern[] = "/tmp/zanvik-comm-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        config_dir = pattern;
-        set_profile_directory(config_dir);
         register_class({"comm_test", 0, recording_proc, 0});
         window = create_window("comm_test", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0);
         ASSERT_NE(window, 0);
@@ -53,8 +49,6 @@ protected:
     void TearDown() override {
         reset_comm();
         reset_windows();
-        set_profile_directory("");
-        std::filesystem::remove_all(config_dir);
     }
 
     int open_port(unsigned queue_size = 4096) {
@@ -75,7 +69,8 @@ protected:
     headless_host host;
     hwnd window = 0;
     std::shared_ptr<memory_comm_device> device = std::make_shared<memory_comm_device>();
-    std::string config_dir;
+    scratch_directory scratch{"zanvik-comm"};
+    std::string config_dir = scratch.string();
 };
 
 TEST_F(comm_test, one_notification_is_pending_while_bytes_wait) {

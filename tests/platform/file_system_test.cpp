@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ using names = std::vector<std::string>;
 class file_system_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zanvik-fs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         for (const char* name : {"t261222.dat", "T261223.DAT", "notes.txt", "README", ".hidden"}) {
             std::ofstream(dir + "/" + name) << "0123456789";
         }
@@ -35,9 +33,9 @@ protected:
         fs::create_directory(dir + "/.cache");
         fs::create_symlink(dir + "/missing", dir + "/dangling.dat");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    std::string dir;
+    scratch_directory scratch{"zanvik-fs"};
+    std::string dir = scratch.string();
 };
 
 TEST(wildcard_match_test, matches_ignoring_case_with_star_and_question_mark) {

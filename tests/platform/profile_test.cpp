@@ -1,6 +1,7 @@
 // Profile files: defaults, 16-bit integers, case, and writes that keep every
 // line they do not change.
 #include "platform/profile.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -26,16 +27,8 @@ std::string bytes_of(const char (&text)[N]) {
 
 class profile_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zanvik-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        set_profile_directory(dir);
-    }
-    void TearDown() override {
-        set_profile_directory("");
-        fs::remove_all(dir);
-    }
+    void SetUp() override { set_profile_directory(dir); }
+    void TearDown() override { set_profile_directory(""); }
 
     void put(const std::string& bytes, const std::string& name = "TEST.INI") {
         std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
@@ -56,7 +49,8 @@ protected:
         return write_private_profile_string(section, key, value, "TEST.INI");
     }
 
-    std::string dir;
+    scratch_directory scratch{"zanvik-profile"};
+    std::string dir = scratch.string();
 };
 
 TEST_F(profile_test, missing_file_section_or_key_gives_the_default) {

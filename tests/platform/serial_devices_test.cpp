@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
 #include "platform/serial_devices.h"
+#include "support/scratch_directory.h"
 #include "test_port_mapping.h"
 
 namespace fs = std::filesystem;
@@ -21,26 +21,19 @@ namespace {
 
 class serial_devices : public ::testing::Test {
 protected:
-    fs::path root;
+    scratch_directory scratch{"zanvik-serial"};
+    fs::path root = scratch.path();
     std::vector<int> masters;
 
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("zanvik-serial-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "dev/serial/by-id");
-        fs::create_directories(root / "config");
-        set_profile_directory((root / "config").string());
         set_serial_device_roots((root / "dev").string(), (root / "sys").string());
     }
     void TearDown() override {
         set_serial_device_roots("", "");
-        set_profile_directory("");
         for (int master : masters) {
             close(master);
         }
-        fs::remove_all(root);
     }
     // A device node named `name` in the made-up /dev: a new pseudo-terminal.
     std::string node(const std::string& name) {

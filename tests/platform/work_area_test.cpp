@@ -70,6 +70,27 @@ TEST_F(work_area, a_window_is_set_beside_the_ones_it_must_not_cover) {
     EXPECT_EQ(bounds_of(huge), (rect{0, 0, 790, 590}));
 }
 
+// A window too large for any place clear of the others is made smaller to
+// fit the largest free band beside them, but never below its least size.
+TEST_F(work_area, a_window_too_large_for_the_room_beside_the_others_is_made_smaller) {
+    const hwnd panel = make_window();
+    move_window(panel, 10, 10, 120, 400, true);
+    const hwnd playback = make_window();
+    move_window(playback, 10, 420, 300, 170, true);
+    const hwnd graph = make_window();
+    move_window(graph, 24, 24, 600, 450, true);
+    EXPECT_TRUE(fit_clear_of(graph, {panel, playback}, 360, 240));
+    const rect r = bounds_of(graph);
+    EXPECT_FALSE(overlap(r, bounds_of(panel)));
+    EXPECT_FALSE(overlap(r, bounds_of(playback)));
+    EXPECT_EQ(r, (rect{318, 0, 800, 450}));  // right of both, as wide as room allows
+    EXPECT_LE(r.right, 800);
+
+    move_window(graph, 24, 24, 600, 450, true);
+    EXPECT_FALSE(fit_clear_of(graph, {panel, playback}, 700, 240));  // never that small
+    EXPECT_EQ(bounds_of(graph).width(), 600);
+}
+
 // The layout for windows without a place of their own, on an 800 by 600
 // screen with a 100 by 400 panel at (10, 10): a column right of the panel
 // from its top down, then the next column, then below the panel; where

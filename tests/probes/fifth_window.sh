@@ -95,7 +95,7 @@ TEST(fifth_window_probe, opens_from_its_box_and_its_fields_reach_the_window_and_
     ASSERT_TRUE(start_zanvik());
     user::click(windows.control_panel, PANEL_SPARE_BOX);
     ASSERT_NE(windows.spare_window, 0);
-    std::memset(intake.rx_block, 0, BLOCK_SIZE);
+    std::memset(intake.rx_block, 0, DATA_BLOCK_SIZE);
     intake.rx_block[0] = 'Q';
     intake.rx_block[384 + 110] = 137;  // (137 - 120) / 1.71 = 9.94
     route_block();

@@ -57,7 +57,10 @@ TEST_F(qt_controls, the_widgets_carry_the_templates_texts_places_and_caption) {
         int id;
         const char* text;
     };
-    const row buttons[] = {{101, "Auto"}, {102, "Plain"}, {110, "One"}, {160, "Push"}};
+    const row buttons[] = {{KINDS_AUTO_CHECK, "Auto"},
+                           {KINDS_PLAIN_CHECK, "Plain"},
+                           {KINDS_RADIO_ONE, "One"},
+                           {KINDS_PUSH_BUTTON, "Push"}};
     for (const row& r : buttons) {
         ASSERT_NE(button(r.id), nullptr) << r.id;
         EXPECT_EQ(button(r.id)->text(), QString::fromLatin1(r.text)) << r.id;
@@ -65,7 +68,9 @@ TEST_F(qt_controls, the_widgets_carry_the_templates_texts_places_and_caption) {
     const struct {
         int id;
         Qt::Alignment align;
-    } statics[] = {{120, Qt::AlignLeft}, {121, Qt::AlignHCenter}, {122, Qt::AlignRight}};
+    } statics[] = {{KINDS_LEFT_TEXT, Qt::AlignLeft},
+                   {KINDS_CENTRED_TEXT, Qt::AlignHCenter},
+                   {KINDS_RIGHT_TEXT, Qt::AlignRight}};
     for (const auto& s : statics) {
         auto* label = dynamic_cast<QLabel*>(control(dialog, s.id));
         ASSERT_NE(label, nullptr) << s.id;
@@ -79,8 +84,8 @@ TEST_F(qt_controls, the_widgets_carry_the_templates_texts_places_and_caption) {
             << c->id;
         EXPECT_TRUE(widget(child)->isVisible()) << c->id;
     }
-    EXPECT_NE(dynamic_cast<QLineEdit*>(control(dialog, 140)), nullptr);
-    EXPECT_NE(dynamic_cast<QListWidget*>(control(dialog, 150)), nullptr);
+    EXPECT_NE(dynamic_cast<QLineEdit*>(control(dialog, KINDS_EDIT)), nullptr);
+    EXPECT_NE(dynamic_cast<QListWidget*>(control(dialog, KINDS_LIST)), nullptr);
 }
 
 TEST_F(qt_controls, the_model_decides_every_check_mark) {
@@ -90,8 +95,8 @@ TEST_F(qt_controls, the_model_decides_every_check_mark) {
         int after_second_click;
     };
     const row rows[] = {
-        {101, 1, 0},  // automatic: toggles
-        {102, 0, 0},  // plain: the application sets it, a click does not
+        {KINDS_AUTO_CHECK, 1, 0},   // automatic: toggles
+        {KINDS_PLAIN_CHECK, 0, 0},  // plain: the application sets it, a click does not
     };
     for (const row& r : rows) {
         button(r.id)->click();
@@ -102,28 +107,29 @@ TEST_F(qt_controls, the_model_decides_every_check_mark) {
         settle();
         EXPECT_EQ(button(r.id)->isChecked(), r.after_second_click != 0) << r.id;
     }
-    EXPECT_EQ(test_log.commands, (std::vector<int>{101, 101, 102, 102}));
+    EXPECT_EQ(test_log.commands, (std::vector<int>{KINDS_AUTO_CHECK, KINDS_AUTO_CHECK,
+                                                   KINDS_PLAIN_CHECK, KINDS_PLAIN_CHECK}));
 
     // The application marks a plain box itself; the widget follows.
-    send_dlg_item_message(dialog, 102, BM_SETCHECK, 1, 0);
-    EXPECT_TRUE(button(102)->isChecked());
+    send_dlg_item_message(dialog, KINDS_PLAIN_CHECK, BM_SETCHECK, 1, 0);
+    EXPECT_TRUE(button(KINDS_PLAIN_CHECK)->isChecked());
 }
 
 TEST_F(qt_controls, a_radio_click_marks_one_of_the_group_and_clears_the_rest) {
-    button(110)->click();
-    button(112)->click();
+    button(KINDS_RADIO_ONE)->click();
+    button(KINDS_RADIO_THREE)->click();
     settle();
-    EXPECT_FALSE(button(110)->isChecked());
-    EXPECT_FALSE(button(111)->isChecked());
-    EXPECT_TRUE(button(112)->isChecked());
-    EXPECT_EQ(send_dlg_item_message(dialog, 112, BM_GETCHECK, 0, 0), 1);
+    EXPECT_FALSE(button(KINDS_RADIO_ONE)->isChecked());
+    EXPECT_FALSE(button(KINDS_RADIO_TWO)->isChecked());
+    EXPECT_TRUE(button(KINDS_RADIO_THREE)->isChecked());
+    EXPECT_EQ(send_dlg_item_message(dialog, KINDS_RADIO_THREE, BM_GETCHECK, 0, 0), 1);
     // Clicking the marked one again keeps it marked (Qt's own toggling is off).
-    button(112)->click();
-    EXPECT_TRUE(button(112)->isChecked());
+    button(KINDS_RADIO_THREE)->click();
+    EXPECT_TRUE(button(KINDS_RADIO_THREE)->isChecked());
 }
 
 TEST_F(qt_controls, a_real_mouse_click_reaches_the_model) {
-    QWidget* box = control(dialog, 101);
+    QWidget* box = control(dialog, KINDS_AUTO_CHECK);
     const QPointF at(box->width() / 2.0, box->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -132,12 +138,12 @@ TEST_F(qt_controls, a_real_mouse_click_reaches_the_model) {
     QApplication::sendEvent(box, &press);
     QApplication::sendEvent(box, &release);
     settle();
-    EXPECT_EQ(send_dlg_item_message(dialog, 101, BM_GETCHECK, 0, 0), 1);
-    EXPECT_TRUE(button(101)->isChecked());
+    EXPECT_EQ(send_dlg_item_message(dialog, KINDS_AUTO_CHECK, BM_GETCHECK, 0, 0), 1);
+    EXPECT_TRUE(button(KINDS_AUTO_CHECK)->isChecked());
 }
 
 TEST_F(qt_controls, typing_goes_through_the_model_which_upper_cases) {
-    auto* edit = dynamic_cast<QLineEdit*>(control(dialog, 140));
+    auto* edit = dynamic_cast<QLineEdit*>(control(dialog, KINDS_EDIT));
     edit->setFocus();
     for (const char* key : {"k", "q"}) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
@@ -145,19 +151,19 @@ TEST_F(qt_controls, typing_goes_through_the_model_which_upper_cases) {
         QApplication::sendEvent(edit, &press);
     }
     settle();
-    EXPECT_EQ(get_dlg_item_text(dialog, 140), "KQ");
+    EXPECT_EQ(get_dlg_item_text(dialog, KINDS_EDIT), "KQ");
     EXPECT_EQ(edit->text(), QStringLiteral("KQ"));
     EXPECT_EQ(edit->cursorPosition(), 2);
 
-    set_dlg_item_text(dialog, 140, "AB\xB0");
+    set_dlg_item_text(dialog, KINDS_EDIT, "AB\xB0");
     EXPECT_EQ(edit->text(), QString::fromUtf8("AB\xC2\xB0"));
 }
 
 TEST_F(qt_controls, list_entries_and_selection_follow_the_model_and_the_user) {
     for (const char* entry : {"ALPHA.DAT", "BETA.DAT", "GAMMA.DAT"}) {
-        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
+        send_dlg_item_message(dialog, KINDS_LIST, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
     }
-    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, KINDS_LIST));
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("BETA.DAT"));
     EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -167,27 +173,27 @@ TEST_F(qt_controls, list_entries_and_selection_follow_the_model_and_the_user) {
     QFocusEvent tabbed_in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(list, &tabbed_in);
     settle();
-    EXPECT_EQ(send_dlg_item_message(dialog, 150, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(send_dlg_item_message(dialog, KINDS_LIST, LB_GETCURSEL, 0, 0), LB_ERR);
     EXPECT_TRUE(test_log.commands.empty());
     EXPECT_TRUE(list->selectedItems().isEmpty());
 
-    send_dlg_item_message(dialog, 150, LB_SETCURSEL, 2, 0);
+    send_dlg_item_message(dialog, KINDS_LIST, LB_SETCURSEL, 2, 0);
     EXPECT_EQ(list->currentRow(), 2);
 
     test_log = {};
     list->setCurrentRow(1);  // as a click on the entry does
     settle();
-    EXPECT_EQ(send_dlg_item_message(dialog, 150, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(send_dlg_item_message(dialog, KINDS_LIST, LB_GETCURSEL, 0, 0), 1);
     ASSERT_FALSE(test_log.commands.empty());
-    EXPECT_EQ(test_log.commands.back(), 150);
+    EXPECT_EQ(test_log.commands.back(), KINDS_LIST);
     EXPECT_EQ(test_log.notifications.back(), LBN_SELCHANGE);
 
     emit list->itemDoubleClicked(list->item(0));
     settle();
-    EXPECT_EQ(send_dlg_item_message(dialog, 150, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(send_dlg_item_message(dialog, KINDS_LIST, LB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(test_log.notifications.back(), LBN_DBLCLK);
 
-    send_dlg_item_message(dialog, 150, LB_RESETCONTENT, 0, 0);
+    send_dlg_item_message(dialog, KINDS_LIST, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(list->count(), 0);
 }
 
@@ -213,12 +219,30 @@ TEST_F(qt_controls, added_entries_are_inserted_without_rebuilding_the_list) {
     }
 }
 
+// Each entry stays one line: a control byte (a WOD label's line feed) shows
+// as a box, as statics show it.
+TEST_F(qt_controls, an_entry_with_a_control_byte_stays_one_line) {
+    auto* list = dynamic_cast<QListWidget*>(control(dialog, 150));
+    ASSERT_NE(list, nullptr);
+    for (const char* entry : {"WOD Ch 034 [A\nB]", "WOD Ch 034 [\x1b[31m]"}) {
+        send_dlg_item_message(dialog, 150, LB_ADDSTRING, 0, reinterpret_cast<lparam>(entry));
+    }
+    ASSERT_EQ(list->count(), 2);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        shown << list->item(i)->text();
+    }
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [A\u25AFB]")))
+        << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("WOD Ch 034 [\u25AF[31m]")));
+}
+
 TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
-    hwnd box = get_dlg_item(dialog, 101);
+    hwnd box = get_dlg_item(dialog, KINDS_AUTO_CHECK);
     enable_window(box, false);
     EXPECT_FALSE(widget(box)->isEnabled());
-    button(101)->click();  // a disabled widget takes no click
-    EXPECT_EQ(send_dlg_item_message(dialog, 101, BM_GETCHECK, 0, 0), 0);
+    button(KINDS_AUTO_CHECK)->click();  // a disabled widget takes no click
+    EXPECT_EQ(send_dlg_item_message(dialog, KINDS_AUTO_CHECK, BM_GETCHECK, 0, 0), 0);
     enable_window(box, true);
     EXPECT_TRUE(widget(box)->isEnabled());
 
@@ -229,22 +253,22 @@ TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
 
     // A static's new text waits for the next screen update, with every
     // other text changed meanwhile.
-    auto* label = dynamic_cast<QLabel*>(control(dialog, 120));
+    auto* label = dynamic_cast<QLabel*>(control(dialog, KINDS_LEFT_TEXT));
     const QString before = label->text();
-    set_dlg_item_text(dialog, 120, "23.5\xB0");
+    set_dlg_item_text(dialog, KINDS_LEFT_TEXT, "23.5\xB0");
     EXPECT_EQ(label->text(), before);
     settle();
     EXPECT_EQ(label->text(), QString::fromUtf8("23.5\xC2\xB0"));
 }
 
 TEST_F(qt_controls, picture_buttons_draw_their_faces) {
-    EXPECT_GT(count_pixels(face(1), is_green), 10);  // OK: a green check mark
-    EXPECT_EQ(count_pixels(face(1), is_red), 0);
-    EXPECT_GT(count_pixels(face(2), is_red), 10);  // Cancel: a red cross
-    EXPECT_EQ(count_pixels(face(2), is_green), 0);
-    EXPECT_GT(
-        count_pixels(face(998), [](const QColor& c) { return c.blue() > 150 && c.red() < 60; }),
-        5);  // Help: a blue question mark
+    EXPECT_GT(count_pixels(face(IDOK), is_green), 10);  // OK: a green check mark
+    EXPECT_EQ(count_pixels(face(IDOK), is_red), 0);
+    EXPECT_GT(count_pixels(face(IDCANCEL), is_red), 10);  // Cancel: a red cross
+    EXPECT_EQ(count_pixels(face(IDCANCEL), is_green), 0);
+    EXPECT_GT(count_pixels(face(KINDS_HELP_BUTTON),
+                           [](const QColor& c) { return c.blue() > KINDS_LIST && c.red() < 60; }),
+              5);  // Help: a blue question mark
 
     // The step glyphs: the right triangle is wide on its left, the left one on its right.
     const QImage next = face(KINDS_NEXT_BUTTON), last = face(KINDS_LAST_BUTTON),
@@ -263,6 +287,34 @@ TEST_F(qt_controls, picture_buttons_draw_their_faces) {
     EXPECT_TRUE(dark_at(pause, 0.33, 0.5));  // two bars with a gap between
     EXPECT_FALSE(dark_at(pause, 0.5, 0.5));
     EXPECT_TRUE(dark_at(pause, 0.67, 0.5));
+}
+
+// "Cancel" beside its cross keeps clear of the button's edge: no text pixel
+// in the columns between the bevel and the focus mark, on buttons of every
+// width near the label's own, at 96 dpi and with the larger type of 120 dpi.
+TEST_F(qt_controls, a_face_label_keeps_clear_of_the_button_edge) {
+    const int type = QFontInfo(button(2)->font()).pixelSize();
+    for (double scale : {1.0, 1.25}) {
+        QFont font = button(2)->font();
+        font.setPixelSize(static_cast<int>(type * scale));
+        const int label = QFontMetrics(font).horizontalAdvance(QStringLiteral("Cancel"));
+        const int height = static_cast<int>(20 * 1.75 * scale);
+        for (int width = label; width < label + height + 20; ++width) {
+            QImage image(width, height, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setFont(font);
+            draw_button_face(painter, image.rect(), IDCANCEL, QStringLiteral("Cancel"),
+                             face_state{});
+            painter.end();
+            int near_edge = 0;
+            for (int y = 3; y < height - 3; ++y) {
+                for (int x = width - 5; x < width - 2; ++x) {
+                    near_edge += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(near_edge, 0) << "at " << scale * 96 << " dpi, " << width << "x" << height;
+        }
+    }
 }
 
 TEST_F(qt_controls, a_face_shows_pressed_focused_and_disabled_looks) {

@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "platform/profile.h"
 #include "qt_support.h"
 #include "recording/file_selection.h"
@@ -50,7 +49,7 @@ protected:
     // Select File opened without a loop of its own, on `directory`.
     hwnd open_select_file(const std::string& directory) {
         EXPECT_TRUE(change_directory(directory));
-        std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", "*.DAT");
+        recording.selection_pattern = "*.DAT";
         const hwnd d = create_dialog(FILE_SELECTION_DIALOG, 0, select_file_dialog_proc);
         settle();
         return d;
@@ -89,7 +88,7 @@ TEST_F(qt_file_names, utf8_names_show_as_written_and_typing_one_gives_its_bytes)
     EXPECT_EQ(get_dlg_item_text(d, SELECT_FILE_NAME_FIELD), umlaut_name);
     user::click(d, IDOK);
     settle();
-    EXPECT_EQ(std::string(text_buffer), root + "/" + umlaut_name);
+    EXPECT_EQ(recording.selected_path, root + "/" + umlaut_name);
 }
 
 TEST_F(qt_file_names, playbacks_name_field_shows_a_utf8_name) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <QImage>
+#include <QtMath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include <string>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "graph/extraction.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -57,7 +57,7 @@ std::string play_wod_file(const std::string& directory) {
 
 void extract_entry() {
     discard_samples();
-    std::snprintf(text_buffer, sizeof text_buffer, "%s", ENTRY);
+    graph.wod_entry = ENTRY;
     graph.wod_mode = 1;
     extract_samples();
 }
@@ -161,6 +161,38 @@ TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
                             std::filesystem::directory_iterator()),
               1);
+    reset_app_state();
+    std::filesystem::remove_all(directory);
+}
+
+// The desktop saves the pixels its user sees: the PNG has the screen's device
+// pixels, twice the window's each way at twice the scale (ctest runs this
+// once more with QT_SCALE_FACTOR=2), as many as the window's own grab.
+TEST_F(qt_graph_picture, a_saved_png_has_the_pixels_the_user_sees) {
+    reset_app_state();
+    const std::string directory = make_directory();
+    play_wod_file(directory);
+    open_graph_window();
+    const hwnd window = windows.graph_window;
+    move_window(window, 40, 40, 560, 420, true);
+    extract_entry();
+    settle();
+    const std::string png = directory + "/pan.png";
+    std::string error;
+    ASSERT_TRUE(host().write_window_picture(window, picture_format::png, png, error)) << error;
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(png), "PNG"));
+    const qreal ratio = qApp->devicePixelRatio();
+    if (qgetenv("QT_SCALE_FACTOR") == "2") {
+        EXPECT_EQ(ratio, 2.0);
+    }
+    rect client;
+    get_client_rect(window, client);
+    EXPECT_EQ(saved.width(), qCeil(client.width() * ratio));
+    EXPECT_EQ(saved.height(), qCeil(client.height() * ratio));
+    auto* top = dynamic_cast<top_window*>(widget(window));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->client()->grab().toImage().size(), saved.size());
     reset_app_state();
     std::filesystem::remove_all(directory);
 }

@@ -86,11 +86,18 @@ bool measure(const window_record& r, QWidget& w, drawn_text& out) {
         metrics = QFontMetrics(label->font());
         ink = label_ink(*label);
     } else if (auto* shade = dynamic_cast<shade_widget*>(&w)) {
-        out.text = shade->caption();
+        const fitted_text shown = shade->shown_caption();
+        out.text = shown.shown;
+        out.shortened = shown.shortened;
         if ((r.style & BSS_CAPTION) == 0) {
             out.text.clear();
         }
-        ink = shade_caption_rect(w.rect(), QFontMetrics(w.font()), out.text);
+        metrics = QFontMetrics(shown.font);
+        // The caption's line box is its text's own width, centred in its
+        // area: wider than the area, it runs over the frame's corners.
+        const QRect area = shade_caption_rect(w.rect(), metrics, out.text);
+        const int advance = metrics.horizontalAdvance(out.text);
+        ink = QRect(area.center().x() - advance / 2, area.top(), advance, area.height());
     } else if (auto* button = dynamic_cast<QAbstractButton*>(&w);
                button && !dynamic_cast<picture_button*>(&w)) {
         out.text = button->text();

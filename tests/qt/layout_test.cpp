@@ -13,7 +13,6 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "common/text_buffer.h"
 #include "displays/display_windows.h"
 #include "graph/select_graph_dialog.h"
 #include "intake/router.h"
@@ -27,7 +26,10 @@
 #include "recording/playback.h"
 #include "recording/recording_state.h"
 #include "resources/logging_ids.h"
+#include "resources/navigation_ids.h"
+#include "resources/panel_ids.h"
 #include "resources/playback_ids.h"
+#include "resources/status_ids.h"
 #include "resources/templates.h"
 #include "shell/app_state.h"
 #include "shell/control_panel.h"
@@ -67,7 +69,7 @@ protected:
     }
 
     void route(const sim_block& block) {
-        std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+        std::memcpy(intake.rx_block, block.data(), DATA_BLOCK_SIZE);
         route_block();
         settle();
     }
@@ -175,7 +177,7 @@ TEST_F(qt_layout, playback_and_its_dialogs_fit_the_largest_counts) {
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    if (truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) * BLOCK_SIZE) != 0) {
+    if (truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) * DATA_BLOCK_SIZE) != 0) {
         GTEST_SKIP() << "this file system holds no 2 TiB sparse file: " << std::strerror(errno);
     }
     user::drop_files(windows.control_panel, {path});
@@ -211,7 +213,7 @@ TEST_F(qt_layout, options_select_file_and_select_graph_fit) {
             .toStdString();
     std::filesystem::create_directories(deep);
     ASSERT_TRUE(change_directory(deep));
-    std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", "*.DAT");
+    recording.selection_pattern = "*.DAT";
     create_dialog(FILE_SELECTION_DIALOG, windows.control_panel, select_file_dialog_proc);
     settle();
     expect_tidy("options and a deep directory");
@@ -224,4 +226,91 @@ TEST_F(qt_layout, select_graph_fits) {
     create_dialog(20, windows.playback_window, select_graph_dialog_proc);
     settle();
     expect_tidy("select graph");
+}
+
+namespace {
+
+const drawn_text* text_of(const std::vector<drawn_text>& texts, int id, const char* text = "") {
+    for (const drawn_text& t : texts) {
+        if (t.id == id && (id != -1 || t.text == QString::fromLatin1(text))) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The loss in the Input frame's caption: the largest a count of lost bytes
+// reaches in a long run stays inside the frame's corners.
+TEST_F(qt_layout, the_input_frame_holds_a_ten_digit_loss) {
+    set_dlg_item_text(windows.control_panel, PANEL_INPUT_FRAME, "Lost 1115003345");
+    settle();
+    expect_tidy("a ten-digit loss");
+    const std::vector<drawn_text> texts = drawn_texts(windows.control_panel);
+    const drawn_text* frame = text_of(texts, PANEL_INPUT_FRAME);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->text, QStringLiteral("Lost 1115003345"));
+    EXPECT_GE(frame->ink.left(), frame->control.left() + 2);
+    EXPECT_LE(frame->ink.right(), frame->control.right() - 2);
+}
+
+// Each of the Earth Sensors header's words stands over its own column: its
+// centre within the column's cells, on this machine's fonts.
+TEST_F(qt_layout, the_earth_sensor_header_stands_over_its_columns) {
+    click_panel(PANEL_NAV_BOX);
+    const std::vector<drawn_text> texts = drawn_texts(windows.navigation_window);
+    const struct {
+        const char* header;
+        int antenna, motor;
+    } columns[] = {
+        {"Orbit", NAV_ANTENNA_ORBIT, NAV_MOTOR_ORBIT},
+        {"MA", NAV_ANTENNA_MA, NAV_MOTOR_MA},
+        {"Cnt", NAV_ANTENNA_COUNT, NAV_MOTOR_COUNT},
+    };
+    for (const auto& c : columns) {
+        const drawn_text* header = text_of(texts, -1, c.header);
+        ASSERT_NE(header, nullptr) << c.header;
+        for (int id : {c.antenna, c.motor}) {
+            const QRect cell = find_window(get_dlg_item(windows.navigation_window, id))
+                                   ? widget(get_dlg_item(windows.navigation_window, id))->geometry()
+                                   : QRect();
+            EXPECT_GE(header->ink.center().x(), cell.left()) << c.header;
+            EXPECT_LE(header->ink.center().x(), cell.right()) << c.header;
+        }
+    }
+}
+
+// The clock reads as one group: the gaps between hours, colons, minutes and
+// seconds are no wider than the letters' own spacing allows, on both sides
+// of the minutes alike.
+TEST_F(qt_layout, the_status_clock_reads_as_one_group) {
+    click_panel(PANEL_STATUS_BOX);
+    for (const auto& [id, text] :
+         {std::pair{STATUS_HOURS, "20"}, {STATUS_MINUTES, "51"}, {STATUS_SECONDS, "38"}}) {
+        set_dlg_item_text(windows.status_window, id, text);
+    }
+    settle();
+    const std::vector<drawn_text> texts = drawn_texts(windows.status_window);
+    std::vector<const drawn_text*> line;
+    for (const drawn_text& t : texts) {
+        if (t.id == STATUS_HOURS || t.id == STATUS_MINUTES || t.id == STATUS_SECONDS ||
+            t.text == QStringLiteral(":")) {
+            line.push_back(&t);
+        }
+    }
+    ASSERT_EQ(line.size(), 5u);
+    std::sort(line.begin(), line.end(), [](const drawn_text* a, const drawn_text* b) {
+        return a->ink.left() < b->ink.left();
+    });
+    const QFontMetrics metrics(widget(windows.status_window)->font());
+    const int slack = std::max(2, metrics.horizontalAdvance(QLatin1Char(' ')) / 2);
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        gaps.push_back(line[i]->ink.left() - line[i - 1]->ink.right() - 1);
+        EXPECT_LE(gaps.back(), slack)
+            << line[i - 1]->text.toStdString() << " to " << line[i]->text.toStdString();
+        EXPECT_GE(gaps.back(), -1) << line[i - 1]->text.toStdString();
+    }
+    EXPECT_LE(std::abs(gaps[1] - gaps[2]), 2);  // the minutes centred between the colons
 }

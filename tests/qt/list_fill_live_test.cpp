@@ -21,7 +21,6 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "common/text_buffer.h"
 #include "intake/routed_block_hook.h"
 #include "platform/profile.h"
 #include "qt_support.h"

@@ -7,6 +7,21 @@ constexpr int KINDS_DIALOG = 900;  // every control kind, system font
 constexpr int FIXED_DIALOG = 901;  // a fixed-pitch ("Courier") dialog
 constexpr int MODAL_DIALOG = 902;  // OK and Cancel only
 constexpr int TEST_MENU = 950;
+// The controls of KINDS_DIALOG, one of each kind (OK and Cancel are IDOK and IDCANCEL).
+constexpr int KINDS_HELP_BUTTON = 998;  // a picture button drawing its Help face
+constexpr int KINDS_AUTO_CHECK = 101;   // "Auto": an automatic check box
+constexpr int KINDS_PLAIN_CHECK = 102;  // "Plain": the application sets its mark
+constexpr int KINDS_RADIO_ONE = 110;    // "One", "Two", "Three": one group
+constexpr int KINDS_RADIO_TWO = 111;
+constexpr int KINDS_RADIO_THREE = 112;
+constexpr int KINDS_LEFT_TEXT = 120;  // static texts, left, centred, right
+constexpr int KINDS_CENTRED_TEXT = 121;
+constexpr int KINDS_RIGHT_TEXT = 122;
+constexpr int KINDS_FRAME = 130;        // a captioned frame
+constexpr int KINDS_LINE = 131;         // a line
+constexpr int KINDS_EDIT = 140;         // an upper-casing edit field
+constexpr int KINDS_LIST = 150;         // a list box that notifies
+constexpr int KINDS_PUSH_BUTTON = 160;  // "Push"
 // The picture buttons of KINDS_DIALOG that show a bitmap.
 constexpr int KINDS_NEXT_BUTTON = 800;
 constexpr int KINDS_LAST_BUTTON = 801;

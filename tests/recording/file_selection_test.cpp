@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "common/app_windows.h"
-#include "common/text_buffer.h"
 #include "recording/file_selection.h"
 #include "recording/recording_state.h"
 #include "recording_fixture.h"
@@ -40,12 +39,10 @@ protected:
         ASSERT_TRUE(change_directory((temp / "Data").string()));
     }
 
-    // Runs the dialog with `initial` in the text buffer; returns what it leaves there.
+    // Runs the dialog from `initial`; returns the path it ends with.
     std::string run(const std::string& initial, headless_host::modal_script script) {
-        std::snprintf(text_buffer, TEXT_BUFFER_SIZE, "%s", initial.c_str());
         host.answer_next_modal(std::move(script));
-        select_file();
-        return text_buffer;
+        return select_file(initial);
     }
 
     std::string data_dir() const { return (temp / "Data").string() + "/"; }
@@ -251,7 +248,7 @@ TEST_F(file_selection, a_click_narrows_the_next_listing_and_a_double_click_ends)
         user::select_entry(dialog, SELECT_FILE_FILE_LIST,
                            index_of(list_items(dialog, SELECT_FILE_FILE_LIST), "A.DAT"));
         EXPECT_EQ(dlg_text(dialog, SELECT_FILE_NAME_FIELD), "A.DAT");
-        EXPECT_STREQ(text_buffer, "*.DAT");  // a single click only copies the name
+        EXPECT_EQ(recording.selected_path, "");  // a single click only copies the name
         user::double_click_entry(dialog, SELECT_FILE_DIRECTORY_LIST,
                                  index_of(list_items(dialog, SELECT_FILE_DIRECTORY_LIST), "[..]"));
         EXPECT_EQ(dlg_text(dialog, SELECT_FILE_DIRECTORY_FIELD), temp.string() + "/");
@@ -316,7 +313,7 @@ TEST_F(file_selection, help_and_an_empty_name_do_nothing) {
 
 // A path longer than the text buffer would be cut into another file's name:
 // the dialog refuses it with a message and stays open.
-TEST_F(file_selection, a_path_too_long_for_the_text_buffer_is_refused) {
+TEST_F(file_selection, a_path_too_long_to_be_used_is_refused) {
     const fs::path deep = temp / std::string(120, 'd') / std::string(120, 'e');
     fs::create_directories(deep);
     write_blocks(deep / "LONG.DAT", {'Q'});
@@ -326,7 +323,7 @@ TEST_F(file_selection, a_path_too_long_for_the_text_buffer_is_refused) {
         user::type_text(dialog, SELECT_FILE_NAME_FIELD, "LONG.DAT");
         user::click(dialog, IDOK);
         user::double_click_entry(dialog, SELECT_FILE_FILE_LIST, 0);
-        EXPECT_STREQ(text_buffer, "*.DAT");  // nothing cut short was put there
+        EXPECT_EQ(recording.selected_path, "");  // nothing cut short was chosen
     });
     EXPECT_EQ(result, "");
     EXPECT_EQ(host.unanswered_modals, 1);

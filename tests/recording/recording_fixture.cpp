@@ -7,7 +7,6 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
-#include "common/text_buffer.h"
 #include "displays/decode_pass.h"
 #include "recording/logging.h"
 #include "recording/playback.h"
@@ -19,7 +18,7 @@
 namespace recording_test {
 
 std::vector<std::uint8_t> make_block(std::uint8_t type, std::uint8_t fill) {
-    std::vector<std::uint8_t> block(BLOCK_SIZE, fill);
+    std::vector<std::uint8_t> block(DATA_BLOCK_SIZE, fill);
     block[0] = type;
     return block;
 }
@@ -45,9 +44,6 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
 void recording_fixture::SetUp() {
     app_test::SetUp();
 
-    std::string pattern = (fs::temp_directory_path() / "zanvik-recording-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    temp = fs::canonical(pattern);
     previous_directory = fs::current_path();
     ASSERT_TRUE(change_directory(temp.string()));
     set_profile_directory((temp / "config").string());
@@ -59,8 +55,6 @@ void recording_fixture::TearDown() {
     app_test::TearDown();
     change_directory(previous_directory.string());
     set_profile_directory("");
-    std::error_code ignored;
-    fs::remove_all(temp, ignored);
 }
 
 void recording_fixture::start_application() {

@@ -14,6 +14,7 @@
 #include "headless/headless_host.h"
 #include "platform/platform.h"
 #include "support/app_test.h"
+#include "support/scratch_directory.h"
 
 namespace recording_test {
 
@@ -44,7 +45,8 @@ protected:
     std::string in_temp(const std::string& name) const;
 
     headless_host host;
-    fs::path temp;
+    scratch_directory scratch{"zanvik-recording"};
+    fs::path temp = scratch.path();
     fs::path previous_directory;
     std::shared_ptr<memory_comm_device> modem;
 };

@@ -216,7 +216,7 @@ const field_case field_cases[] = {
 };
 
 void fill_block(std::uint8_t* block, frame_bytes frame) {
-    std::memset(block, 0, BLOCK_SIZE);
+    std::memset(block, 0, DATA_BLOCK_SIZE);
     block[0] = 'Q';
     for (const auto& [n, value] : frame) {
         block[MAIN_FRAME_BASE + n] = static_cast<std::uint8_t>(value);
@@ -227,7 +227,7 @@ using decoded_record_test = app_test;
 
 TEST_F(decoded_record_test, fields_at_the_limits_of_their_calibrations) {
     for (const field_case& c : field_cases) {
-        std::uint8_t block[BLOCK_SIZE];
+        std::uint8_t block[DATA_BLOCK_SIZE];
         fill_block(block, c.frame);
         decoded_record record;
         decode_housekeeping_block(record, block, MAIN_FRAME_BASE);
@@ -247,7 +247,7 @@ TEST_F(decoded_record_test, fields_at_the_limits_of_their_calibrations) {
 }
 
 TEST_F(decoded_record_test, a_text_field_holds_the_block_bytes_up_to_the_first_zero) {
-    std::uint8_t block[BLOCK_SIZE];
+    std::uint8_t block[DATA_BLOCK_SIZE];
     fill_block(block, {});
     std::memcpy(block, "Q ZK-1 \xB0", 8);
     std::memcpy(block + 64, "V3.21xyz", 8);  // Text 1 takes five bytes at most
@@ -301,7 +301,7 @@ TEST_F(decoded_record_test, values_carry_over_between_blocks) {
         EXPECT_EQ(current_record().field(mode).written(), block.mode_written) << block.what;
     }
     // A text block leaves the fields as they are and brings its own lines.
-    std::memset(intake.rx_block, 0, BLOCK_SIZE);
+    std::memset(intake.rx_block, 0, DATA_BLOCK_SIZE);
     std::memcpy(intake.rx_block, "K first line", 12);
     std::memcpy(intake.rx_block + 64, "second", 6);
     route_block();
@@ -329,7 +329,7 @@ std::vector<std::vector<std::uint8_t>> random_blocks(int count) {
     const std::uint8_t types[] = {'Q', 'Q', 'Q', 'K', 'M', 'X', 'Q' | BAD_CRC_FLAG};
     std::vector<std::vector<std::uint8_t>> blocks;
     for (int i = 0; i < count; ++i) {
-        std::vector<std::uint8_t> block(BLOCK_SIZE);
+        std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
         for (std::uint8_t& byte : block) {
             byte = static_cast<std::uint8_t>(random());
         }
@@ -365,7 +365,7 @@ protected:
         }
         std::vector<std::vector<std::string>> records;
         for (const std::vector<std::uint8_t>& block : random_blocks(300)) {
-            std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+            std::memcpy(intake.rx_block, block.data(), DATA_BLOCK_SIZE);
             route_block();
             records.push_back(record_texts());
             if (windows_open) {

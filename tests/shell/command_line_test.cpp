@@ -55,7 +55,7 @@ class file_at_start : public zanvik_run {};
 
 TEST_F(file_at_start, plays_the_file_once_the_loop_runs_as_a_drop_would) {
     const std::string path = (config_dir / "T260101.DAT").string();
-    std::ofstream(path, std::ios::binary) << std::string(2 * BLOCK_SIZE, 'K');
+    std::ofstream(path, std::ios::binary) << std::string(2 * DATA_BLOCK_SIZE, 'K');
     start();
     play_file_at_start(path);
     EXPECT_EQ(windows.playback_window, 0);  // not before the loop takes it

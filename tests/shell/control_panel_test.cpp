@@ -132,7 +132,7 @@ TEST_F(control_panel, choosing_a_type_shows_the_stored_block_at_once) {
     auto block = data_block('K');
     block[1] = 'H';
     block[2] = 'I';
-    std::memcpy(intake.message_block, block.data(), BLOCK_SIZE);
+    std::memcpy(intake.message_block, block.data(), DATA_BLOCK_SIZE);
     click(PANEL_K_RADIO);
     ASSERT_NE(windows.message_window, 0);
     EXPECT_EQ(get_dlg_item_text(windows.message_window, MESSAGE_FIRST_LINE).substr(0, 3), "KHI");
@@ -163,7 +163,7 @@ TEST_F(control_panel, events_redraws_every_open_display_window) {
     for (std::size_t i = EVENTS_FRAME_BASE; i < MAIN_FRAME_BASE; ++i) {
         block[i] = static_cast<std::uint8_t>(block[i] ^ 0xA5);
     }
-    std::memcpy(intake.housekeeping_block, block.data(), BLOCK_SIZE);
+    std::memcpy(intake.housekeeping_block, block.data(), DATA_BLOCK_SIZE);
     const int boxes[] = {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX};
     hwnd window_handles::*const handles[] = {
         &window_handles::status_window, &window_handles::navigation_window,
@@ -189,7 +189,7 @@ TEST_F(control_panel, events_switches_the_frame_and_redraws_the_open_windows) {
     for (std::size_t i = EVENTS_FRAME_BASE; i < MAIN_FRAME_BASE; ++i) {
         block[i] = static_cast<std::uint8_t>(block[i] ^ 0x5A);
     }
-    std::memcpy(intake.housekeeping_block, block.data(), BLOCK_SIZE);
+    std::memcpy(intake.housekeeping_block, block.data(), DATA_BLOCK_SIZE);
     click(PANEL_TEMP_BOX);
     ASSERT_NE(windows.temperature_window, 0);
     const auto main_frame = control_texts(windows.temperature_window);
@@ -210,7 +210,7 @@ protected:
         std::string path = (config_dir / "").string();
         path += std::string(length - path.size() - 4, 'a') + ".DAT";
         EXPECT_EQ(path.size(), length);
-        std::ofstream(path, std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+        std::ofstream(path, std::ios::binary) << std::string(DATA_BLOCK_SIZE, 'K');
         return path;
     }
     void expect_refused(const char* text) {

@@ -262,7 +262,7 @@ TEST_F(options, a_port_that_fails_to_reopen_shows_the_message_and_the_window_sti
 TEST_F(options, a_new_port_during_playback_opens_when_playback_ends) {
     start();
     const auto log = config_dir / "T250101.DAT";
-    std::ofstream(log, std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+    std::ofstream(log, std::ios::binary) << std::string(DATA_BLOCK_SIZE, 'K');
     user::drop_files(windows.control_panel, {log.string()});
     host.pump();
     ASSERT_NE(windows.playback_window, 0);

@@ -189,7 +189,7 @@ protected:
 // clear of it; where the user leaves it is written under its own keys at exit,
 // and it opens there in the next run.
 TEST_F(settings_across_runs, every_window_comes_back_where_it_was_left) {
-    std::ofstream(log_path(), std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+    std::ofstream(log_path(), std::ios::binary) << std::string(DATA_BLOCK_SIZE, 'K');
     start();
     EXPECT_EQ(std::filesystem::current_path(), start_dir);  // no "Zanvik Dir": where it was
     const std::vector<saved_window> all = saved_windows();

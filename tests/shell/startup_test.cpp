@@ -143,7 +143,7 @@ TEST_F(startup, saved_positions_place_the_panel_and_come_back_at_close) {
 TEST_F(startup, closing_in_a_playback_leaves_the_port_closed) {
     start();
     const auto played = config_dir / "T261224.DAT";
-    std::ofstream(played, std::ios::binary) << std::string(BLOCK_SIZE, 'K');
+    std::ofstream(played, std::ios::binary) << std::string(DATA_BLOCK_SIZE, 'K');
     user::drop_files(windows.control_panel, {played.string()});
     host.pump();
     ASSERT_NE(windows.playback_window, 0);

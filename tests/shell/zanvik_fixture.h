@@ -27,13 +27,14 @@
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "support/app_test.h"
+#include "support/scratch_directory.h"
 
 // A 514-byte wire block: the 512 data bytes and their CRC, high byte first.
 inline std::vector<std::uint8_t> wire_block(const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> wire(data);
-    wire.resize(BLOCK_SIZE);
+    wire.resize(DATA_BLOCK_SIZE);
     std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) {
+    for (std::size_t i = 0; i < DATA_BLOCK_SIZE; ++i) {
         crc = crc_step(wire[i], crc);
     }
     wire.push_back(static_cast<std::uint8_t>(crc >> 8));
@@ -43,9 +44,9 @@ inline std::vector<std::uint8_t> wire_block(const std::vector<std::uint8_t>& dat
 
 // A 512-byte block of the given type with a payload that differs byte by byte.
 inline std::vector<std::uint8_t> data_block(std::uint8_t type, std::uint8_t seed = 1) {
-    std::vector<std::uint8_t> block(BLOCK_SIZE);
+    std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
     block[0] = type;
-    for (std::size_t i = 1; i < BLOCK_SIZE; ++i) {
+    for (std::size_t i = 1; i < DATA_BLOCK_SIZE; ++i) {
         block[i] = static_cast<std::uint8_t>(i * 7 + seed);
     }
     return block;
@@ -54,17 +55,16 @@ inline std::vector<std::uint8_t> data_block(std::uint8_t type, std::uint8_t seed
 class zanvik_run : public app_test {
 protected:
     headless_host host;
-    std::filesystem::path config_dir;
+    scratch_directory scratch{"zanvik-shell"};
+    std::filesystem::path config_dir = scratch.path();
     std::filesystem::path start_dir = std::filesystem::current_path();
     std::shared_ptr<memory_comm_device> modem = std::make_shared<memory_comm_device>();
 
     void SetUp() override {
         app_test::SetUp();
-        config_dir = std::filesystem::temp_directory_path() /
-                     ("zanvik-shell-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(config_dir);
-        std::filesystem::create_directories(config_dir);
+        // Readable by all, as a settings directory is: some tests run the
+        // program as another user, who must still read its settings.
+        std::filesystem::permissions(config_dir, std::filesystem::perms(0755));
         set_profile_directory(config_dir.string());
         attach_memory_device("COM2", modem);
         host.set_dispatcher(handle_loop_message);
@@ -74,7 +74,6 @@ protected:
         app_test::TearDown();
         std::filesystem::current_path(start_dir);
         set_profile_directory("");
-        std::filesystem::remove_all(config_dir);
     }
 
     void start() {

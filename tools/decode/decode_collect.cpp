@@ -113,7 +113,8 @@ struct collector {
         for (const merge_decision& decision : decisions) {
             if (decision.kept && !failed) {
                 // Flushed per block, as logging does: a crash loses no block kept.
-                if (std::fwrite(decision.bytes.data(), 1, BLOCK_SIZE, log) != BLOCK_SIZE ||
+                if (std::fwrite(decision.bytes.data(), 1, DATA_BLOCK_SIZE, log) !=
+                        DATA_BLOCK_SIZE ||
                     std::fflush(log) != 0) {
                     report(err, "cannot write the log " + options.log_file + ": " +
                                     std::strerror(errno));
@@ -128,7 +129,7 @@ struct collector {
         std::vector<merge_decision> decisions;
         for (const received_message& message : messages) {
             const std::string station = station_of(message.topic);
-            if (message.payload.size() != BLOCK_SIZE) {
+            if (message.payload.size() != DATA_BLOCK_SIZE) {
                 report(err, "ignored a message of " + std::to_string(message.payload.size()) +
                                 " bytes on " + message.topic + ": a block has 512");
                 continue;

@@ -65,12 +65,12 @@ bool play_stream(const decode_session& session, record_writer& writer, const dec
                  read_outcome& outcome, decode_publishing& publishing) {
     block_record record;
     for (std::uint64_t number = 1;; ++number) {
-        const long got = read_fully(input.fd, intake.rx_block, BLOCK_SIZE);
+        const long got = read_fully(input.fd, intake.rx_block, DATA_BLOCK_SIZE);
         if (got < 0) {
             outcome.error = errno;
             return true;
         }
-        if (got < static_cast<long>(BLOCK_SIZE)) {
+        if (got < static_cast<long>(DATA_BLOCK_SIZE)) {
             outcome.partial = static_cast<std::uint64_t>(got);
             return true;
         }
@@ -143,7 +143,7 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
     read_outcome outcome;
     bool opened = true;
     if (input.regular) {
-        outcome.partial = input.size % BLOCK_SIZE;
+        outcome.partial = input.size % DATA_BLOCK_SIZE;
         written =
             written && play_file(session, writer, options.input_file, err, opened, publishing);
     } else {

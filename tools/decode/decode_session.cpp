@@ -96,13 +96,7 @@ bool start_session(decode_session& session, const session_setup& setup, std::str
 }
 
 void end_session(decode_session& session) {
-    close_playback_file();
-    close_log_file();
-    if (intake.comm_id >= 0) {
-        close_comm(intake.comm_id);
-    }
-    reset_windows();
-    reset_comm();
+    reset_app_state();  // the one teardown of the application
     set_profile_directory("");
     if (!session.settings_directory.empty()) {
         std::error_code ignored;

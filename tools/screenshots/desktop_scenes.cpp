@@ -36,7 +36,7 @@ void write_pass(const fs::path& path) {
 fs::path sparse_log(const std::string& name, std::uint32_t blocks) {
     const fs::path path = fs::path(scene_directory()) / name;
     write_pass(path);
-    if (truncate(path.c_str(), static_cast<off_t>(blocks) * BLOCK_SIZE) != 0) {
+    if (truncate(path.c_str(), static_cast<off_t>(blocks) * DATA_BLOCK_SIZE) != 0) {
         std::perror("zanvik_screenshots: truncate");
     }
     return path;

@@ -63,7 +63,7 @@ void click_panel(int id) {
 }
 
 void route_sample_block(const sim_block& block) {
-    std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+    std::memcpy(intake.rx_block, block.data(), DATA_BLOCK_SIZE);
     route_block();
     settle();
 }

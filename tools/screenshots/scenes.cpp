@@ -160,7 +160,7 @@ void stage_logging() {
     click_panel(PANEL_LOG_INPUT_BOX);
     for (int i = 0; i < 12; ++i) {
         const sim_block block = pass_housekeeping(60.0 * i);
-        std::memcpy(intake.rx_block, block.data(), BLOCK_SIZE);
+        std::memcpy(intake.rx_block, block.data(), DATA_BLOCK_SIZE);
         log_block();
         route_block();
         settle();

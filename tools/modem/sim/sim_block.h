@@ -13,7 +13,7 @@
 #include <vector>
 
 // common/modems.h; not included here, so that the tests that include a
-// system header defining BLOCK_SIZE can use the simulator.
+// system header defining DATA_BLOCK_SIZE can use the simulator.
 struct modem_kind;
 
 using sim_block = std::array<std::uint8_t, 512>;
