@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "archive/viewer_archiving.h"
 #include "common/app_windows.h"
 #include "platform/host.h"
 #include "platform/message_loop.h"
@@ -15,6 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/panel_handlers.h"
 #include "station/viewer_publishing.h"
+#include "trend/trend_opening.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     int exit_code = 1;
     if (start_zanvik()) {
         start_viewer_publishing();
+        start_viewer_archiving();
+        install_trend_opening();
         if (!command.file.empty()) {
             play_file_at_start(command.file);
         }
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
         handle_stop_signal([] { post_message(windows.main_window, WM_CLOSE, 0, 0); });
         exit_code = run_message_loop();
         handle_stop_signal(nullptr);
+        stop_viewer_archiving();
         stop_viewer_publishing();
     }
     set_host(nullptr);  // nothing may reach the Qt host once it is gone

@@ -45,7 +45,9 @@ enum class setting_id {
     publish_station,
     publish_credentials,
     publish_ca_file,
-    port_device,  // "Ports", COM<n>: the device a port opens
+    archive_path,     // "Archive", Path: the archive's file or postgresql:// URL
+    archive_enabled,  // "Archive", Enabled: 1 (default) archives live blocks
+    port_device,      // "Ports", COM<n>: the device a port opens
     count
 };
 

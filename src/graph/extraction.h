@@ -15,7 +15,7 @@
 #include "platform/file_view.h"
 
 // Reads selected_row and wod_mode (and, in WOD mode, the chosen list entry in
-// the shared text buffer), replaces the gathered samples and repaints.
+// wod_entry), replaces the gathered samples and repaints.
 void extract_samples();
 // Releases every sample and selects no row.
 void discard_samples();

@@ -1,12 +1,14 @@
 #include "graph/graph_window.h"
 
 #include "common/app_windows.h"
+#include "common/archive_switch.h"
 #include "common/bwcc.h"
 #include "graph/extraction.h"
 #include "graph/graph_file_menu.h"
 #include "graph/graph_paint.h"
 #include "graph/graph_state.h"
 #include "graph/select_graph_dialog.h"
+#include "graph/wod_channels.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "platform/work_area.h"
@@ -28,6 +30,14 @@ void toggle_auto_scale(hwnd window) {
 void on_close(hwnd window) {
     discard_samples();
     destroy_window(window);
+}
+
+// The archive's trend of the channel plotted here (of a housekeeping row).
+void open_trend_of_channel() {
+    if (archive_option.open_trend) {
+        const bool plotted = graph.selected_row != NO_ROW && graph.selected_row < WOD_CHANNEL_COUNT;
+        archive_option.open_trend(plotted ? wod_channels[graph.selected_row].name : "");
+    }
 }
 
 void on_command(hwnd window, int id) {
@@ -56,6 +66,9 @@ void on_command(hwnd window, int id) {
         case CMD_EXIT:
             on_close(window);
             break;
+        case CMD_TREND:
+            open_trend_of_channel();
+            break;
         default:
             break;  // "&New", "&Open..." and "&Append" are greyed and do nothing
     }
@@ -83,7 +96,8 @@ void place_graph_window(hwnd window) {
 }
 
 bool is_graph_command(int id) {
-    return (id >= CMD_FILE_FIRST && id <= CMD_APPEND) || id == CMD_AUTO_SCALE || id == CMD_LOAD;
+    return (id >= CMD_FILE_FIRST && id <= CMD_APPEND) || id == CMD_AUTO_SCALE || id == CMD_LOAD ||
+           id == CMD_TREND;
 }
 
 }  // namespace

@@ -51,19 +51,28 @@ bool read_credentials(const std::string& path, mqtt_credentials& out, std::strin
         error = "the credentials file " + path + " is not a regular file";
         return false;
     }
-    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+    // Written by others, it could point the station at their broker.
+    if ((info.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH)) != 0) {
         ::close(fd);
-        error = "the credentials file " + path +
-                " may be read by others: refused (make it private with chmod 600 " + path + ")";
+        const bool readable = (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+        error = "the credentials file " + path + " may be " + (readable ? "read" : "changed") +
+                " by others: refused (make it private with chmod 600 " + path + ")";
         return false;
     }
     std::string text;
     const bool small = read_small_file(fd, text);
     ::close(fd);
+    if (!small || !parse_credentials(text, out)) {
+        error = "the credentials file " + path + " does not hold one line user:password";
+        return false;
+    }
+    return true;
+}
+
+bool parse_credentials(const std::string& text, mqtt_credentials& out) {
     const std::string line = first_line(text);
     const std::size_t colon = line.find(':');
-    if (!small || colon == std::string::npos || colon == 0) {
-        error = "the credentials file " + path + " does not hold one line user:password";
+    if (colon == std::string::npos || colon == 0) {
         return false;
     }
     out.user = line.substr(0, colon);

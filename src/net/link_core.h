@@ -9,7 +9,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "net/mqtt_link.h"
@@ -46,9 +48,12 @@ struct link_core {
 
     // The network thread's own.
     mosquitto* mosq = nullptr;
-    bool connected = false;  // CONNACK accepted
-    bool lost = false;       // set by a callback: the session is to be torn down
-    std::string failure;     // why, for the status
+    bool connected = false;           // CONNACK accepted
+    int protocol = 5;                 // MQTT 5, or 4 (3.1.1) for a broker that refused 5
+    bool protocol_known = false;      // a broker took `protocol`: no more switching
+    bool try_other_protocol = false;  // this attempt showed the broker wants the other one
+    bool lost = false;                // set by a callback: the session is to be torn down
+    std::string failure;              // why, for the status
     spool_file spool;
     std::uint64_t next_sequence = 0;
     std::map<std::uint64_t, inflight_message> inflight;  // by order handed to the broker
@@ -58,6 +63,8 @@ struct link_core {
     link_clock::time_point next_attempt{};
     std::uint64_t acknowledged = 0;
     std::uint64_t dropped = 0;
+    // The raw blocks not spooled, as ranges of each station's numbers.
+    std::map<std::string, std::vector<std::pair<std::uint64_t, std::uint64_t>>> unspooled;
 };
 
 // The network thread's body (mqtt_session.cpp).

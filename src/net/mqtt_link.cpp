@@ -69,6 +69,8 @@ bool mqtt_link::start(std::string& error) {
     }
     core.status.spooled = core.spool.unread_count();
     core.status.queued = core.status.spooled;
+    core.status.spool_problem = core.spool.problem();
+    damage_ = core.spool.damage();
     thread_ = std::thread([core = core_] { run_link(core); });
     return true;
 }
@@ -89,6 +91,10 @@ void mqtt_link::publish(publish_message message) {
     if (was_empty) {
         poke(core.wake_write);
     }
+}
+
+std::vector<std::string> mqtt_link::spool_damage() const {
+    return damage_;
 }
 
 link_status mqtt_link::status() const {

@@ -32,20 +32,28 @@
 struct link_config {
     mqtt_url url;
     std::optional<mqtt_credentials> credentials;
-    std::string ca_file;     // TLS: "" trusts the system's certificate authorities
-    std::string client_id;   // unique per running program
+    std::string ca_file;    // TLS: "" trusts the system's certificate authorities
+    std::string client_id;  // unique per running program, or stable for a kept session
+    // Above 0: a session the broker keeps (with its subscriptions and the
+    // messages that arrive for them) this many seconds after a disconnection,
+    // under the stable client id; 0: a clean session.
+    unsigned session_expiry_seconds = 0;
     std::string spool_path;  // "" for a link that only subscribes
     std::uint64_t spool_limit = 256ull << 20;
     std::vector<std::string> subscriptions;  // topic filters, at QoS 1
-    unsigned first_retry_ms = 500;           // doubled after every failed attempt...
-    unsigned max_retry_ms = 16000;           // ...up to this
-    unsigned window = 500;                   // messages handed to the broker unacknowledged
+    // Presence: "online", retained, on this topic once connected, and
+    // "offline" when the link stops or (the broker's last will) is lost.
+    std::string presence_topic;
+    unsigned first_retry_ms = 500;  // doubled after every failed attempt...
+    unsigned max_retry_ms = 16000;  // ...up to this
+    unsigned window = 500;          // messages handed to the broker unacknowledged
 };
 
 struct received_message {
     std::string topic;
     std::string payload;
     message_properties properties;
+    bool retained = false;  // the broker's retained copy, sent on subscribing
 };
 
 struct link_core;
@@ -60,6 +68,9 @@ public:
     // Opens the spool and starts the network thread; the first connection
     // attempt runs there. False with a message when the spool cannot be used.
     bool start(std::string& error);
+    // The damaged records that opening the spool found and skipped, one
+    // line each (after start).
+    std::vector<std::string> spool_damage() const;
     void publish(publish_message message) override;
     link_status status() const override;
 
@@ -80,6 +91,7 @@ public:
 private:
     std::shared_ptr<link_core> core_;
     std::thread thread_;
+    std::vector<std::string> damage_;
 };
 
 // A client id that no other running program uses: "zanvik-<station>-<pid>".

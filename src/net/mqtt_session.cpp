@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "net/link_core.h"
+#include "net/tls_reason.h"
 
 namespace {
 
@@ -39,23 +42,43 @@ std::string connect_error(int rc) {
 
 // ---- libmosquitto's callbacks: they run inside the loop calls of this thread.
 
+// A broker that speaks only 3.1.1 refuses a version 5 CONNECT or closes the
+// connection before any CONNACK; the next attempt then speaks 3.1.1.
+bool refuses_version(int reason) {
+    return reason == MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION ||
+           reason == CONNACK_REFUSED_PROTOCOL_VERSION;
+}
+
 void on_connect(mosquitto* mosq, void* data, int reason, int, const mosquitto_property*) {
     auto& core = *static_cast<link_core*>(data);
     if (reason != 0) {
         core.failure =
             std::string("the broker refused the connection: ") + mosquitto_reason_string(reason);
+        if (!core.protocol_known && refuses_version(reason)) {
+            core.try_other_protocol = true;
+        }
         core.lost = true;
         return;
     }
     core.connected = true;
+    core.protocol_known = true;
+    if (!core.config.presence_topic.empty()) {
+        mosquitto_publish_v5(mosq, nullptr, core.config.presence_topic.c_str(), 6, "online", 1,
+                             true, nullptr);
+    }
     core.retry_ms = core.config.first_retry_ms;
+    // A kept session has its subscription, and its retained messages, already.
+    const int options = core.protocol == 5 ? MQTT_SUB_OPT_SEND_RETAIN_NEW : 0;
     for (const std::string& filter : core.config.subscriptions) {
-        mosquitto_subscribe_v5(mosq, nullptr, filter.c_str(), 1, 0, nullptr);
+        mosquitto_subscribe_v5(mosq, nullptr, filter.c_str(), 1, options, nullptr);
     }
 }
 
 void on_disconnect(mosquitto*, void* data, int reason, const mosquitto_property*) {
     auto& core = *static_cast<link_core*>(data);
+    if (!core.connected && !core.protocol_known && core.failure.empty()) {
+        core.try_other_protocol = true;
+    }
     if (core.failure.empty()) {
         core.failure =
             core.connected ? "the connection was lost" : "the broker closed the connection";
@@ -87,6 +110,7 @@ void on_message(mosquitto*, void* data, const mosquitto_message* message,
     auto& core = *static_cast<link_core*>(data);
     received_message got;
     got.topic = message->topic;
+    got.retained = message->retain;
     got.payload.assign(static_cast<const char*>(message->payload),
                        static_cast<std::size_t>(message->payloadlen));
     for (const mosquitto_property* p = properties; p != nullptr; p = mosquitto_property_next(p)) {
@@ -108,12 +132,17 @@ void on_message(mosquitto*, void* data, const mosquitto_message* message,
 
 bool configure_session(link_core& core, std::string& error) {
     mosquitto* mosq = core.mosq;
-    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION,
+                         core.protocol == 5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
     mosquitto_max_inflight_messages_set(mosq, core.config.window);
     mosquitto_connect_v5_callback_set(mosq, on_connect);
     mosquitto_disconnect_v5_callback_set(mosq, on_disconnect);
     mosquitto_publish_v5_callback_set(mosq, on_publish);
     mosquitto_message_v5_callback_set(mosq, on_message);
+    if (!core.config.presence_topic.empty()) {
+        mosquitto_will_set_v5(mosq, core.config.presence_topic.c_str(), 7, "offline", 1, true,
+                              nullptr);
+    }
     if (core.config.credentials) {
         mosquitto_username_pw_set(mosq, core.config.credentials->user.c_str(),
                                   core.config.credentials->password.c_str());
@@ -177,6 +206,13 @@ void requeue_inflight(link_core& core) {
 void fail_attempt(link_core& core, const std::string& why) {
     end_session(core);
     requeue_inflight(core);
+    if (core.try_other_protocol) {
+        // Not a failure of the broker: the other protocol is tried at once.
+        core.try_other_protocol = false;
+        core.protocol = core.protocol == 5 ? 4 : 5;
+        core.next_attempt = link_clock::now();
+        return;
+    }
     core.next_attempt = link_clock::now() + std::chrono::milliseconds(core.retry_ms);
     std::lock_guard lock(core.mutex);
     core.status.state = link_state::reconnecting;
@@ -191,7 +227,8 @@ void fail_attempt(link_core& core, const std::string& why) {
 // thread; the CONNACK arrives later through the socket.
 void attempt_connection(link_core& core) {
     core.failure.clear();
-    core.mosq = mosquitto_new(core.config.client_id.c_str(), true, &core);
+    const bool kept_session = core.config.session_expiry_seconds > 0;
+    core.mosq = mosquitto_new(core.config.client_id.c_str(), !kept_session, &core);
     std::string error;
     if (core.mosq == nullptr) {
         fail_attempt(core, "cannot make an MQTT client");
@@ -202,9 +239,19 @@ void attempt_connection(link_core& core) {
         return;
     }
     const mqtt_url& url = core.config.url;
+    mosquitto_property* properties = nullptr;
+    if (kept_session && core.protocol == 5) {
+        mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
+                                     core.config.session_expiry_seconds);
+    }
     const int rc = mosquitto_connect_bind_v5(core.mosq, url.host.c_str(), url.port,
-                                             KEEPALIVE_SECONDS, nullptr, nullptr);
-    if (rc != MOSQ_ERR_SUCCESS) {
+                                             KEEPALIVE_SECONDS, nullptr, properties);
+    mosquitto_property_free_all(&properties);
+    if (rc == MOSQ_ERR_TLS) {
+        const std::string reason = tls_failure_reason(url, core.config.ca_file);
+        fail_attempt(core, "cannot connect to " + url.host + ":" + std::to_string(url.port) +
+                               " over TLS: " + (reason.empty() ? connect_error(rc) : reason));
+    } else if (rc != MOSQ_ERR_SUCCESS) {
         fail_attempt(core, "cannot reach " + url.host + ":" + std::to_string(url.port) + ": " +
                                connect_error(rc));
     }
@@ -215,12 +262,17 @@ void attempt_connection(link_core& core) {
 // Hands one message to libmosquitto; false when it could not take it.
 bool send_message(link_core& core, publish_message& message) {
     mosquitto_property* properties = nullptr;
+    const bool with_properties = core.protocol == 5;
     for (const auto& [name, value] : message.properties) {
-        mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY, name.c_str(),
-                                           value.c_str());
+        if (with_properties) {
+            mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY, name.c_str(),
+                                               value.c_str());
+        }
     }
+    const std::string& topic =
+        with_properties || message.fallback_topic.empty() ? message.topic : message.fallback_topic;
     int mid = 0;
-    const int rc = mosquitto_publish_v5(core.mosq, &mid, message.topic.c_str(),
+    const int rc = mosquitto_publish_v5(core.mosq, &mid, topic.c_str(),
                                         static_cast<int>(message.payload.size()),
                                         message.payload.data(), 1, message.retain, properties);
     mosquitto_property_free_all(&properties);
@@ -233,11 +285,56 @@ bool send_message(link_core& core, publish_message& message) {
     return true;
 }
 
-// The spool keeps the order: while it holds anything, new messages join it.
+// Offline, messages go to the spool; beyond its bound (or the disk's room)
+// they are lost, and counted.
+void note_unspooled(link_core& core, const publish_message& message) {
+    const std::string* station = nullptr;
+    const std::string* block = nullptr;
+    for (const auto& [name, value] : message.properties) {
+        station = name == "station" ? &value : station;
+        block = name == "block" ? &value : block;
+    }
+    std::uint64_t number = 0;
+    if (station == nullptr || block == nullptr ||
+        std::from_chars(block->data(), block->data() + block->size(), number).ec != std::errc()) {
+        return;  // not a raw block: the log cannot give it again
+    }
+    auto& ranges = core.unspooled[*station];
+    if (!ranges.empty() && ranges.back().second + 1 == number) {
+        ranges.back().second = number;
+    } else if (ranges.empty() || ranges.back().second != number) {
+        ranges.emplace_back(number, number);
+    }
+}
+
 void store(link_core& core, publish_message&& message) {
     if (!core.spool.append(message)) {
         ++core.dropped;
+        note_unspooled(core, message);
     }
+}
+
+// "<spool>.unsent": a line "station first last" for each range of raw blocks
+// that did not fit; the log holds them, so they can be sent again from it.
+void write_unspooled(link_core& core) {
+    if (core.unspooled.empty() || core.config.spool_path.empty()) {
+        return;
+    }
+    const std::string path = core.config.spool_path + ".unsent";
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        return;
+    }
+    for (const auto& [station, ranges] : core.unspooled) {
+        for (const auto& [first, last] : ranges) {
+            std::fprintf(file, "%s %llu %llu\n", station.c_str(),
+                         static_cast<unsigned long long>(first),
+                         static_cast<unsigned long long>(last));
+        }
+    }
+    std::fclose(file);
+    std::lock_guard lock(core.mutex);
+    core.status.unspooled_file = path;
 }
 
 std::deque<publish_message> take_incoming(link_core& core) {
@@ -253,11 +350,19 @@ bool can_send(const link_core& core) {
 
 // Oldest first: messages to send again, then the spool, then new ones.
 void feed(link_core& core, std::deque<publish_message>& fresh) {
-    // While a connection is being made the messages wait in memory; with no
-    // connection at all they go to disk.
-    if (core.mosq == nullptr || !core.spool.empty() || fresh.size() > MEMORY_LIMIT) {
+    // With no connection at all the messages go to disk. Connected (or
+    // connecting), they wait in memory behind the spool, which replays
+    // first; a broker that lags far behind sends them to disk as long as it
+    // has room, and nothing is dropped while the link is up.
+    const bool offline = core.mosq == nullptr;
+    if (offline || fresh.size() > MEMORY_LIMIT) {
         while (!fresh.empty()) {
-            store(core, std::move(fresh.front()));
+            if (!offline && !core.spool.append(fresh.front())) {
+                break;
+            }
+            if (offline) {
+                store(core, std::move(fresh.front()));
+            }
             fresh.pop_front();
         }
     }
@@ -340,16 +445,18 @@ void publish_status(link_core& core, std::size_t fresh) {
     link_status& status = core.status;
     const bool connected = can_send(core);
     const link_state state = connected ? link_state::connected : status.state;
-    const bool noticed = state != status.state || status.spooled != core.spool.unread_count() ||
-                         status.dropped != core.dropped ||
-                         (connected && status.error != core.failure);
+    bool noticed = state != status.state || status.spooled != core.spool.unread_count() ||
+                   status.dropped != core.dropped || (connected && status.error != core.failure);
     status.state = state;
     if (connected) {
         status.error = core.failure;
         status.retry_seconds = 0;
+        status.mqtt_version = core.protocol;
     }
     status.spooled = core.spool.unread_count();
     status.dropped = core.dropped;
+    noticed = noticed || status.spool_problem != core.spool.problem();
+    status.spool_problem = core.spool.problem();
     status.acknowledged = core.acknowledged;
     status.queued = waiting_count(core, fresh);
     if (noticed) {
@@ -374,9 +481,27 @@ bool stop_requested(link_core& core) {
 
 // Stopping: a last chance for what is in flight to be acknowledged is given by
 // the caller's flush; here everything still unsent goes to the spool.
+// A clean stop sends no last will: "offline" goes out first, and the
+// socket is written until it has gone (or a moment has passed).
+void say_offline(link_core& core) {
+    if (core.config.presence_topic.empty()) {
+        return;
+    }
+    int mid = 0;
+    mosquitto_publish_v5(core.mosq, &mid, core.config.presence_topic.c_str(), 7, "offline", 0, true,
+                         nullptr);
+    for (int i = 0; i < 50 && mosquitto_want_write(core.mosq); ++i) {
+        if (mosquitto_loop_write(core.mosq, 1) != MOSQ_ERR_SUCCESS) {
+            break;
+        }
+    }
+}
+
 void finish(link_core& core, std::deque<publish_message>& fresh) {
     if (core.mosq != nullptr && core.connected) {
+        say_offline(core);
         mosquitto_disconnect_v5(core.mosq, 0, nullptr);
+        mosquitto_loop_write(core.mosq, 1);
     }
     end_session(core);
     requeue_inflight(core);
@@ -392,11 +517,27 @@ void finish(link_core& core, std::deque<publish_message>& fresh) {
         store(core, std::move(message));
     }
     fresh.clear();
+    write_unspooled(core);
     publish_status(core, 0);
     std::lock_guard lock(core.mutex);
     core.status.state = link_state::stopped;
     core.finished = true;
     core.changed.notify_all();
+}
+
+// A TLS connection that ends before the broker's CONNACK most often ended in
+// the handshake: the certificate's problem is then the reason.
+std::string why_lost(link_core& core) {
+    const mqtt_url& url = core.config.url;
+    if (url.tls && !core.connected && !core.protocol_known) {
+        const std::string reason = tls_failure_reason(url, core.config.ca_file);
+        if (!reason.empty()) {
+            core.try_other_protocol = false;
+            return "cannot connect to " + url.host + ":" + std::to_string(url.port) +
+                   " over TLS: " + reason;
+        }
+    }
+    return core.failure.empty() ? "the connection was lost" : core.failure;
 }
 
 }  // namespace
@@ -420,7 +561,7 @@ void run_link(const std::shared_ptr<link_core>& shared) {
             !fresh.empty() && can_send(core) && core.inflight.size() < core.config.window;
         wait_and_pump(core, more_to_send ? 0 : wait_budget(core));
         if (core.lost) {
-            fail_attempt(core, core.failure.empty() ? "the connection was lost" : core.failure);
+            fail_attempt(core, why_lost(core));
         }
     }
     finish(core, fresh);

@@ -1,7 +1,15 @@
 #include "net/mqtt_url.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
+
+#include "net/topic_text.h"
 
 namespace {
 
@@ -36,6 +44,28 @@ bool parse_port(std::string_view text, int& port) {
     return true;
 }
 
+// A host name (letters, digits, '-', '_', '.') or, in brackets, an IPv6
+// address (hex digits, ':', '.', and a zone after '%').
+bool valid_host(const std::string& host, bool bracketed) {
+    if (bracketed && host.find(':') == std::string::npos) {
+        return false;  // brackets hold an IPv6 address, which has colons
+    }
+    bool zone = false;
+    for (const char c : host) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool alnum = std::isalnum(byte) != 0;
+        if (bracketed && !zone) {
+            zone = c == '%';
+            if (!(std::isxdigit(byte) != 0 || c == ':' || c == '.' || zone)) {
+                return false;
+            }
+        } else if (!(alnum || c == '-' || c == '_' || c == '.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // "host", "host:port", "[v6]" or "[v6]:port".
 bool parse_authority(std::string_view authority, mqtt_url& url, std::string& error) {
     std::string_view port_text;
@@ -61,6 +91,10 @@ bool parse_authority(std::string_view authority, mqtt_url& url, std::string& err
     }
     if (url.host.empty()) {
         error = "no broker host";
+        return false;
+    }
+    if (!valid_host(url.host, authority.starts_with('['))) {
+        error = "the host holds characters no host name or address has";
         return false;
     }
     if (!port_text.empty() && !parse_port(port_text, url.port)) {
@@ -107,8 +141,35 @@ bool parse_mqtt_url(const std::string& text, mqtt_url& url, std::string& error) 
         error = "\"" + text + "\": a topic prefix may not hold '+' or '#'";
         return false;
     }
+    const std::string problem = topic_text_problem(parsed.prefix);
+    if (!problem.empty()) {
+        error = "the topic prefix of the broker address holds " + problem;
+        return false;
+    }
     url = parsed;
     return true;
+}
+
+bool check_ca_file(const mqtt_url& url, const std::string& ca_file, std::string& error) {
+    if (ca_file.empty()) {
+        return true;
+    }
+    if (!url.tls) {
+        error = "a CA file goes with mqtts:// only: " + url.text() +
+                " would send in the clear and check no certificate";
+        return false;
+    }
+    const int fd = ::open(ca_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the CA file " + ca_file + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string presence_topic(const std::string& prefix, const std::string& station) {
+    return prefix + "/status/" + station;
 }
 
 bool valid_station_name(const std::string& station, std::string& error) {
@@ -117,13 +178,19 @@ bool valid_station_name(const std::string& station, std::string& error) {
         error = "a station name has 1 to 64 characters";
         return false;
     }
-    for (const char c : station) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '+' || c == '#' || byte < 0x20 || byte == 0x7F) {
-            error = "the station name \"" + station +
-                    "\" may not hold '/', '+', '#' or control characters";
-            return false;
-        }
+    const std::string problem = topic_text_problem(station);
+    if (!problem.empty()) {
+        error = "the station name holds " + problem;
+        return false;
+    }
+    if (station.find_first_of("/+#") != std::string::npos) {
+        error = "the station name \"" + station + "\" may not hold '/', '+' or '#'";
+        return false;
+    }
+    // The presence topics live under "<prefix>/status/".
+    if (station == "status") {
+        error = "\"status\" is no station name: the stations' presence is kept under it";
+        return false;
     }
     return true;
 }

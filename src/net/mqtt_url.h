@@ -22,6 +22,15 @@ inline constexpr const char* DEFAULT_TOPIC_PREFIX = "zanvik";
 // may not hold the wildcards '+' and '#', which a publisher cannot use.
 bool parse_mqtt_url(const std::string& text, mqtt_url& url, std::string& error);
 
-// A station name is one topic level: 1 to 64 characters, no '/', '+', '#'
-// or control characters. False with a one-line reason.
+// A certificate authority file goes with TLS only (with mqtt:// nothing
+// would check the broker, and the blocks would travel in the clear), and
+// must be readable. False with a one-line reason.
+bool check_ca_file(const mqtt_url& url, const std::string& ca_file, std::string& error);
+
+// "<prefix>/status/<station>": where a station's presence is retained.
+std::string presence_topic(const std::string& prefix, const std::string& station);
+
+// A station name is one topic level: 1 to 64 characters of UTF-8, no '/',
+// '+', '#' or control characters, and not "status". False with a one-line
+// reason.
 bool valid_station_name(const std::string& station, std::string& error);

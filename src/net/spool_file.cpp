@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +14,13 @@ namespace {
 
 // A record longer than this is damage, not a message.
 constexpr std::uint32_t MAX_RECORD = 16u << 20;
+// Each record: this mark, the body's length, its CRC-32, the body. The mark
+// lets reading find the next record after a damaged one.
+constexpr std::uint32_t RECORD_MARK = 0x5A53A55Au;
+constexpr std::size_t RECORD_HEAD = 12;
+const std::string FILE_HEADER = "ZSPOOL2\n";  // SPOOL_HEADER_SIZE bytes
+// How far a damaged stretch is searched for the next record, at a time.
+constexpr std::size_t SEARCH_CHUNK = 64 * 1024;
 
 void put_u32(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -83,15 +92,57 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
+std::uint32_t get_u32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
 std::string framed(const publish_message& message) {
     const std::string body = serialise_message(message);
     std::string record;
+    put_u32(record, RECORD_MARK);
     put_u32(record, static_cast<std::uint32_t>(body.size()));
+    put_u32(record, spool_checksum(body));
     record += body;
     return record;
 }
 
+// Where the bytes beyond the spool's bound or the disk's room went.
+std::string append_refusal(const std::string& path, std::uint64_t limit, int error) {
+    if (error == 0) {
+        return "the spool is full (" + (limit >= (1u << 20) ? std::to_string(limit >> 20) + " MB)"
+                                                            : std::to_string(limit) + " bytes)");
+    }
+    if (error == ENOSPC || error == EDQUOT) {
+        return "the disk is full: " + path + " cannot grow";
+    }
+    return "cannot write the spool " + path + ": " + std::strerror(error);
+}
+
 }  // namespace
+
+std::uint32_t spool_checksum(std::string_view bytes) {
+    // CRC-32 (IEEE 802.3, reflected, as zlib computes it).
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+std::size_t spool_record_size(const publish_message& message) {
+    return framed(message).size();
+}
 
 std::string serialise_message(const publish_message& message) {
     std::string out;
@@ -102,6 +153,9 @@ std::string serialise_message(const publish_message& message) {
     for (const auto& [name, value] : message.properties) {
         put_text(out, name);
         put_text(out, value);
+    }
+    if (!message.fallback_topic.empty()) {
+        put_text(out, message.fallback_topic);
     }
     return out;
 }
@@ -124,6 +178,10 @@ bool deserialise_message(const std::string& bytes, publish_message& message) {
             return false;
         }
         message.properties.emplace_back(std::move(name), std::move(value));
+    }
+    message.fallback_topic.clear();
+    if (in.at < bytes.size() && !in.text(message.fallback_topic)) {
+        return false;
     }
     return in.at == bytes.size();
 }
@@ -160,49 +218,143 @@ void spool_file::close() {
         ::close(fd_);  // releases the lock
     }
     fd_ = -1;
-    size_ = read_offset_ = unread_ = 0;
+    size_ = file_end_ = read_offset_ = unread_ = 0;
 }
 
 bool spool_file::read_record_at(std::uint64_t offset, publish_message& message,
                                 std::uint64_t& next) {
-    unsigned char length_bytes[4];
-    if (!read_exact(fd_, offset, length_bytes, sizeof length_bytes)) {
+    unsigned char head[RECORD_HEAD];
+    if (offset + RECORD_HEAD > file_end_ || !read_exact(fd_, offset, head, sizeof head) ||
+        get_u32(head) != RECORD_MARK) {
         return false;
     }
-    const std::uint32_t length = length_bytes[0] | (length_bytes[1] << 8) |
-                                 (length_bytes[2] << 16) |
-                                 (static_cast<std::uint32_t>(length_bytes[3]) << 24);
-    if (length > MAX_RECORD) {
+    const std::uint32_t length = get_u32(head + 4);
+    if (length > MAX_RECORD || offset + RECORD_HEAD + length > file_end_) {
         return false;
     }
     std::string body(length, '\0');
-    if (!read_exact(fd_, offset + 4, body.data(), length) || !deserialise_message(body, message)) {
+    if (!read_exact(fd_, offset + RECORD_HEAD, body.data(), length) ||
+        spool_checksum(body) != get_u32(head + 8) || !deserialise_message(body, message)) {
         return false;
     }
-    next = offset + 4 + length;
+    next = offset + RECORD_HEAD + length;
     return true;
 }
 
-// Counts the records an earlier run left; a damaged tail (a write cut short)
-// is cut off so that appending starts on a record boundary.
+// The next offset after `offset` where a whole record starts, or the end.
+std::uint64_t spool_file::next_record_after(std::uint64_t offset) {
+    std::string mark;
+    put_u32(mark, RECORD_MARK);
+    publish_message message;
+    std::uint64_t next = 0;
+    for (std::uint64_t at = offset + 1; at < file_end_;) {
+        std::string chunk(std::min<std::uint64_t>(SEARCH_CHUNK, file_end_ - at), '\0');
+        if (!read_exact(fd_, at, chunk.data(), chunk.size())) {
+            break;
+        }
+        for (std::size_t found = chunk.find(mark); found != std::string::npos;
+             found = chunk.find(mark, found + 1)) {
+            if (read_record_at(at + found, message, next)) {
+                return at + found;
+            }
+        }
+        // A mark may straddle two chunks.
+        at += chunk.size() > 3 ? chunk.size() - 3 : chunk.size();
+    }
+    return file_end_;
+}
+
+void spool_file::note_damage(std::uint64_t from, std::uint64_t to) {
+    problem_ = "the spool " + path_ + " held a damaged record at byte " + std::to_string(from) +
+               " (" + std::to_string(to - from) + " bytes), which was skipped";
+    damage_.push_back(problem_);
+}
+
+// Whether the record head at `offset` gives a length that ends at `end`.
+bool spool_file::whole_length_at(std::uint64_t offset, std::uint64_t end) {
+    unsigned char head[RECORD_HEAD];
+    return offset + RECORD_HEAD <= end && read_exact(fd_, offset, head, sizeof head) &&
+           offset + RECORD_HEAD + get_u32(head + 4) == end;
+}
+
+// An earlier version's spool: records of a length word and the message.
+bool spool_file::convert_old_records(std::uint64_t size) {
+    std::vector<publish_message> messages;
+    std::uint64_t offset = 0;
+    while (offset + 4 <= size) {
+        unsigned char length_bytes[4];
+        if (!read_exact(fd_, offset, length_bytes, 4)) {
+            break;
+        }
+        const std::uint32_t length = get_u32(length_bytes);
+        std::string body(length <= MAX_RECORD ? length : 0, '\0');
+        publish_message message;
+        if (length > MAX_RECORD || offset + 4 + length > size ||
+            !read_exact(fd_, offset + 4, body.data(), length) ||
+            !deserialise_message(body, message)) {
+            break;
+        }
+        messages.push_back(std::move(message));
+        offset += 4 + length;
+    }
+    std::string content = FILE_HEADER;
+    for (const publish_message& message : messages) {
+        content += framed(message);
+    }
+    return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0 && write_all(fd_, content);
+}
+
+// Counts the records an earlier run left. A damaged record is reported and
+// skipped (the records after it are replayed); a damaged end (a write cut
+// short) is cut off so that appending starts on a record boundary.
 bool spool_file::scan_existing() {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         return false;
     }
-    const auto file_size = static_cast<std::uint64_t>(info.st_size);
-    std::uint64_t offset = 0;
-    publish_message message;
-    std::uint64_t next = 0;
-    while (offset < file_size && read_record_at(offset, message, next)) {
-        offset = next;
-        ++unread_;
-    }
-    if (offset != file_size && ::ftruncate(fd_, static_cast<off_t>(offset)) != 0) {
+    auto file_size = static_cast<std::uint64_t>(info.st_size);
+    std::string header(std::min<std::uint64_t>(file_size, FILE_HEADER.size()), '\0');
+    if (file_size > 0 && !read_exact(fd_, 0, header.data(), header.size())) {
         return false;
     }
-    size_ = offset;
-    read_offset_ = 0;
+    // An empty spool is an empty file; the header comes with the first record.
+    if (file_size > 0 && header != FILE_HEADER) {
+        if (!convert_old_records(file_size) || ::fstat(fd_, &info) != 0) {
+            return false;
+        }
+        file_size = static_cast<std::uint64_t>(info.st_size);
+    }
+    file_end_ = file_size;
+    std::uint64_t offset = FILE_HEADER.size();
+    std::uint64_t last_whole = offset;
+    publish_message message;
+    std::uint64_t next = 0;
+    while (offset < file_size) {
+        if (read_record_at(offset, message, next)) {
+            offset = last_whole = next;
+            ++unread_;
+            continue;
+        }
+        const std::uint64_t resumed = next_record_after(offset);
+        if (resumed == file_size) {
+            // Nothing whole after it: a write cut short, or a last record
+            // whose own length says it is all there, damaged.
+            if (whole_length_at(offset, file_size)) {
+                note_damage(offset, file_size);
+            }
+            break;
+        }
+        note_damage(offset, resumed);
+        offset = resumed;
+    }
+    if (last_whole == FILE_HEADER.size()) {
+        last_whole = 0;
+    }
+    if (last_whole != file_size && ::ftruncate(fd_, static_cast<off_t>(last_whole)) != 0) {
+        return false;
+    }
+    size_ = file_end_ = last_whole;
+    read_offset_ = FILE_HEADER.size();
     return true;
 }
 
@@ -210,16 +362,20 @@ bool spool_file::append(const publish_message& message) {
     if (fd_ < 0) {
         return false;
     }
-    const std::string record = framed(message);
+    const std::string record = (size_ == 0 ? FILE_HEADER : std::string()) + framed(message);
     if (size_ + record.size() > limit_) {
+        problem_ = append_refusal(path_, limit_, 0);
         return false;
     }
+    errno = 0;
     if (::lseek(fd_, static_cast<off_t>(size_), SEEK_SET) < 0 || !write_all(fd_, record)) {
+        problem_ = append_refusal(path_, limit_, errno == 0 ? ENOSPC : errno);
         // Cut off whatever part was written, so the file stays whole records.
         [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(size_));
         return false;
     }
     size_ += record.size();
+    file_end_ = size_;
     ++unread_;
     return true;
 }
@@ -230,8 +386,16 @@ std::optional<publish_message> spool_file::read_next() {
     }
     publish_message message;
     std::uint64_t next = 0;
-    if (!read_record_at(read_offset_, message, next)) {
-        // Unreadable now: give up on the rest rather than loop on it.
+    while (read_offset_ < size_ && !read_record_at(read_offset_, message, next)) {
+        // Damaged (found at the start, or since): the records after it still go.
+        const std::uint64_t resumed = next_record_after(read_offset_);
+        if (damage_.empty() || damage_.back().find("at byte " + std::to_string(read_offset_) +
+                                                   " ") == std::string::npos) {
+            note_damage(read_offset_, resumed);
+        }
+        read_offset_ = resumed;
+    }
+    if (read_offset_ >= size_) {
         unread_ = 0;
         return std::nullopt;
     }
@@ -242,7 +406,8 @@ std::optional<publish_message> spool_file::read_next() {
 
 void spool_file::clear() {
     if (fd_ >= 0 && ::ftruncate(fd_, 0) == 0) {
-        size_ = read_offset_ = unread_ = 0;
+        size_ = file_end_ = unread_ = 0;
+        read_offset_ = FILE_HEADER.size();
     }
 }
 
@@ -250,7 +415,7 @@ bool spool_file::rewrite_with_front(const std::vector<publish_message>& front) {
     if (fd_ < 0) {
         return false;
     }
-    std::string content;
+    std::string content = FILE_HEADER;
     for (const publish_message& message : front) {
         content += framed(message);
     }
@@ -265,7 +430,7 @@ bool spool_file::rewrite_with_front(const std::vector<publish_message>& front) {
         return false;
     }
     unread_ += front.size();
-    size_ = content.size();
-    read_offset_ = 0;
+    size_ = file_end_ = content.size();
+    read_offset_ = FILE_HEADER.size();
     return ::fsync(fd_) == 0;
 }

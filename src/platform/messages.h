@@ -24,8 +24,17 @@ constexpr unsigned WM_COMMAND = 0x0111;  // wparam: id; lparam: control (low), n
 constexpr unsigned WM_SYSCOMMAND = 0x0112;  // wparam: SC_*; lparam: x (low), y (high) for SC_MOVE
 constexpr unsigned WM_TIMER = 0x0113;       // wparam: timer id
 constexpr unsigned WM_INITMENU = 0x0116;    // a window's menu is about to open: set its marks
-constexpr unsigned WM_DROPFILES = 0x0233;   // wparam: drop handle
+// The mouse in an owner-drawn window's client area: lparam x (low), y (high)
+// in client pixels; wparam MK_* buttons held, and for the wheel its turn in
+// the high word (WHEEL_DELTA a notch, positive away from the user).
+constexpr unsigned WM_MOUSEMOVE = 0x0200;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_MOUSEWHEEL = 0x020A;
+constexpr unsigned WM_DROPFILES = 0x0233;  // wparam: drop handle
 constexpr unsigned WM_USER = 0x0400;
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr int WHEEL_DELTA = 120;
 
 // Check state of check boxes and radio buttons (the control library's values).
 constexpr unsigned BM_GETCHECK = WM_USER;      // 1024: result 1 marked, 0 not

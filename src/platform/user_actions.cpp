@@ -172,6 +172,32 @@ void choose_menu_item(hwnd window, int id) {
     }
 }
 
+void press_mouse(hwnd window, int x, int y) {
+    if (top_level_taking_input(window) != nullptr) {
+        send_message(window, WM_LBUTTONDOWN, MK_LBUTTON, make_lparam(x, y));
+    }
+}
+
+void release_mouse(hwnd window, int x, int y) {
+    if (top_level_taking_input(window) != nullptr) {
+        send_message(window, WM_LBUTTONUP, 0, make_lparam(x, y));
+    }
+}
+
+void move_mouse(hwnd window, int x, int y, bool button_held) {
+    if (top_level_taking_input(window) != nullptr) {
+        send_message(window, WM_MOUSEMOVE, button_held ? MK_LBUTTON : 0, make_lparam(x, y));
+    }
+}
+
+void turn_wheel(hwnd window, int x, int y, int notches) {
+    if (top_level_taking_input(window) != nullptr) {
+        const auto turn =
+            static_cast<std::uint16_t>(static_cast<std::int16_t>(notches * WHEEL_DELTA));
+        send_message(window, WM_MOUSEWHEEL, static_cast<wparam>(turn) << 16, make_lparam(x, y));
+    }
+}
+
 void move(hwnd window, int x, int y) {
     system_command(window, SC_MOVE, make_lparam(x, y));
 }

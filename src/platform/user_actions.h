@@ -47,5 +47,12 @@ void press_escape(hwnd window);
 void press_tab(hwnd dialog, bool backwards = false);
 void press_arrow(hwnd dialog, unsigned key);
 void focus(hwnd control);
+// The mouse over an owner-drawn window's client area, at client pixels:
+// pressing and releasing the left button, moving (with it held or not) and
+// turning the wheel (`notches`, positive away from the user).
+void press_mouse(hwnd window, int x, int y);
+void release_mouse(hwnd window, int x, int y);
+void move_mouse(hwnd window, int x, int y, bool button_held);
+void turn_wheel(hwnd window, int x, int y, int notches);
 
 }  // namespace user

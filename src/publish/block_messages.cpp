@@ -10,7 +10,7 @@ namespace {
 
 void append_stamp(std::string& out, const block_stamp& stamp) {
     out += "\"station\": ";
-    append_json_string(out, stamp.station);
+    append_json_utf8_string(out, stamp.station);
     out += ", \"time\": ";
     append_json_string(out, stamp.time);
 }
@@ -45,6 +45,7 @@ publish_message raw_message(const std::string& prefix, const block_stamp& stamp,
         {"time", stamp.time},
         {"block", std::to_string(stamp.number)},
     };
+    message.fallback_topic = message.topic + "/" + std::to_string(stamp.number) + "/" + stamp.time;
     return message;
 }
 

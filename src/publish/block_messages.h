@@ -1,7 +1,8 @@
 // The messages one routed block becomes, under <prefix>/<station>/:
 //   raw             the 512 bytes as logged (bit 7 of byte 0 set when the CRC
 //                   failed), with the user properties "station", "time" (UTC
-//                   reception, ISO 8601 with milliseconds) and "block"
+//                   reception, ISO 8601 with milliseconds) and "block"; on a
+//                   3.1.1 broker on raw/<block>/<time> instead
 //   block           the block's JSON record, as zanvik-decode --format jsonl
 //                   writes it, with "station" and "time" added at the end
 //   latest/<window> retained, for dashboards: the last values of one

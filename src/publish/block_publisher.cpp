@@ -41,7 +41,8 @@ void block_publisher::on_block(const std::uint8_t* bytes, bool crc_failed) {
     channel_.publish(raw_message(setup_.prefix, stamp, bytes));
     channel_.publish(block_message(setup_.prefix, stamp, record_));
     // A block that failed its check would put wrong values on a dashboard.
-    if (!crc_failed && record_.housekeeping) {
+    const bool live = !setup_.live || setup_.live();
+    if (live && !crc_failed && record_.housekeeping) {
         publish_latest(latest_messages(setup_.prefix, stamp, record_));
     } else if (!latest_held_.empty() &&
                std::chrono::steady_clock::now() - latest_sent_ >= LATEST_INTERVAL) {

@@ -20,6 +20,11 @@ struct publisher_setup {
     std::function<void(block_record&)> read_record;
     // The number of the block routed last.
     std::function<std::uint64_t()> block_number;
+    // Whether the block routed last came live from the modem (null: every
+    // block does). Played-back blocks go out as raw blocks and records, but
+    // never as the retained "latest" values: a dashboard shows now, not the
+    // values of a pass long gone stamped with today's time.
+    std::function<bool()> live;
 };
 
 class block_publisher {

@@ -18,6 +18,9 @@ struct publish_message {
     std::string payload;
     bool retain = false;
     message_properties properties;
+    // For a broker that speaks only MQTT 3.1.1, which has no user properties:
+    // the topic that carries them instead ("" sends `topic` without them).
+    std::string fallback_topic;
 };
 
 enum class link_state {
@@ -34,7 +37,13 @@ struct link_status {
     std::uint64_t acknowledged = 0;
     std::uint64_t dropped = 0;   // lost because the spool was full
     unsigned retry_seconds = 0;  // while reconnecting: the wait before the next attempt
+    int mqtt_version = 5;        // the protocol the broker took: 5, or 4 (3.1.1)
     std::string error;           // why the last attempt failed, or ""
+    // The spool's last trouble: its bound or the disk full, a damaged record skipped.
+    std::string spool_problem;
+    // At the end: the file that lists the raw blocks dropped (station, first
+    // and last number a line), which the log holds; "" when none was.
+    std::string unspooled_file;
 };
 
 class publish_channel {

@@ -64,6 +64,9 @@ hwnd publish_window() {
 
 std::string link_state_line(const link_status& status) {
     std::string line = link_state_text(status.state);
+    if (status.state == link_state::connected && status.mqtt_version == 4) {
+        line += " (MQTT 3.1.1)";
+    }
     if (status.state == link_state::reconnecting && status.retry_seconds > 0) {
         line += " in " + std::to_string(status.retry_seconds) + " s";
     }
@@ -73,8 +76,11 @@ std::string link_state_line(const link_status& status) {
 std::string link_error_line(const link_status& status) {
     std::string line = status.error;
     if (status.dropped > 0) {
-        line += (line.empty() ? "" : "; ") + std::string("spool full: ") +
-                std::to_string(status.dropped) + " messages dropped";
+        line += (line.empty() ? "" : "; ") +
+                (status.spool_problem.empty() ? std::string("spool full") : status.spool_problem) +
+                ": " + std::to_string(status.dropped) + " messages dropped";
+    } else if (!status.spool_problem.empty()) {
+        line += (line.empty() ? "" : "; ") + status.spool_problem;
     }
     return line;
 }

@@ -5,10 +5,12 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "platform/host.h"
 #include "platform/messages.h"
@@ -94,6 +96,7 @@ client_area::client_area(hwnd window, bool owner_drawn, QWidget* parent)
     : QWidget(parent), window_(window), owner_drawn_(owner_drawn) {
     if (owner_drawn_) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);  // the pointer's place, for the value under it
     }
 }
 
@@ -105,6 +108,35 @@ void client_area::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);  // the class background
     qt_paint_surface surface(painter, font());
     paint_window(window_, surface);
+}
+
+void client_area::mousePressEvent(QMouseEvent* event) {
+    if (owner_drawn_ && event->button() == Qt::LeftButton) {
+        user::press_mouse(window_, event->position().toPoint().x(),
+                          event->position().toPoint().y());
+    }
+}
+
+void client_area::mouseReleaseEvent(QMouseEvent* event) {
+    if (owner_drawn_ && event->button() == Qt::LeftButton) {
+        user::release_mouse(window_, event->position().toPoint().x(),
+                            event->position().toPoint().y());
+    }
+}
+
+void client_area::mouseMoveEvent(QMouseEvent* event) {
+    if (owner_drawn_) {
+        user::move_mouse(window_, event->position().toPoint().x(), event->position().toPoint().y(),
+                         (event->buttons() & Qt::LeftButton) != 0);
+    }
+}
+
+void client_area::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / WHEEL_DELTA;
+    if (owner_drawn_ && notches != 0) {
+        user::turn_wheel(window_, event->position().toPoint().x(), event->position().toPoint().y(),
+                         notches);
+    }
 }
 
 top_window::top_window(const window_record& record)

@@ -16,6 +16,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The mouse of an owner-drawn window, as user actions.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     hwnd window_;

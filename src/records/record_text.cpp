@@ -167,3 +167,16 @@ void append_csv_field(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+void append_json_utf8_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\' || byte < 0x20 || byte == 0x7F) {
+            append_json_escaped(out, byte);
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}

@@ -18,6 +18,9 @@ char* put_json_string(char* out, std::string_view text);
 constexpr std::size_t json_string_bound(std::size_t length) {
     return 2 + 6 * length;
 }
+// A JSON string of text that is UTF-8 already (a station name), quotes
+// included: only the quote, the backslash and control characters are escaped.
+void append_json_utf8_string(std::string& out, std::string_view text);
 // A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a
 // line break, else as it is.
 void append_csv_field(std::string& out, std::string_view text);

@@ -18,7 +18,7 @@ const dialog_template dialog_1 = {
     .x = 32,
     .y = 22,
     .width = 55,
-    .height = 198,
+    .height = 208,
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
     .controls =
         {
@@ -47,9 +47,11 @@ const dialog_template dialog_1 = {
             {PANEL_BYTES_FIELD, control_kind::static_text, "", 33, 23, 16, 8, SS_LEFT | VISIBLE},
             {125, control_kind::static_text, "CRC", 5, 32, 17, 8, SS_LEFT | VISIBLE},
             {PANEL_CRC_FIELD, control_kind::static_text, "", 33, 32, 16, 8, SS_LEFT | VISIBLE},
-            {132, control_kind::shade, "Windows", 2, 108, 51, 88, CAPTIONED_FRAME},
+            {132, control_kind::shade, "Windows", 2, 108, 51, 98, CAPTIONED_FRAME},
             {PANEL_INPUT_FRAME, control_kind::shade, "Input", 2, 3, 51, 49, CAPTIONED_FRAME},
             {PANEL_OPTIONS_BOX, control_kind::auto_check_box, "Options", 5, 185, 36, 10, VISIBLE},
+            // The Trend window sets this box itself: a click only asks.
+            {PANEL_TREND_BOX, control_kind::check_box, "Trend", 5, 195, 36, 10, VISIBLE},
             // Logging sets this box itself: a click only asks.
             {PANEL_LOG_INPUT_BOX, control_kind::check_box, "Log Input", 5, 41, 42, 10, VISIBLE},
         },

@@ -53,6 +53,8 @@ const dialog_template dialog_9 = {
             {109, control_kind::shade, "", 0, 93, 179, 1, BSS_HLINE | VISIBLE},
             {111, control_kind::shade, "Zanvik Directory", 5, 59, 169, 27, CAPTIONED_FRAME},
             {108, control_kind::shade, "Modem Type", 49, 3, 49, 35, CAPTIONED_FRAME},
+            {OPTIONS_ARCHIVE_BOX, control_kind::auto_check_box, "Archive", 53, 44, 44, 10,
+             VISIBLE | WS_GROUP | WS_TABSTOP},
             {NO_ID, control_kind::shade, "Speed", 102, 3, 36, 54, CAPTIONED_FRAME},
             {OPTIONS_RI_RADIO, control_kind::auto_radio_button, "RI", 145, 15, 19, 10,
              VISIBLE | WS_GROUP},

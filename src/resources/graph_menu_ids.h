@@ -18,3 +18,4 @@ constexpr int CMD_FILE_LAST = CMD_EXIT;
 constexpr int CMD_LOAD = 201;
 constexpr int CMD_APPEND = 109;
 constexpr int CMD_AUTO_SCALE = 111;
+constexpr int CMD_TREND = 112;  // the Trend window on the plotted channel

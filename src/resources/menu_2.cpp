@@ -50,6 +50,8 @@ const menu_template menu_2 = {
                   command(CMD_APPEND, "&Append"),
                   separator(),
                   command(CMD_AUTO_SCALE, "Auto &Scale", true),
+                  separator(),
+                  command(CMD_TREND, "&Trend..."),
               }),
     },
 };

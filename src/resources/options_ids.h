@@ -27,3 +27,5 @@ constexpr int OPTIONS_DIRECTORY_FIELD = 110;
 constexpr int OPTIONS_PORT_DEVICE_TEXT = 120;
 constexpr int OPTIONS_PORT_PROBLEM_TEXT = 121;
 constexpr int OPTIONS_PORTS_BUTTON = 122;
+// "Archive": live blocks go to the archive ([Archive] Enabled)
+constexpr int OPTIONS_ARCHIVE_BOX = 123;

@@ -29,3 +29,4 @@ constexpr int PANEL_TEMP_BOX = 103;
 constexpr int PANEL_EVENTS_BOX = 131;
 constexpr int PANEL_PLAYBACK_BOX = 106;
 constexpr int PANEL_OPTIONS_BOX = 104;
+constexpr int PANEL_TREND_BOX = 133;  // ticked while the Trend window is open

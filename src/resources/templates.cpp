@@ -15,8 +15,10 @@ const dialog_template* zanvik_dialog(int number) {
 }
 
 const menu_template* zanvik_menu(int number) {
-    if (menu_2.number == number && !menu_2.items.empty()) {
-        return &menu_2;
+    for (const menu_template* t : {&menu_2, &menu_3}) {
+        if (t->number == number && !t->items.empty()) {
+            return t;
+        }
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@ extern const dialog_template dialog_20;  // select graph
 extern const dialog_template dialog_21;  // serial device for a COM port
 extern const dialog_template dialog_30;  // publish
 extern const menu_template menu_2;       // graph window
+extern const menu_template menu_3;       // trend window
 
 const dialog_template* zanvik_dialog(int number);
 const menu_template* zanvik_menu(int number);

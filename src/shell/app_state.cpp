@@ -2,6 +2,7 @@
 
 #include "common/app_teardown.h"
 #include "common/app_windows.h"
+#include "common/archive_switch.h"
 #include "common/block.h"
 #include "common/callbacks/app_callbacks.h"
 #include "common/positions.h"
@@ -45,6 +46,7 @@ void destroy_app_context() {
     positions = {};
     shell = {};
     unsaved_settings = {};
+    archive_option = {};
     callbacks = {};
     forget_chosen_port_devices();
     set_com_port_mapping({});

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/app_windows.h"
+#include "common/archive_switch.h"
 #include "common/block.h"
 #include "common/modems.h"
 #include "common/settings_store.h"
@@ -103,6 +104,9 @@ void init_options(hwnd dialog) {
     show_port_device(dialog, marked_port(dialog));
     mark_value(dialog, block_choices, intake.block_mask);
     mark(dialog, modem_of_length(intake.block_length).options_radio);
+    if (read_setting(setting_id::archive_enabled) != 0) {
+        mark(dialog, OPTIONS_ARCHIVE_BOX);
+    }
     set_panel_check(PANEL_OPTIONS_BOX, 1);
 }
 
@@ -145,6 +149,15 @@ void apply_directory(hwnd dialog, settings_writer& writer) {
     set_zanvik_directory(directory);
 }
 
+// The viewer starts or stops archiving at once; the setting keeps the choice.
+void apply_archiving(hwnd dialog, settings_writer& writer) {
+    const bool enabled = marked(dialog, OPTIONS_ARCHIVE_BOX);
+    writer.write(setting_id::archive_enabled, enabled ? 1 : 0);
+    if (archive_option.changed) {
+        archive_option.changed(enabled);
+    }
+}
+
 void close_options(hwnd dialog) {
     forget_chosen_port_devices();
     set_panel_check(PANEL_OPTIONS_BOX, 0);
@@ -165,6 +178,7 @@ void accept_options(hwnd dialog) {
     apply_port(line, writer);
     apply_modem_type(dialog, writer);
     apply_directory(dialog, writer);
+    apply_archiving(dialog, writer);
     close_options(dialog);
     writer.report(windows.control_panel);
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/app_windows.h"
+#include "common/archive_switch.h"
 #include "common/bwcc.h"
 #include "displays/decode_pass.h"
 #include "displays/display_windows.h"
@@ -120,6 +121,14 @@ void switch_frame(hwnd panel) {
     decode_housekeeping();
 }
 
+// The Trend window lives above the application: the viewer opens it (on the
+// battery voltage), or the box stays clear where there is no archive.
+void open_trend() {
+    if (archive_option.open_trend) {
+        archive_option.open_trend("");
+    }
+}
+
 }  // namespace
 
 void on_panel_command(hwnd panel, int id) {
@@ -147,6 +156,9 @@ void on_panel_command(hwnd panel, int id) {
             break;
         case PANEL_LOG_INPUT_BOX:
             toggle_logging();
+            break;
+        case PANEL_TREND_BOX:
+            open_trend();
             break;
         default:
             break;

@@ -37,8 +37,12 @@ bool start_link(const publish_request& request, publishing& out, std::string& er
         }
         config.credentials = credentials;
     }
+    if (!check_ca_file(config.url, request.ca_file, error)) {
+        return false;
+    }
     config.ca_file = request.ca_file;
     config.client_id = unique_client_id(station);
+    config.presence_topic = presence_topic(config.url.prefix, station);
     const std::filesystem::path folder =
         std::filesystem::path(request.settings_directory) / "spool";
     std::error_code ignored;
@@ -55,12 +59,14 @@ bool start_link(const publish_request& request, publishing& out, std::string& er
 }
 
 void start_block_publishing(publishing& out, std::function<void(block_record&)> read_record,
-                            std::function<std::uint64_t()> block_number) {
+                            std::function<std::uint64_t()> block_number,
+                            std::function<bool()> live) {
     publisher_setup setup;
     setup.prefix = out.url.prefix;
     setup.station = out.station;
     setup.read_record = std::move(read_record);
     setup.block_number = std::move(block_number);
+    setup.live = std::move(live);
     out.publisher = std::make_unique<block_publisher>(*out.link, std::move(setup));
 }
 

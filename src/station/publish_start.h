@@ -39,8 +39,10 @@ struct publishing {
 // with a one-line message.
 bool start_link(const publish_request& request, publishing& out, std::string& error);
 // From now on every routed block is published.
+// `live` says whether the block routed last came from the modem (null: all).
 void start_block_publishing(publishing& out, std::function<void(block_record&)> read_record,
-                            std::function<std::uint64_t()> block_number);
+                            std::function<std::uint64_t()> block_number,
+                            std::function<bool()> live = nullptr);
 // Calls on_status on the loop's thread whenever the link's status changes;
 // on_received also gets what arrived for a subscription.
 void watch_link(publishing& out, std::function<void(const link_status&)> on_status,

@@ -55,7 +55,7 @@ bool start_viewer_publishing() {
     open_publish_window(viewer->link.station, viewer->link.url.text());
     start_block_publishing(
         viewer->link, [](block_record& record) { record = record_of(current_record(), 0); },
-        block_number);
+        block_number, [] { return recording.playback_file == nullptr; });
     watch_link(viewer->link, show_link_status);
     return true;
 }

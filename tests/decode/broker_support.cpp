@@ -127,6 +127,12 @@ void test_broker::write_config() const {
         config << "persistence true\npersistence_location " << directory_ << "/\n"
                << "autosave_interval 1\nautosave_on_changes true\n";
     }
+    if (!certificate_.empty()) {
+        config << "certfile " << certificate_ << "\nkeyfile " << key_ << "\n";
+    }
+    if (queue_limit_ > 0) {
+        config << "max_queued_messages " << queue_limit_ << "\n";
+    }
     config << "log_dest file " << directory_ << "/broker.log\n"
            << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n"
            << "log_type subscribe\nconnection_messages true\n";

@@ -28,6 +28,13 @@ public:
     void require_password(const std::string& user, const std::string& password);
     // Sessions and their subscriptions survive a restart, even after a kill.
     void keep_sessions() { persistent_ = true; }
+    // At most this many messages wait for a client that is away (before start).
+    void limit_queue(int messages) { queue_limit_ = messages; }
+    // Speaks TLS only, with this certificate and key (before start).
+    void serve_tls(const std::string& certificate, const std::string& key) {
+        certificate_ = certificate;
+        key_ = key;
+    }
 
     // The first start picks a free port; a restart uses the same one. False
     // when the broker does not accept connections within the deadline.
@@ -47,6 +54,9 @@ private:
     int port_ = 0;
     int pid_ = -1;
     bool persistent_ = false;
+    int queue_limit_ = 0;  // 0: the broker's default
+    std::string certificate_;
+    std::string key_;
     std::string password_file_;
 };
 

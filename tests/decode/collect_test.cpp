@@ -2,9 +2,11 @@
 // same blocks, some damaged at one station only; the merged log holds each
 // block once, the good copy where there is one, and plays back as a log.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -85,10 +87,9 @@ TEST_F(collect_test, two_stations_merge_into_one_log_each_block_once) {
     for (running_program& station : stations) {
         EXPECT_EQ(wait_program(station), 0);
     }
-    // One line a block heard; the damaged block 70 waits for a good copy
-    // until the collector stops.
+    // One line a block heard, once it is written.
     ASSERT_TRUE(wait_until(
-        [&] { return split_lines(read_file(path("collect.jsonl"))).size() >= 119; }, 60000));
+        [&] { return split_lines(read_file(path("collect.jsonl"))).size() >= 120; }, 60000));
     ::kill(collector.pid, SIGINT);
     EXPECT_EQ(wait_program(collector), 0);
 
@@ -105,11 +106,10 @@ TEST_F(collect_test, two_stations_merge_into_one_log_each_block_once) {
     }
     EXPECT_EQ(kept, 90);
 
+    // In pass order, each block once.
     std::vector<std::string> expected = pass;
     expected[70] = damaged(pass[70]);
-    std::vector<std::string> merged = blocks_of(read_file(path("merged.DAT")));
-    std::sort(expected.begin(), expected.end());
-    std::sort(merged.begin(), merged.end());
+    const std::vector<std::string> merged = blocks_of(read_file(path("merged.DAT")));
     EXPECT_TRUE(merged == expected) << merged.size() << " blocks merged";
 
     // An ordinary log: it plays back.
@@ -140,6 +140,176 @@ TEST_F(collect_test, prints_a_line_per_block_and_needs_a_log) {
     ::kill(collector.pid, SIGTERM);
     EXPECT_EQ(wait_program(collector), 0);
     EXPECT_EQ(read_file(path("merged.DAT")), read_file(log));
+}
+
+// The collector's session outlives it: blocks published while it is away
+// (stopped, restarting) are kept by the broker and merged when it is back.
+TEST_F(collect_test, blocks_published_while_the_collector_is_away_reach_its_log) {
+    ASSERT_TRUE(broker.start());
+    const std::vector<std::string> args = {"--collect", broker.url(), "--log", path("merged.DAT")};
+    collector = start_program("zanvik-decode", args, {config_env});
+    ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
+    ::kill(collector.pid, SIGTERM);
+    ASSERT_EQ(wait_program(collector), 0);
+
+    const std::string log = modem_log(directory, 200);
+    ASSERT_EQ(run_program("zanvik-decode",
+                          {log, "--publish", broker.url(), "--station", "north", "-o", "/dev/null"},
+                          {config_env})
+                  .status,
+              0);
+    collector = start_program("zanvik-decode", args, {config_env});
+    int lines = 0;
+    while (lines < 200 && !read_line(collector).empty()) {
+        ++lines;
+    }
+    ::kill(collector.pid, SIGTERM);
+    EXPECT_EQ(wait_program(collector), 0);
+    EXPECT_EQ(lines, 200);
+    EXPECT_TRUE(read_file(path("merged.DAT")) == read_file(log));
+}
+
+// A station heard late gives the good copies of blocks the other station
+// had damaged: the log is mended in place, in pass order, nothing twice.
+TEST_F(collect_test, a_late_station_mends_the_log_where_it_has_better_copies) {
+    ASSERT_TRUE(broker.start());
+    const std::vector<std::string> pass = blocks_of(read_file(modem_log(directory, 40)));
+    std::vector<std::string> north = pass;
+    north[10] = damaged(north[10]);
+    north[25] = damaged(north[25]);
+    write_file(path("north.DAT"), joined(north));
+    write_file(path("south.DAT"), joined(std::vector<std::string>(pass.begin() + 5, pass.end())));
+    collector = start_program(
+        "zanvik-decode",
+        {"--collect", broker.url(), "--log", path("merged.DAT"), "-o", path("collect.txt")},
+        {config_env});
+    ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
+    const auto publish = [&](const char* station) {
+        return run_program("zanvik-decode",
+                           {path(std::string(station) + ".DAT"), "--publish", broker.url(),
+                            "--station", station, "-o", "/dev/null"},
+                           {config_env})
+            .status;
+    };
+    ASSERT_EQ(publish("north"), 0);
+    ASSERT_TRUE(wait_until(
+        [&] { return read_file(path("merged.DAT")).size() == 40 * DATA_BLOCK_SIZE; }, 30000));
+    EXPECT_TRUE(blocks_of(read_file(path("merged.DAT"))) == north);
+    ASSERT_EQ(publish("south"), 0);
+    ASSERT_TRUE(wait_until(
+        [&] { return split_lines(read_file(path("collect.txt"))).size() >= 40 + 35 + 2; }, 30000));
+    ::kill(collector.pid, SIGTERM);
+    EXPECT_EQ(wait_program(collector), 0);
+    EXPECT_TRUE(blocks_of(read_file(path("merged.DAT"))) == pass);
+    const std::string lines = read_file(path("collect.txt"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 77) << lines;
+    EXPECT_NE(lines.find("north Q Fail replaced"), std::string::npos) << lines;
+}
+
+// Messages the broker did not keep (its queue for an absent client was
+// full) show as a gap in the station's numbers, which the collector reports.
+TEST_F(collect_test, a_gap_in_a_stations_numbers_is_reported) {
+    broker.limit_queue(20);
+    ASSERT_TRUE(broker.start());
+    const std::vector<std::string> args = {"--collect",        broker.url(), "--log",
+                                           path("merged.DAT"), "-o",         path("collect.txt")};
+    collector = start_program("zanvik-decode", args, {config_env});
+    ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
+    ::kill(collector.pid, SIGTERM);
+    ASSERT_EQ(wait_program(collector), 0);
+    const std::string log = modem_log(directory, 60);
+    ASSERT_EQ(run_program("zanvik-decode",
+                          {log, "--publish", broker.url(), "--station", "north", "-o", "/dev/null"},
+                          {config_env})
+                  .status,
+              0);
+    collector = start_program("zanvik-decode", args, {config_env}, path("collect.err"));
+    // What the broker kept has arrived (the first 20 messages, the
+    // station's presence among them), the rest is lost.
+    ASSERT_TRUE(
+        wait_until([&] { return split_lines(read_file(path("collect.txt"))).size() >= 10; }, 30000))
+        << read_file(path("collect.err")) << broker.log();
+    // The station's next block, number 60.
+    write_file(path("next.raw"), blocks_of(read_file(log))[3]);
+    const int sender = spawn_program({"mosquitto_pub", "-p", std::to_string(broker.port()), "-V",
+                                      "5", "-q", "1", "-t", "zanvik/north/raw", "-D", "publish",
+                                      "user-property", "block", "60", "-f", path("next.raw")},
+                                     path("pub.out"));
+    int status = -1;
+    ASSERT_EQ(::waitpid(sender, &status, 0), sender);
+    ASSERT_EQ(status, 0) << read_file(path("pub.out"));
+    ASSERT_TRUE(wait_until(
+        [&] { return read_file(path("collect.err")).find("never arrived") != std::string::npos; },
+        30000))
+        << read_file(path("collect.err")) << read_file(path("collect.txt")) << broker.log();
+    ::kill(collector.pid, SIGTERM);
+    EXPECT_EQ(wait_program(collector), 0);
+    const std::string err = read_file(path("collect.err"));
+    EXPECT_TRUE(std::regex_search(
+        err, std::regex("collect: north: [0-9]+ blocks \\([0-9]+ to 59\\) never arrived")))
+        << err;
+}
+
+// The log's partial tail is cut as --live cuts it; names that would garble
+// every topic are refused before anything starts.
+TEST_F(collect_test, a_partial_tail_is_cut_and_unusable_names_are_refused) {
+    const program_result control = run_program(
+        "zanvik-decode", {"--collect", "mqtt://127.0.0.1:1/zan\avik", "--log", path("m.DAT")});
+    EXPECT_EQ(control.status, 1);
+    EXPECT_NE(control.err.find("control character (0x07)"), std::string::npos) << control.err;
+    const program_result utf8 = run_program(
+        "zanvik-decode", {"--collect", "mqtt://127.0.0.1:1/z\xC3(", "--log", path("m.DAT")});
+    EXPECT_NE(utf8.err.find("invalid UTF-8 at byte 2"), std::string::npos) << utf8.err;
+
+    ASSERT_TRUE(broker.start());
+    const std::string log = modem_log(directory, 2);
+    write_file(path("merged.DAT"), read_file(log).substr(0, 700));
+    collector =
+        start_program("zanvik-decode", {"--collect", broker.url(), "--log", path("merged.DAT")},
+                      {config_env}, path("collect.err"));
+    ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
+    EXPECT_NE(read_file(path("collect.err"))
+                  .find("ended in a partial block of 188 bytes, which was cut off"),
+              std::string::npos);
+    ASSERT_EQ(run_program("zanvik-decode",
+                          {log, "--publish", broker.url(), "--station", "west", "-o", "/dev/null"},
+                          {config_env})
+                  .status,
+              0);
+    EXPECT_EQ(read_line(collector), "west Q OK duplicate");
+    EXPECT_EQ(read_line(collector).substr(0, 5), "west ");
+    ::kill(collector.pid, SIGTERM);
+    EXPECT_EQ(wait_program(collector), 0);
+    EXPECT_TRUE(read_file(path("merged.DAT")) == read_file(log));
+}
+
+// A station says it is online (retained) and offline when it stops, or the
+// broker says so for it (its last will); the collector shows both.
+TEST_F(collect_test, a_stations_presence_is_shown) {
+    ASSERT_TRUE(broker.start());
+    collector =
+        start_program("zanvik-decode", {"--collect", broker.url(), "--log", path("merged.DAT")},
+                      {config_env}, path("collect.err"));
+    ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/status/+") > 0; }, 30000));
+    ASSERT_EQ(run_program("zanvik-decode",
+                          {modem_log(directory, 3), "--publish", broker.url(), "--station", "north",
+                           "-o", "/dev/null"},
+                          {config_env})
+                  .status,
+              0);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return read_file(path("collect.err")).find("north is offline") != std::string::npos;
+        },
+        30000))
+        << read_file(path("collect.err"));
+    const std::string err = read_file(path("collect.err"));
+    EXPECT_LT(err.find("north is online"), err.find("north is offline")) << err;
+    EXPECT_TRUE(std::regex_search(err, std::regex("Z collect: north is online")));
+    // What the broker keeps: the last word.
+    test_subscriber status(broker, {"zanvik/status/+"}, "%t %p", path("status.txt"), "dash");
+    ASSERT_TRUE(status.wait_lines(1));
+    EXPECT_EQ(status.lines()[0], "zanvik/status/north offline");
 }
 
 }  // namespace

@@ -181,12 +181,16 @@ program_result run_program_with_input(const std::string& program,
 }
 
 running_program start_program(const std::string& program, const std::vector<std::string>& args,
-                              const std::vector<std::string>& env) {
+                              const std::vector<std::string>& env, const std::string& err_path) {
     int fds[2];
     const pid_t child = fork_with_pipe(fds);
     if (child == 0) {
         ::close(fds[0]);
         ::dup2(fds[1], 1);
+        if (!err_path.empty()) {
+            const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            ::dup2(err, 2);
+        }
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
         exec_program(program, args, env);

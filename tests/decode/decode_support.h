@@ -45,8 +45,10 @@ struct running_program {
     int pid = -1;
     int out = -1;
 };
+// Its standard error goes to `err_path` when one is given.
 running_program start_program(const std::string& program, const std::vector<std::string>& args,
-                              const std::vector<std::string>& env = {});
+                              const std::vector<std::string>& env = {},
+                              const std::string& err_path = "");
 // The next line of its standard output ("" at its end).
 std::string read_line(const running_program& program);
 // Waits for it to end, killing it after `limit_ms`; its exit status or -1.

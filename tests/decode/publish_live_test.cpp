@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,49 @@ TEST_F(publish_live_test, a_broker_killed_mid_stream_loses_no_block) {
         EXPECT_EQ(first[n].substr(0, recorded[n - 1].size() - 1),
                   recorded[n - 1].substr(0, recorded[n - 1].size() - 1));
     }
+}
+
+// Live blocks set the retained "latest" values, which a dashboard that
+// starts later still gets: those of the newest good housekeeping block.
+TEST_F(publish_live_test, the_latest_values_are_the_live_ones_and_stay_retained) {
+    ASSERT_TRUE(broker.start());
+    modem = start_program("zanvik-modem", {"--baud", "38400", "--pause-ms", "600", "--blocks", "60",
+                                           "--flip-every", "5"});
+    const std::string pty = read_line(modem);
+    ASSERT_FALSE(pty.empty());
+    // Pauses longer than the reception timer's 500 ms: a run that opens the
+    // port in the middle of a block finds the next one whole.
+    live = start_program("zanvik-decode",
+                         {"--live", pty, "--publish", broker.url(), "--station", "north",
+                          "--format", "jsonl", "--blocks", "8", "-o", path("pass.jsonl")},
+                         {config_env});
+    EXPECT_EQ(wait_program(live, 120000), 0);
+    json_value newest;
+    for (const std::string& line : split_lines(read_file(path("pass.jsonl")))) {
+        json_value record;
+        std::string error;
+        ASSERT_TRUE(parse_json(line, record, error)) << error;
+        if (record.at("type") == "Q" && record.at("crc") == "OK") {
+            newest = record;
+        }
+    }
+    ASSERT_TRUE(newest.contains("fields")) << read_file(path("pass.jsonl"));
+    test_subscriber latest(broker, {"zanvik/north/latest/+"}, "%t %p", path("latest.txt"),
+                           "sub-latest");
+    ASSERT_TRUE(latest.wait_lines(4));
+    std::set<std::string> windows;
+    for (const std::string& line : latest.lines()) {
+        const std::string topic = line.substr(0, line.find(' '));
+        const std::string window = topic.substr(topic.rfind('/') + 1);
+        windows.insert(window);
+        json_value values;
+        std::string error;
+        ASSERT_TRUE(parse_json(line.substr(line.find(' ') + 1), values, error)) << error;
+        EXPECT_EQ(values.at("station"), "north");
+        EXPECT_EQ(values.at("block"), newest.at("block")) << window;
+        EXPECT_EQ(values.at("fields"), newest.at("fields").at(window)) << window;
+    }
+    EXPECT_EQ(windows, (std::set<std::string>{"navigation", "power", "status", "temperature"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // log file published block for block, paced by --rate, the retained latest
 // values, and credentials refused or wrong.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -83,42 +84,23 @@ TEST_F(publish_test, a_log_file_reaches_a_subscriber_block_for_block) {
     EXPECT_EQ(raw_lines.size(), 40u);
 }
 
-TEST_F(publish_test, the_latest_values_stay_retained_for_a_dashboard) {
+// A back-fill is history: its blocks go out as raw blocks and records, but
+// the retained "latest" values stay what the live station last said.
+TEST_F(publish_test, a_back_fill_leaves_the_latest_values_alone) {
     ASSERT_TRUE(broker.start());
     const std::string log = modem_log(directory, 30, {"--flip-every", "5"});
-    const program_result run = run_program("zanvik-decode",
-                                           {log, "--publish", broker.url(), "--station", "north",
-                                            "--format", "jsonl", "-o", path("out.jsonl")},
-                                           {config_env});
+    test_subscriber records(broker, {"zanvik/north/block"}, "%p", path("block.txt"), "sub-rec");
+    ASSERT_TRUE(records.wait_subscribed(broker));
+    const program_result run = run_program(
+        "zanvik-decode", {log, "--publish", broker.url(), "--station", "north", "-o", "/dev/null"},
+        {config_env});
     ASSERT_EQ(run.status, 0) << run.err;
-    // The newest good housekeeping block is what the retained values show.
-    json_value newest;
-    for (const std::string& line : split_lines(read_file(path("out.jsonl")))) {
-        json_value record;
-        std::string error;
-        ASSERT_TRUE(parse_json(line, record, error)) << error;
-        if (record.at("type") == "Q" && record.at("crc") == "OK") {
-            newest = record;
-        }
-    }
-    ASSERT_TRUE(newest.contains("fields"));
-    // A dashboard that starts later still gets them.
+    ASSERT_TRUE(records.wait_lines(30));
     test_subscriber latest(broker, {"zanvik/north/latest/+"}, "%t %p", path("latest.txt"),
-                           "sub-latest");
-    ASSERT_TRUE(latest.wait_lines(4));
-    std::set<std::string> windows;
-    for (const std::string& line : latest.lines()) {
-        const std::string topic = line.substr(0, line.find(' '));
-        const std::string window = topic.substr(topic.rfind('/') + 1);
-        windows.insert(window);
-        json_value values;
-        std::string error;
-        ASSERT_TRUE(parse_json(line.substr(line.find(' ') + 1), values, error)) << error;
-        EXPECT_EQ(values.at("station"), "north");
-        EXPECT_EQ(values.at("block"), newest.at("block")) << window;
-        EXPECT_EQ(values.at("fields"), newest.at("fields").at(window)) << window;
-    }
-    EXPECT_EQ(windows, (std::set<std::string>{"navigation", "power", "status", "temperature"}));
+                           "sub-latest", false, {"--retained-only", "-W", "2"});
+    ASSERT_TRUE(latest.wait_subscribed(broker));
+    ::usleep(1000000);
+    EXPECT_TRUE(latest.lines().empty()) << latest.lines().front();
 }
 
 TEST_F(publish_test, rate_paces_the_back_fill) {

@@ -31,7 +31,7 @@ pids+=($!)
 mkdir -p "$work/config/zanvik"
 printf '[COM]\nPort=2\nSpeed=38400\nModem=514\n[Ports]\nCOM2=%s\n' "$pty" \
   >"$work/config/zanvik/ZANVIK.INI"
-(cd "$work" && XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb exec "$bin/zanvik" 2>"$work/viewer.err") &
+(cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb exec "$bin/zanvik" 2>"$work/viewer.err") &
 viewer=$!
 pids+=("$viewer")
 panel=$(wait_window "^Zanvik" 300) || fail "the control panel did not appear on $DISPLAY: $(grep -v XDG_RUNTIME_DIR "$work/viewer.err"; kill -0 $viewer && echo alive; for w in $(xdotool search --name . 2>/dev/null); do echo "$w=$(xdotool getwindowname $w 2>/dev/null)"; done)"

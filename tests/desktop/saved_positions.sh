@@ -33,7 +33,7 @@ printf '[Ports]\nCOM2=%s/no-modem\n' "$work" >"$work/config/zanvik/ZANVIK.INI"
 
 viewer=""
 start_viewer() {
-  (cd "$work" && XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb exec "$bin/zanvik" 2>>"$work/viewer.err") &
+  (cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb exec "$bin/zanvik" 2>>"$work/viewer.err") &
   viewer=$!
   pids+=("$viewer")
   local box

@@ -107,6 +107,8 @@ TEST(select_graph_template, dialog_20_and_menu_2_are_as_the_resources_give_them)
         "109 &Append",
         "-",
         "111 Auto &Scale checked",
+        "-",
+        "112 &Trend...",
     };
     EXPECT_EQ(items, expected);
 }

@@ -57,6 +57,12 @@ TEST_F(credentials_test, refuses_a_file_others_may_read_or_a_bad_line) {
         EXPECT_NE(error.find("may be read by others"), std::string::npos) << error;
         EXPECT_NE(error.find("chmod 600"), std::string::npos) << error;
     }
+    // Changed by others, it could send the station to their broker.
+    for (const mode_t mode : {0620, 0602, 0622}) {
+        write("station:s3cret\n", mode);
+        EXPECT_FALSE(read_credentials(path, got, error)) << std::oct << mode;
+        EXPECT_NE(error.find("may be changed by others"), std::string::npos) << error;
+    }
     for (const char* text : {"", "no colon here\n", ":password\n"}) {
         write(text, 0600);
         EXPECT_FALSE(read_credentials(path, got, error)) << text;

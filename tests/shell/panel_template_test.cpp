@@ -38,16 +38,17 @@ const std::vector<expected_control> panel_controls = {
     {301, label, "", 33, 23, 16, 8},
     {125, label, "CRC", 5, 32, 17, 8},
     {302, label, "", 33, 32, 16, 8},
-    {132, shade, "Windows", 2, 108, 51, 88},
+    {132, shade, "Windows", 2, 108, 51, 98},
     {112, shade, "Input", 2, 3, 51, 49},
     {104, auto_box, "Options", 5, 185, 36, 10},
+    {133, plain_box, "Trend", 5, 195, 36, 10},
     {107, plain_box, "Log Input", 5, 41, 42, 10},
 };
 
 TEST(panel_template, frame_caption_place_and_style) {
     const dialog_template* t = zanvik_dialog(CONTROL_PANEL_DIALOG);
     ASSERT_NE(t, nullptr);
-    expect_frame(*t, {"Zanvik", "", 0, 32, 22, 55, 198});  // no font of its own
+    expect_frame(*t, {"Zanvik", "", 0, 32, 22, 55, 208});  // no font of its own
     EXPECT_EQ(t->style, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
 }
 

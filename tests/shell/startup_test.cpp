@@ -54,7 +54,7 @@ TEST_F(startup, the_panel_starts_with_off_as_its_only_mark) {
         EXPECT_EQ(send_message(child, BM_GETCHECK, 0, 0), control->id == PANEL_OFF_RADIO ? 1 : 0)
             << control->id;
     }
-    EXPECT_EQ(boxes, 15);  // seven radio buttons and eight check boxes
+    EXPECT_EQ(boxes, 16);  // seven radio buttons and nine check boxes
     EXPECT_EQ(displays.frame_base, 384);
     EXPECT_EQ(displays.message_type, 0);
     EXPECT_EQ(windows.message_window, 0);

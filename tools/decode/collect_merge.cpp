@@ -1,234 +1,458 @@
 #include "collect_merge.h"
 
 #include <algorithm>
+#include <queue>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 #include "common/block.h"
 #include "common/block_types.h"
 
 namespace {
 
-// A housekeeping block (HOUSEKEEPING_TYPE) carries the spacecraft's time: no two are alike.
-
-bool housekeeping(const std::string& bytes) {
-    return !bytes.empty() && bytes[0] == HOUSEKEEPING_TYPE;
-}
+constexpr unsigned char BAD_CRC = BAD_CRC_FLAG;
+constexpr char HOUSEKEEPING = HOUSEKEEPING_TYPE;
+constexpr std::size_t BLOCK_BYTES = DATA_BLOCK_SIZE;
 // A failed copy differs from its good copy in its damaged bytes only; the
 // bound keeps a neighbouring block that differs more from passing for it.
 constexpr std::size_t MAX_DAMAGED_BYTES = 64;
+// A gap is aligned with a full table up to this many cells, else greedily,
+// looking this far ahead for a match.
+constexpr std::size_t FULL_TABLE_CELLS = 1u << 14;
+constexpr std::size_t GREEDY_LOOKAHEAD = 32;
+// How many comparisons a block of a station that missed an anchor may cost
+// while its gap is sought.
+constexpr std::size_t SPAN_SEARCH_LIMIT = 256;
 
-bool similar(const std::string& failed, const std::string& good) {
-    const auto type = [](const std::string& bytes) {
-        return static_cast<unsigned char>(bytes[0]) & ~BAD_CRC_FLAG;
+// The housekeeping frame's time stamp (as the graph reads it): seconds, minutes,
+// hours and the day count (two bytes) at these offsets.
+constexpr std::size_t SECONDS_AT = 489, MINUTES_AT = 490, HOURS_AT = 491, DAY_AT = 492;
+
+char type_of(const block_copy& copy) {
+    return copy.bytes.empty() ? '\0' : static_cast<char>(copy.bytes[0] & ~BAD_CRC);
+}
+
+std::uint32_t spacecraft_time(const std::string& bytes) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const std::uint32_t day = at(DAY_AT) | (at(DAY_AT + 1) << 8);
+    return day * 86400u + at(HOURS_AT) * 3600u + at(MINUTES_AT) * 60u + at(SECONDS_AT);
+}
+
+bool anchor_candidate(const block_copy& copy) {
+    return copy.good() && copy.bytes.size() == BLOCK_BYTES && copy.bytes[0] == HOUSEKEEPING;
+}
+
+void add_copy(merged_block& block, const block_copy* copy) {
+    block.copies.push_back(copy);
+    const block_copy* best = block.best;
+    if (best == nullptr || (copy->good() && !best->good()) ||
+        (copy->good() == best->good() && copy->id < best->id)) {
+        block.best = copy;
+    }
+}
+
+merged_block single(const block_copy* copy) {
+    merged_block block;
+    add_copy(block, copy);
+    return block;
+}
+
+// ---- Anchors: good housekeeping blocks, each one block of the pass.
+
+struct anchor {
+    merged_block block;
+    std::uint32_t time = 0;
+    std::vector<int> next;  // anchors some stream has right after this one
+    int waiting_for = 0;    // anchors before it not yet placed
+    int place = -1;         // its index in pass order
+};
+
+struct anchor_table {
+    std::vector<anchor> anchors;
+    // For each stream, each copy's anchor, or -1: found once, as hashing
+    // 512 bytes is the merge's main cost.
+    std::vector<std::vector<int>> of_copy;
+};
+
+// Bytes that occur twice in one stream are no landmark there: the station
+// heard something else than one transmission, so they count as ordinary blocks.
+anchor_table find_anchors(const std::vector<station_stream>& streams) {
+    struct seen {
+        std::size_t stream;
+        bool repeated;
+        int index;  // into `candidates`
     };
-    if (failed.size() != good.size() || failed.empty() || type(failed) != type(good)) {
-        return false;
+    std::unordered_map<std::string_view, seen> first;
+    std::vector<std::vector<int>> candidate_of(streams.size());
+    int candidates = 0;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        candidate_of[s].assign(streams[s].blocks.size(), -1);
+        for (std::size_t i = 0; i < streams[s].blocks.size(); ++i) {
+            const block_copy* copy = streams[s].blocks[i];
+            if (!anchor_candidate(*copy)) {
+                continue;
+            }
+            const auto [it, added] = first.try_emplace(copy->bytes, seen{s, false, candidates});
+            if (added) {
+                ++candidates;
+            } else if (it->second.stream == s) {
+                it->second.repeated = true;
+            }
+            it->second.stream = s;
+            candidate_of[s][i] = it->second.index;
+        }
     }
-    std::size_t differing = 0;
-    for (std::size_t i = 1; i < failed.size(); ++i) {
-        differing += failed[i] != good[i] ? 1 : 0;
+    std::vector<bool> repeated(static_cast<std::size_t>(candidates), false);
+    for (const auto& [bytes, entry] : first) {
+        repeated[static_cast<std::size_t>(entry.index)] = entry.repeated;
     }
-    return differing <= MAX_DAMAGED_BYTES;
+    anchor_table table;
+    std::vector<int> anchor_of_candidate(static_cast<std::size_t>(candidates), -1);
+    table.of_copy.resize(streams.size());
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        table.of_copy[s].assign(streams[s].blocks.size(), -1);
+        for (std::size_t i = 0; i < streams[s].blocks.size(); ++i) {
+            const int c = candidate_of[s][i];
+            if (c < 0 || repeated[static_cast<std::size_t>(c)]) {
+                continue;
+            }
+            int& a = anchor_of_candidate[static_cast<std::size_t>(c)];
+            if (a < 0) {
+                a = static_cast<int>(table.anchors.size());
+                table.anchors.push_back({});
+                table.anchors.back().time = spacecraft_time(streams[s].blocks[i]->bytes);
+            }
+            add_copy(table.anchors[static_cast<std::size_t>(a)].block, streams[s].blocks[i]);
+            table.of_copy[s][i] = a;
+        }
+    }
+    return table;
+}
+
+// Pass order: every stream's order of anchors, and the spacecraft's clock
+// where the streams do not say (Kahn's order with a heap: O(a log a)).
+std::vector<int> order_anchors(anchor_table& table, const std::vector<station_stream>& streams) {
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        int previous = -1;
+        for (const int a : table.of_copy[s]) {
+            if (a < 0) {
+                continue;
+            }
+            if (previous >= 0 && previous != a) {
+                table.anchors[static_cast<std::size_t>(previous)].next.push_back(a);
+                ++table.anchors[static_cast<std::size_t>(a)].waiting_for;
+            }
+            previous = a;
+        }
+    }
+    using key = std::tuple<std::uint32_t, std::uint64_t, int>;
+    std::priority_queue<key, std::vector<key>, std::greater<>> ready;
+    const auto key_of = [&](int a) {
+        const anchor& x = table.anchors[static_cast<std::size_t>(a)];
+        return key{x.time, x.block.best->id, a};
+    };
+    for (int a = 0; a < static_cast<int>(table.anchors.size()); ++a) {
+        if (table.anchors[static_cast<std::size_t>(a)].waiting_for == 0) {
+            ready.push(key_of(a));
+        }
+    }
+    std::vector<int> order;
+    while (order.size() < table.anchors.size()) {
+        if (ready.empty()) {
+            // Streams that disagree (a loop): the earliest of the rest goes next.
+            int earliest = -1;
+            for (int a = 0; a < static_cast<int>(table.anchors.size()); ++a) {
+                if (table.anchors[static_cast<std::size_t>(a)].place < 0 &&
+                    (earliest < 0 || key_of(a) < key_of(earliest))) {
+                    earliest = a;
+                }
+            }
+            table.anchors[static_cast<std::size_t>(earliest)].waiting_for = 0;
+            ready.push(key_of(earliest));
+        }
+        const int a = std::get<2>(ready.top());
+        ready.pop();
+        anchor& x = table.anchors[static_cast<std::size_t>(a)];
+        if (x.place >= 0) {
+            continue;
+        }
+        x.place = static_cast<int>(order.size());
+        order.push_back(a);
+        for (const int n : x.next) {
+            anchor& after = table.anchors[static_cast<std::size_t>(n)];
+            if (after.place < 0 && --after.waiting_for == 0) {
+                ready.push(key_of(n));
+            }
+        }
+    }
+    return order;
+}
+
+// ---- Gaps: what lies between two anchors in pass order.
+
+using gap = std::vector<merged_block>;
+
+// A stream's blocks between two anchors it heard: gaps `first` to `last`.
+struct stream_run {
+    int first = 0;
+    int last = 0;
+    std::vector<const block_copy*> blocks;
+};
+
+std::vector<stream_run> runs_of(const station_stream& stream, const std::vector<int>& anchor_of,
+                                const anchor_table& table, int anchor_count) {
+    std::vector<stream_run> runs;
+    stream_run current;
+    int previous = -1;
+    for (std::size_t i = 0; i < stream.blocks.size(); ++i) {
+        const block_copy* copy = stream.blocks[i];
+        const int a = anchor_of[i];
+        const int place = a < 0 ? -1 : table.anchors[static_cast<std::size_t>(a)].place;
+        if (a >= 0 && place <= previous) {
+            continue;  // an anchor this stream has out of order: a copy of it all the same
+        }
+        if (place < 0) {
+            current.blocks.push_back(copy);
+            continue;
+        }
+        current.first = previous + 1;
+        current.last = place;
+        runs.push_back(std::move(current));
+        current = {};
+        previous = place;
+    }
+    current.first = previous + 1;
+    current.last = anchor_count;
+    runs.push_back(std::move(current));
+    return runs;
+}
+
+bool matches(const merged_block& block, const block_copy& copy) {
+    return same_block(*block.best, copy);
+}
+
+// Lines `blocks` up with `into` as a longest common subsequence.
+void align_full(gap& into, const std::vector<const block_copy*>& blocks) {
+    const std::size_t m = into.size(), r = blocks.size();
+    std::vector<std::uint16_t> table((m + 1) * (r + 1), 0);
+    const auto cell = [&](std::size_t i, std::size_t j) -> std::uint16_t& {
+        return table[i * (r + 1) + j];
+    };
+    for (std::size_t i = m; i-- > 0;) {
+        for (std::size_t j = r; j-- > 0;) {
+            cell(i, j) = matches(into[i], *blocks[j])
+                             ? static_cast<std::uint16_t>(cell(i + 1, j + 1) + 1)
+                             : std::max(cell(i + 1, j), cell(i, j + 1));
+        }
+    }
+    gap merged;
+    merged.reserve(m + r);
+    std::size_t i = 0, j = 0;
+    while (i < m || j < r) {
+        if (i < m && j < r && matches(into[i], *blocks[j]) &&
+            cell(i, j) == cell(i + 1, j + 1) + 1) {
+            add_copy(into[i], blocks[j++]);
+            merged.push_back(std::move(into[i++]));
+        } else if (i < m && (j == r || cell(i + 1, j) >= cell(i, j + 1))) {
+            merged.push_back(std::move(into[i++]));
+        } else {
+            merged.push_back(single(blocks[j++]));
+        }
+    }
+    into = std::move(merged);
+}
+
+// For large gaps: each block matches the next equal one a short way ahead.
+void align_greedy(gap& into, const std::vector<const block_copy*>& blocks) {
+    gap merged;
+    merged.reserve(into.size() + blocks.size());
+    std::size_t i = 0;
+    for (const block_copy* copy : blocks) {
+        std::size_t found = i;
+        const std::size_t end = std::min(into.size(), i + GREEDY_LOOKAHEAD);
+        while (found < end && !matches(into[found], *copy)) {
+            ++found;
+        }
+        if (found == end) {
+            merged.push_back(single(copy));
+            continue;
+        }
+        for (; i < found; ++i) {
+            merged.push_back(std::move(into[i]));
+        }
+        add_copy(into[i], copy);
+        merged.push_back(std::move(into[i++]));
+    }
+    for (; i < into.size(); ++i) {
+        merged.push_back(std::move(into[i]));
+    }
+    into = std::move(merged);
+}
+
+void align(gap& into, const std::vector<const block_copy*>& blocks) {
+    if (blocks.empty()) {
+        return;
+    }
+    if (into.size() * blocks.size() <= FULL_TABLE_CELLS) {
+        align_full(into, blocks);
+    } else {
+        align_greedy(into, blocks);
+    }
+}
+
+// The first gap from `from` to `last` that holds this block, or -1.
+int gap_holding(const std::vector<gap>& gaps, int from, int last, const block_copy& copy) {
+    std::size_t budget = SPAN_SEARCH_LIMIT;
+    for (int g = from; g <= last; ++g) {
+        for (const merged_block& block : gaps[static_cast<std::size_t>(g)]) {
+            if (budget-- == 0) {
+                return -1;
+            }
+            if (matches(block, copy)) {
+                return g;
+            }
+        }
+    }
+    return -1;
+}
+
+// A failed housekeeping copy that resembles an anchor this run passed over.
+int missed_anchor(anchor_table& table, const std::vector<int>& order, int from, int last,
+                  const block_copy& copy) {
+    if (copy.good() || type_of(copy) != HOUSEKEEPING) {
+        return -1;
+    }
+    // Anchor k lies between gap k and gap k + 1.
+    for (int k = from; k < last && k - from < static_cast<int>(GREEDY_LOOKAHEAD); ++k) {
+        if (matches(
+                table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].block,
+                copy)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// The gap from `from` to `last` where a housekeeping copy's spacecraft time
+// puts it: before the first anchor that is later. -1 when the anchors there
+// are not in time order (a clock reset), one has the same second, or they
+// are too many to look through.
+int gap_by_time(const anchor_table& table, const std::vector<int>& order, int from, int last,
+                const block_copy& copy) {
+    if (type_of(copy) != HOUSEKEEPING || copy.bytes.size() != BLOCK_BYTES ||
+        last - from > static_cast<int>(SPAN_SEARCH_LIMIT)) {
+        return -1;
+    }
+    const std::uint32_t time = spacecraft_time(copy.bytes);
+    std::uint32_t previous = 0;
+    int found = -1;
+    for (int k = from; k < last; ++k) {
+        const std::uint32_t t =
+            table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].time;
+        // Out of order (a clock reset), or the same second: time cannot tell.
+        if (t < previous || t == time) {
+            return -1;
+        }
+        previous = t;
+        if (found < 0 && t > time) {
+            found = k;
+        }
+    }
+    return found < 0 ? last : found;
+}
+
+// A run over several gaps (its station missed an anchor) is cut where its
+// blocks are found, each part aligned into its gap: a failed copy of a
+// missed anchor joins it; another block goes to the first gap that holds the
+// same block, or else, a housekeeping block, where its time puts it.
+void place_spanning_run(const stream_run& run, std::vector<gap>& gaps, anchor_table& table,
+                        const std::vector<int>& order) {
+    int cursor = run.first;
+    std::vector<const block_copy*> part;
+    const auto flush = [&] {
+        align(gaps[static_cast<std::size_t>(cursor)], part);
+        part.clear();
+    };
+    for (const block_copy* copy : run.blocks) {
+        const int k = missed_anchor(table, order, cursor, run.last, *copy);
+        if (k >= 0) {
+            flush();
+            add_copy(
+                table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].block,
+                copy);
+            cursor = k + 1;
+            continue;
+        }
+        // Another station's copy places it best; its own time (which the
+        // damage may have hit) where no station has one.
+        int g = gap_holding(gaps, cursor, run.last, *copy);
+        if (g < 0) {
+            g = gap_by_time(table, order, cursor, run.last, *copy);
+        }
+        if (g > cursor) {
+            flush();
+            cursor = g;
+        }
+        part.push_back(copy);
+    }
+    flush();
 }
 
 }  // namespace
 
-block_merger::entry* block_merger::find(std::uint64_t id) {
-    if (id < first_id_ || id - first_id_ >= entries_.size()) {
-        return nullptr;
-    }
-    return &entries_[id - first_id_];
+bool block_copy::good() const {
+    return !bytes.empty() && (static_cast<unsigned char>(bytes[0]) & BAD_CRC) == 0;
 }
 
-const block_merger::entry* block_merger::at_position(const std::string& station,
-                                                     std::uint64_t position) {
-    const auto found = streams_.find(station);
-    if (found == streams_.end() || found->second.ids.empty()) {
-        return nullptr;
-    }
-    const station_stream& stream = found->second;
-    const entry* oldest = find(stream.ids.front());
-    if (oldest == nullptr || position < oldest->position ||
-        position - oldest->position >= stream.ids.size()) {
-        return nullptr;
-    }
-    return find(stream.ids[position - oldest->position]);
-}
-
-// A block this station sent before, unchanged: sent again after a reconnection.
-// Whether no station heard these bytes twice within the window.
-bool block_merger::one_of_a_kind(const std::string& bytes) {
-    const auto found = good_ids_.find(bytes);
-    if (found == good_ids_.end()) {
+bool same_block(const block_copy& a, const block_copy& b) {
+    if (a.bytes.size() != b.bytes.size() || a.bytes.empty()) {
         return false;
     }
-    std::vector<const std::string*> stations;
-    for (const std::uint64_t id : found->second) {
-        const entry* copy = find(id);
-        if (copy == nullptr) {
-            continue;
+    if (a.good() && b.good()) {
+        return a.bytes == b.bytes;
+    }
+    if (type_of(a) != type_of(b)) {
+        return false;
+    }
+    const std::size_t limit = a.good() || b.good() ? MAX_DAMAGED_BYTES : 2 * MAX_DAMAGED_BYTES;
+    std::size_t differing = 0;
+    for (std::size_t i = 1; i < a.bytes.size(); ++i) {
+        if (a.bytes[i] != b.bytes[i] && ++differing > limit) {
+            return false;
         }
-        for (const std::string* seen : stations) {
-            if (*seen == copy->station) {
-                return false;
-            }
-        }
-        stations.push_back(&copy->station);
     }
     return true;
 }
 
-// Whether another station has heard these bytes.
-bool block_merger::heard_elsewhere(const std::string& bytes, const std::string& station) {
-    const auto found = good_ids_.find(bytes);
-    if (found == good_ids_.end()) {
-        return false;
-    }
-    return std::any_of(found->second.begin(), found->second.end(), [&](std::uint64_t id) {
-        const entry* copy = find(id);
-        return copy != nullptr && copy->station != station;
-    });
-}
-
-// The last good housekeeping block before `block` at its station that
-// another station has heard too: its copies mark the same place in every
-// stream. (Text blocks repeat, so equal text is no landmark.)
-const block_merger::entry* block_merger::anchor_of(const entry& block) {
-    constexpr std::uint64_t MAX_BACK = 4096;
-    for (std::uint64_t back = 1; back <= block.position && back <= MAX_BACK; ++back) {
-        const entry* earlier = at_position(block.station, block.position - back);
-        if (earlier == nullptr) {
-            break;
-        }
-        if (earlier->good && housekeeping(earlier->bytes) &&
-            heard_elsewhere(earlier->bytes, block.station) && one_of_a_kind(earlier->bytes)) {
-            return earlier;
-        }
-    }
-    return nullptr;
-}
-
-// What stands at the same place as `block` in the other stations' streams.
-block_merger::match block_merger::aligned_copy(const entry& block) {
-    const entry* anchor = anchor_of(block);
-    if (anchor == nullptr) {
-        return match::no_anchor;
-    }
-    const std::uint64_t distance = block.position - anchor->position;
-    match result = match::none;
-    for (const std::uint64_t other_id : good_ids_[anchor->bytes]) {
-        const entry* other = find(other_id);
-        if (other == nullptr || other->station == block.station) {
-            continue;
-        }
-        const entry* copy = at_position(other->station, other->position + distance);
-        if (copy == nullptr) {
-            if (result == match::none) {
-                result = match::unknown;  // that station has not come this far yet
-            }
-        } else if (block.good ? copy->bytes == block.bytes
-                              : copy->good && similar(block.bytes, copy->bytes)) {
-            return match::good_copy;
-        } else if (!block.good && copy->result == outcome::kept &&
-                   similar(block.bytes, copy->bytes)) {
-            result = match::kept_copy;
-        }
-    }
-    return result;
-}
-
-void block_merger::decide(std::uint64_t id, outcome result, std::vector<merge_decision>& out) {
-    entry& block = *find(id);
-    block.result = result;
-    out.push_back({block.station, block.bytes, block.number, block.time, block.good,
-                   result == outcome::kept});
-}
-
-// A failed block is a duplicate as soon as a good copy turns up; once it has
-// waited its time it is kept, unless a failed copy of it is kept already.
-void block_merger::settle_pending(merge_clock::time_point now, bool final,
-                                  std::vector<merge_decision>& out) {
-    std::vector<std::uint64_t> still;
-    for (const std::uint64_t id : pending_) {
-        const entry* block = find(id);
-        if (block == nullptr) {
-            continue;
-        }
-        const match found = aligned_copy(*block);
-        const bool expired = final || now - block->arrival >= settings_.hold;
-        if (found == match::good_copy) {
-            decide(id, outcome::duplicate, out);
-        } else if (expired) {
-            decide(id, found == match::kept_copy ? outcome::duplicate : outcome::kept, out);
-        } else {
-            still.push_back(id);
-        }
-    }
-    pending_ = std::move(still);
-}
-
-void block_merger::forget_old(merge_clock::time_point now) {
-    while (!entries_.empty() &&
-           (entries_.size() > settings_.max_remembered ||
-            now - entries_.front().arrival > settings_.memory) &&
-           entries_.front().result != outcome::pending) {
-        const entry& old = entries_.front();
-        if (--sendings_[old.sending] <= 0) {
-            sendings_.erase(old.sending);
-        }
-        if (old.good) {
-            auto found = good_ids_.find(old.bytes);
-            if (found != good_ids_.end()) {
-                std::erase(found->second, first_id_);
-                if (found->second.empty()) {
-                    good_ids_.erase(found);
-                }
+std::vector<merged_block> merge_streams(const std::vector<station_stream>& streams) {
+    anchor_table table = find_anchors(streams);
+    const std::vector<int> order = order_anchors(table, streams);
+    const int anchor_count = static_cast<int>(order.size());
+    std::vector<gap> gaps(order.size() + 1);
+    std::vector<stream_run> spanning;
+    // Runs that lie in one gap first: they place the blocks exactly, and
+    // the runs of stations that missed an anchor are then fitted to them.
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        for (stream_run& run : runs_of(streams[s], table.of_copy[s], table, anchor_count)) {
+            if (run.first == run.last) {
+                align(gaps[static_cast<std::size_t>(run.first)], run.blocks);
+            } else {
+                spanning.push_back(std::move(run));
             }
         }
-        station_stream& stream = streams_[old.station];
-        if (!stream.ids.empty() && stream.ids.front() == first_id_) {
-            stream.ids.pop_front();
+    }
+    for (const stream_run& run : spanning) {
+        place_spanning_run(run, gaps, table, order);
+    }
+    std::vector<merged_block> merged;
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        for (merged_block& block : gaps[g]) {
+            merged.push_back(std::move(block));
         }
-        entries_.pop_front();
-        ++first_id_;
+        if (g < order.size()) {
+            merged.push_back(std::move(table.anchors[static_cast<std::size_t>(order[g])].block));
+        }
     }
-}
-
-void block_merger::add(const std::string& station, const std::string& bytes,
-                       const std::string& number, const std::string& time,
-                       merge_clock::time_point now, std::vector<merge_decision>& out) {
-    forget_old(now);
-    const bool good = !bytes.empty() && (static_cast<unsigned char>(bytes[0]) & BAD_CRC_FLAG) == 0;
-    std::string sending = station + '\n' + number + '\n' + time;
-    if (!number.empty() && sendings_.count(sending) != 0) {
-        out.push_back({station, bytes, number, time, good, false});
-        settle_pending(now, false, out);
-        return;
-    }
-    ++sendings_[sending];
-    station_stream& stream = streams_[station];
-    const std::uint64_t id = first_id_ + entries_.size();
-    entries_.push_back({station, stream.next_position++, bytes, good, outcome::pending, number,
-                        time, now, std::move(sending)});
-    stream.ids.push_back(id);
-    if (good) {
-        good_ids_[bytes].push_back(id);
-        // Without a place to compare, only a housekeeping block is known to
-        // be the same transmission as another station's equal bytes.
-        const match found = aligned_copy(*find(id));
-        const bool kept = found == match::no_anchor
-                              ? !(housekeeping(bytes) && heard_elsewhere(bytes, station))
-                              : found != match::good_copy;
-        decide(id, kept ? outcome::kept : outcome::duplicate, out);
-    } else {
-        pending_.push_back(id);
-    }
-    settle_pending(now, false, out);
-}
-
-void block_merger::tick(merge_clock::time_point now, std::vector<merge_decision>& out) {
-    settle_pending(now, false, out);
-}
-
-void block_merger::finish(std::vector<merge_decision>& out) {
-    settle_pending(merge_clock::now(), true, out);
+    return merged;
 }

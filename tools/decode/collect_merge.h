@@ -1,97 +1,60 @@
-// Merging the blocks of several stations into one log.
+// The merge of several stations' streams of one pass into one sequence:
+// each block of the pass once, in pass order, the good copy where any station
+// has one. It is a pure function of the streams, so a station that comes
+// late, or a pass published twice, changes the result only where it adds a
+// block or a better copy; the collector (and the archive) store the streams
+// as received and derive the merged log from them.
 //
-// Every station hears the blocks in the spacecraft's order, so a block has
-// a place: counted from the last good housekeeping block before it (one of a
-// kind: it carries the spacecraft's time), the same number of blocks after
-// the copy of that anchor at another station. A good block (its
-// CRC checked) is the same 512 bytes at every station, and a duplicate when
-// another station already has those bytes at that place; a spacecraft
-// repeats some blocks (a bulletin goes out again and again), so equal bytes
-// elsewhere in the stream are a new transmission. Without an anchor (the
-// first blocks where two passes begin to overlap) a good housekeeping block
-// is a duplicate when another station has its bytes; a text block there is
-// kept, so nothing is lost. A failed
-// block differs from its good copy in the damaged bytes: it waits (at most
-// `hold`) until the other stations have come to its place, and is kept only
-// when none of them has a good copy there (or a failed copy already kept). A message a station's
-// link sent again after reconnecting (same station, block number and time) is a duplicate and takes
-// no place in the stream.
+// What identifies the same block at two stations:
+// - A good housekeeping block (`Q`) carries the spacecraft's time, so its 512
+//   bytes occur once in a pass: equal bytes at two stations are the same
+//   block. These are the anchors. Their order is what the streams say (each
+//   station hears the spacecraft in order); where no stream orders two
+//   anchors, the spacecraft time stamp in the block decides.
+// - Every other block (text, whole-orbit data, a failed copy of anything)
+//   lies in a gap between two consecutive anchors. A station that heard both
+//   anchors of a gap puts its blocks there exactly. A station that missed an
+//   anchor spans several gaps: each of its blocks goes to the first gap of
+//   its span that holds the same block, or else to the earliest gap after
+//   the blocks it follows. A failed housekeeping copy that resembles a
+//   missed anchor is that anchor's copy.
+// - Inside a gap the stations' runs are lined up as a longest common
+//   subsequence: a bulletin that the spacecraft sent twice appears twice in
+//   a station's run and so twice in the merge, while the same bulletin at
+//   two stations is one block (so a repeat that no station heard twice
+//   between the same two housekeeping blocks is one block: nothing in the
+//   bytes tells two transmissions from one). Good copies match when their bytes are equal;
+//   a failed copy matches a copy of the same type that differs from it in at
+//   most a few dozen bytes (the damage).
+//
+// Cost: hashing and the anchor order are O(n log n); each gap's alignment is
+// bounded (a full table for small gaps, a bounded greedy walk for large
+// ones), so the whole merge is O(n log n) in the number of blocks.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-using merge_clock = std::chrono::steady_clock;
-
-struct merge_decision {
-    std::string station;
-    std::string bytes;             // the 512 bytes as logged
-    std::string properties_block;  // the station's block number, as it sent it
-    std::string properties_time;
-    bool good = false;
-    bool kept = false;  // false: a duplicate
+// One block as a station sent it.
+struct block_copy {
+    std::uint64_t id = 0;  // unique, in order of arrival: the earlier good copy is the best
+    std::string bytes;     // 512 bytes, bit 7 of byte 0 set when its CRC failed
+    bool good() const;
 };
 
-struct merge_settings {
-    std::chrono::seconds memory{300};  // how long a block is remembered
-    std::chrono::seconds hold{30};     // the longest a failed block waits for a good copy
-    std::size_t max_remembered = 400000;
+// A station's blocks in its own order (its block numbers, ascending).
+struct station_stream {
+    std::vector<const block_copy*> blocks;
 };
 
-class block_merger {
-public:
-    block_merger() = default;
-    explicit block_merger(merge_settings settings) : settings_(settings) {}
-
-    // Takes one block (512 bytes) heard by `station`; decisions due now are
-    // appended to `out`, in the order they were made.
-    void add(const std::string& station, const std::string& bytes, const std::string& number,
-             const std::string& time, merge_clock::time_point now,
-             std::vector<merge_decision>& out);
-    // Decides failed blocks that have waited long enough.
-    void tick(merge_clock::time_point now, std::vector<merge_decision>& out);
-    // Decides everything still waiting (the collector is stopping).
-    void finish(std::vector<merge_decision>& out);
-    std::size_t waiting() const { return pending_.size(); }
-
-private:
-    enum class outcome { pending, kept, duplicate };
-    struct entry {
-        std::string station;
-        std::uint64_t position = 0;  // in its station's stream
-        std::string bytes;
-        bool good = false;
-        outcome result = outcome::pending;
-        std::string number;
-        std::string time;
-        merge_clock::time_point arrival;
-        std::string sending;  // station, number and time: the same for a message sent again
-    };
-    struct station_stream {
-        std::uint64_t next_position = 0;
-        std::deque<std::uint64_t> ids;  // by position, the oldest forgotten
-    };
-    enum class match { none, no_anchor, good_copy, kept_copy, unknown };
-
-    entry* find(std::uint64_t id);
-    const entry* at_position(const std::string& station, std::uint64_t position);
-    bool one_of_a_kind(const std::string& bytes);
-    bool heard_elsewhere(const std::string& bytes, const std::string& station);
-    const entry* anchor_of(const entry& block);
-    match aligned_copy(const entry& block);
-    void decide(std::uint64_t id, outcome result, std::vector<merge_decision>& out);
-    void settle_pending(merge_clock::time_point now, bool final, std::vector<merge_decision>& out);
-    void forget_old(merge_clock::time_point now);
-
-    merge_settings settings_;
-    std::deque<entry> entries_;
-    std::uint64_t first_id_ = 0;
-    std::unordered_map<std::string, station_stream> streams_;
-    std::unordered_map<std::string, std::vector<std::uint64_t>> good_ids_;  // by bytes
-    std::unordered_map<std::string, int> sendings_;  // the messages taken, by `sending`
-    std::vector<std::uint64_t> pending_;             // failed blocks not yet decided, oldest first
+struct merged_block {
+    const block_copy* best = nullptr;       // the copy the merged log holds
+    std::vector<const block_copy*> copies;  // every copy of it, best included
 };
+
+std::vector<merged_block> merge_streams(const std::vector<station_stream>& streams);
+
+// Whether two copies are the same block of the pass (equal when both are
+// good; otherwise the same type and no more differing bytes than damage makes).
+bool same_block(const block_copy& a, const block_copy& b);

@@ -15,6 +15,10 @@ constexpr const char* USAGE = R"(Usage: zanvik-decode [options] FILE
        zanvik-decode FILE --list-graphs
        zanvik-decode FILE --graph ENTRY [--format csv|jsonl | --png OUT]
        zanvik-decode --collect URL --log MERGED.DAT [--format jsonl]
+       zanvik-decode --archive [DB] FILE...
+       zanvik-decode --archive [DB] --trend CHANNEL [--from T] [--to T]
+                     [--station S] [--format csv|jsonl] [--png OUT --size WxH]
+       zanvik-decode --archive [DB] --passes | --export OUT.DAT
 
 Decodes telemetry blocks with the viewer's own decoders and writes one record
 per block, with the texts exactly as the Status, Navigation, Power and

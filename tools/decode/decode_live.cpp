@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/block.h"
+#include "decode_archive_live.h"
 #include "decode_live_settings.h"
 #include "decode_publish.h"
 #include "decode_record.h"
@@ -88,6 +89,7 @@ struct live_run {
     std::string port_name;  // the port as the options name it, and its device
     decode_session session;
     record_writer* writer = nullptr;
+    decode_archiving* archiving = nullptr;
     block_record record;
     std::string type_text;  // the routed block's own type, which record.type shows
     std::uint64_t count = 0;
@@ -115,6 +117,8 @@ void record_block(live_run& run, const routed_block& block) {
     run.record.type = run.type_text;
     run.record.crc = block.crc_failed ? "Fail" : "OK";
     run.record.number = ++run.count;
+    run.archiving->add(run.session, block.bytes, run.count, source_kind::live,
+                       run.options->live_port);
     if (!run.writer->write(run.record)) {
         run.write_failed = true;
     }
@@ -202,6 +206,9 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, error);
         return 1;
     }
+    decode_archiving archiving;
+    archiving.start(options, err);
+    run.archiving = &archiving;
     run.port_name = options.live_port + " (" + device + ")";
     if (!start_session(run.session, setup, error)) {
         // The reason names the device already when the driver gave one.
@@ -236,6 +243,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     // A failed log write has stopped logging with the application's message.
     const std::vector<recorded_message_box> boxes = run.session.host->message_boxes;
     const bool published = publishing.finish(false);
+    const bool archived = archiving.finish();
     end_session(run.session);
     stop_stop_signals();
     int status = 0;
@@ -248,7 +256,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, std::string("cannot write the output: ") + std::strerror(writer.error()));
         status = 1;
     }
-    if (!published) {
+    if (!published || !archived) {
         status = 1;
     }
     if (run.port_lost) {

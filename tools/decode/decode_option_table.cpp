@@ -168,6 +168,17 @@ bool set_auto_scale(decode_options& o, std::string_view v, std::string& error) {
     return true;
 }
 
+// --columns N: at most one a pixel of the widest picture.
+bool set_columns(decode_options& o, std::string_view v, std::string& error) {
+    unsigned columns = 0;
+    if (!parse_number(v, 1u, 16384u, columns)) {
+        error = "--columns must be a number of columns from 1 to 16384, not " + quoted(v);
+        return false;
+    }
+    o.columns = columns;
+    return true;
+}
+
 using o = decode_options;
 
 constexpr const char* OUTPUT = "Output:";
@@ -178,6 +189,8 @@ constexpr const char* LIVE_INPUT =
 constexpr const char* PORTS = "Serial ports:";
 constexpr const char* PUBLISHING = "Publishing to an MQTT broker (FILE or --live):";
 constexpr const char* COLLECTING = "Collecting a network of stations:";
+constexpr const char* ARCHIVING =
+    "The archive (SQLite file, or PostgreSQL by a postgresql:// URL):";
 constexpr const char* OTHER = "Other:";
 
 // The order of the rows is the order of --help.
@@ -208,9 +221,10 @@ constexpr decode_option_row option_rows[] = {
      "orbit, MA, raw byte and engineering value) or, with\n"
      "--format jsonl, the graph's limits and ends, then one\n"
      "object per sample."},
-    {"--png", "OUT", set_text<&o::png_file>, GRAPH, GRAPHS,
-     "with --graph: write the window's picture to OUT."},
-    {"--size", "WxH", set_size, GRAPH, GRAPHS,
+    {"--png", "OUT", set_text<&o::png_file>, GRAPH | ARCHIVE, GRAPHS,
+     "with --graph: write the window's picture to OUT (with\n"
+     "--trend: the Trend window's)."},
+    {"--size", "WxH", set_size, GRAPH | ARCHIVE, GRAPHS,
      "the picture's size in pixels (default: the window's)."},
     {"--auto-scale", "on|off", set_auto_scale, GRAPH, GRAPHS,
      "automatic (default) or fixed vertical limits."},
@@ -240,8 +254,9 @@ constexpr decode_option_row option_rows[] = {
      "/latest/<window>. Unsent messages wait in a spool under\n"
      "the settings directory; link changes go to standard\n"
      "error."},
-    {"--station", "NAME", set_text<&o::station>, PLAY | LIVE, PUBLISHING,
-     "the station's name in the topics (default: host name)."},
+    {"--station", "NAME", set_text<&o::station>, PLAY | LIVE | ARCHIVE, PUBLISHING,
+     "the station's name in the topics and the archive\n"
+     "(default: host name); with a query, only its blocks."},
     {"--credentials", "FILE", set_text<&o::credentials>, PLAY | LIVE | COLLECT, PUBLISHING,
      "user:password for the broker, from a file that only\nits owner may read."},
     {"--ca-file", "FILE", set_text<&o::ca_file>, PLAY | LIVE | COLLECT, PUBLISHING,
@@ -256,6 +271,33 @@ constexpr decode_option_row option_rows[] = {
      "good copy of it arrives. One line per block (station,\n"
      "type, kept or duplicate), or JSON Lines with --format\n"
      "jsonl, until SIGINT or SIGTERM."},
+
+    {"--archive", nullptr, set_flag<&o::archive>, ARCHIVE | LIVE | COLLECT, ARCHIVING,
+     "store every block in the archive: the one named right\n"
+     "after it (a postgresql:// URL, or a file ending in\n"
+     ".sqlite, .sqlite3 or .db), else the default\n"
+     "$XDG_DATA_HOME/zanvik/archive.sqlite. With FILEs:\n"
+     "back-fill them (each block once, however often given);\n"
+     "with --live or --collect: as the blocks come."},
+    {"--trend", "CHANNEL", set_text<&o::trend>, ARCHIVE, ARCHIVING,
+     "every sample of a graph channel (\"Temp - Pan 1\") or\n"
+     "a field by its CSV column name (\"Power/Voltage/BCR\n"
+     "in\"): time, station and value, as CSV or JSON Lines."},
+    {"--columns", "N", set_columns, ARCHIVE, ARCHIVING,
+     "with --trend: the minimum and maximum of each of N\n"
+     "equal columns of the span instead (empty: a gap)."},
+    {"--from", "T", set_text<&o::from>, ARCHIVE, ARCHIVING,
+     "the span's start: ISO 8601 UTC (2026-03-01T12:00Z) or\n"
+     "back from now (-30d, -12h, -90m); default: the first."},
+    {"--to", "T", set_text<&o::to>, ARCHIVE, ARCHIVING,
+     "the span's end (exclusive); default: after the last."},
+    {"--passes", nullptr, set_flag<&o::passes>, ARCHIVE, ARCHIVING,
+     "list the passes (runs of a station's blocks with no\n"
+     "gap over ten minutes): station, start, end, blocks,\n"
+     "failed blocks."},
+    {"--export", "OUT.DAT", set_text<&o::export_file>, ARCHIVE, ARCHIVING,
+     "write the span's blocks (the best copy of each, or the\n"
+     "--station's) as a log file that playback takes."},
 
     {"--help", nullptr, set_flag<&o::help>, ALONE, OTHER, "show this text and exit."},
     {"--version", nullptr, set_flag<&o::version>, ALONE, OTHER,

@@ -10,13 +10,14 @@
 
 // What a run does. Every option names the modes it goes with.
 enum decode_mode : unsigned {
-    PLAY = 1,     // a FILE played to CSV or JSON Lines
-    LIVE = 2,     // --live PORT
-    COLLECT = 4,  // --collect URL
-    GRAPH = 8,    // FILE --graph ENTRY
-    LIST = 16,    // FILE --list-graphs
-    ALONE = 32,   // the option is the whole run (--help): nothing else is checked
-    ANY_MODE = PLAY | LIVE | COLLECT | GRAPH | LIST,
+    PLAY = 1,      // a FILE played to CSV or JSON Lines
+    LIVE = 2,      // --live PORT
+    COLLECT = 4,   // --collect URL
+    GRAPH = 8,     // FILE --graph ENTRY
+    LIST = 16,     // FILE --list-graphs
+    ALONE = 32,    // the option is the whole run (--help): nothing else is checked
+    ARCHIVE = 64,  // --archive: back-filling FILEs, or a query of the archive
+    ANY_MODE = PLAY | LIVE | COLLECT | GRAPH | LIST | ARCHIVE,
 };
 
 // Takes the option's value (empty for a flag); false with a message on a bad one.

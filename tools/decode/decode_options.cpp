@@ -12,7 +12,7 @@ namespace {
 
 // FILE is the one operand; it goes with playback and the graphs.
 constexpr std::string_view FILE_OPERAND = "FILE";
-constexpr unsigned FILE_MODES = PLAY | GRAPH | LIST;
+constexpr unsigned FILE_MODES = PLAY | GRAPH | LIST | ARCHIVE;
 
 // The modes, each chosen by one option (or FILE); the first given wins, and
 // every other chooser given with it is refused as "not both".
@@ -24,7 +24,7 @@ struct mode_row {
 constexpr mode_row mode_rows[] = {
     {COLLECT, "--collect", "--collect URL"},  {GRAPH, "--graph", "--graph ENTRY"},
     {LIST, "--list-graphs", "--list-graphs"}, {LIVE, "--live", "--live PORT"},
-    {PLAY, FILE_OPERAND, "file playback"},
+    {ARCHIVE, "--archive", "--archive"},      {PLAY, FILE_OPERAND, "file playback"},
 };
 
 // Within the modes given, `option` needs `other`, or refuses it.
@@ -123,6 +123,10 @@ bool check_pairings(const given_options& given, decode_mode mode, std::string& e
             given.has(row.other) != !row.needed) {
             continue;
         }
+        // The archive, too, stores blocks under the station's name.
+        if (row.option == "--station" && given.has("--archive")) {
+            continue;
+        }
         error = row.needed ? labelled(row.option) + " needs " + labelled(row.other)
                            : "give either " + labelled(row.option) + " or " + labelled(row.other) +
                                  ", not both";
@@ -142,8 +146,8 @@ bool check_mode(const given_options& given, std::string& error) {
     if (!check_modes(given, *mode, error)) {
         return false;
     }
-    // The graphs are of a FILE.
-    if ((mode->mode & FILE_MODES) != 0 && !given.has(FILE_OPERAND)) {
+    // The graphs are of a FILE; the archive's queries need none.
+    if ((mode->mode & FILE_MODES) != 0 && mode->mode != ARCHIVE && !given.has(FILE_OPERAND)) {
         error = no_input;
         return false;
     }
@@ -191,11 +195,20 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
         const std::string_view argument = argv[i];
         // "-" alone is standard input, a FILE like any other.
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
-            if (!options.input_file.empty()) {
+            // The archive's name may follow --archive.
+            if (options.archive && options.archive_db.empty() && options.input_files.empty() &&
+                looks_like_archive(argument)) {
+                options.archive_db = argument;
+                continue;
+            }
+            if (!options.input_file.empty() && !given.has("--archive")) {
                 error = "more than one FILE given";
                 return false;
             }
-            options.input_file = argument;
+            if (options.input_file.empty()) {
+                options.input_file = argument;
+            }
+            options.input_files.emplace_back(argument);
             given.add(FILE_OPERAND);
             continue;
         }
@@ -218,5 +231,12 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
         given.add(row->name);
         alone = alone || row->modes == ALONE;
     }
-    return alone || check_mode(given, error);
+    if (alone) {
+        return true;
+    }
+    if (options.input_files.size() > 1 && !options.archive) {
+        error = "more than one FILE given";
+        return false;
+    }
+    return check_mode(given, error) && check_archive_options(options, error);
 }

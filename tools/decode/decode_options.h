@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 enum class output_format { csv, jsonl };
 
@@ -35,6 +37,16 @@ struct decode_options {
     std::optional<size> graph_size;  // the picture's client size; the window's own by default
     bool auto_scale = true;
     bool picture_options = false;  // --size or --auto-scale was given
+    // The archive (decode_archive.h): back-fill of every FILE, archiving
+    // live or collected blocks, trends, passes and export.
+    bool archive = false;
+    std::string archive_db;                // "" for the default file
+    std::vector<std::string> input_files;  // every FILE, in order (input_file is the first)
+    std::string trend;                     // --trend CHANNEL
+    std::string from, to;                  // --from, --to: ISO 8601 UTC or "-30d"
+    bool passes = false;
+    std::string export_file;
+    std::optional<unsigned> columns;  // --columns N: the trend's minimum and maximum per column
     bool help = false;
     bool version = false;
     bool list_ports = false;  // list the serial devices and exit
@@ -43,6 +55,7 @@ struct decode_options {
     bool collect() const { return !collect_url.empty(); }
     bool publish() const { return !publish_url.empty(); }
     bool graphs() const { return list_graphs || !graph_entry.empty(); }
+    bool archive_query() const { return !trend.empty() || passes || !export_file.empty(); }
 };
 
 // Parses argv. On a usage error returns false with a one-line message.
@@ -51,4 +64,10 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
 
 // --help, from the option table.
 std::string decode_help_text();
+
+// decode_archive_options.cpp: the archive's rules beyond the option table.
+// A FILE argument that names the archive: a postgresql:// URL, a name
+// ending in .sqlite, .sqlite3 or .db, or an SQLite file.
+bool looks_like_archive(std::string_view argument);
+bool check_archive_options(const decode_options& options, std::string& error);
 inline constexpr const char* DECODE_VERSION = "zanvik-decode 1.0.0";

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "decode_report.h"
+#include "publish/block_messages.h"
 #include "publish/publish_window.h"
 #include "recording/recording_state.h"
 
@@ -25,7 +26,13 @@ bool decode_publishing::start(const decode_options& options, std::FILE* err, std
     const publish_request request =
         settings_publish_request("zanvik-decode", options.publish_url, options.station,
                                  options.credentials, options.ca_file);
-    return start_link(request, link_, error);
+    if (!start_link(request, link_, error)) {
+        return false;
+    }
+    for (const std::string& damage : link_.link->spool_damage()) {
+        report(err_, "publish: " + damage);
+    }
+    return true;
 }
 
 void decode_publishing::attach(const decode_session& session, bool live) {
@@ -34,11 +41,13 @@ void decode_publishing::attach(const decode_session& session, bool live) {
     }
     auto read_record = [&session](block_record& record) { capture_record(session, record); };
     if (live) {
-        start_block_publishing(link_, read_record, [this] { return ++live_blocks_; });
+        start_block_publishing(
+            link_, read_record, [this] { return ++live_blocks_; }, [] { return true; });
         watch_link(link_, [this](const link_status& status) { report_changes(status); });
     } else {
-        start_block_publishing(link_, read_record,
-                               [] { return std::uint64_t{recording.playback_position}; });
+        start_block_publishing(
+            link_, read_record, [] { return std::uint64_t{recording.playback_position}; },
+            [] { return false; });
         report_changes(link_.link->status());
     }
     started_ = std::chrono::steady_clock::now();
@@ -70,7 +79,8 @@ void decode_publishing::report_changes(const link_status& status) {
     reported_once_ = true;
     reported_ = status;
     if (link_changed) {
-        std::string line = "publish: " + link_state_line(status);
+        std::string line = utc_time_text(std::chrono::system_clock::now()) +
+                           " publish: " + link_state_line(status);
         if (status.state == link_state::connected || status.state == link_state::connecting) {
             line += " to " + link_.url.text() + " as " + link_.station;
         }
@@ -111,8 +121,12 @@ bool decode_publishing::finish(bool file_mode) {
                          " messages wait in the spool for the next run");
     }
     if (last.dropped > 0) {
-        report(err_, "publish: " + std::to_string(last.dropped) +
-                         " messages were dropped: the spool was full");
+        report(err_, "publish: " + std::to_string(last.dropped) + " messages were dropped: " +
+                         (last.spool_problem.empty() ? "the spool was full" : last.spool_problem));
+        if (!last.unspooled_file.empty()) {
+            report(err_, "publish: the blocks not spooled are listed in " + last.unspooled_file +
+                             " (station, first and last number a line); the log holds them");
+        }
     }
     return last.spooled == 0 && last.dropped == 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "decode_archive.h"
 #include "decode_collect.h"
 #include "decode_file.h"
 #include "decode_graph.h"
@@ -15,9 +16,27 @@
 #include "decode_options.h"
 #include "decode_ports.h"
 #include "decode_report.h"
+#include "net/mqtt_url.h"
 #include "platform/open_file.h"
 
 namespace {
+
+// A CA file that cannot be used is a usage error at once, not a link that
+// retries: with mqtt:// it would protect nothing, and a missing file stays
+// missing.
+bool check_ca_use(const decode_options& options, std::string& error) {
+    if (options.ca_file.empty()) {
+        return true;
+    }
+    mqtt_url url;
+    const std::string& address = options.collect() ? options.collect_url : options.publish_url;
+    std::string ignored;  // a wrong address is told where it is used
+    if (parse_mqtt_url(address, url, ignored) && !check_ca_file(url, options.ca_file, error)) {
+        error = "--ca-file: " + error;
+        return false;
+    }
+    return true;
+}
 
 // "-" is standard input, whatever file that is.
 bool stat_input(const std::string& path, struct stat& info) {
@@ -47,6 +66,9 @@ bool check_output(const decode_options& options) {
 }
 
 int run(const decode_options& options, std::FILE* out) {
+    if (options.archive && !options.live() && !options.collect()) {
+        return decode_archive(options, out, stderr);
+    }
     if (options.collect()) {
         return decode_collect(options, out, stderr);
     }
@@ -64,7 +86,7 @@ int run_decode(int argc, const char* const* argv) {
     ignore_file_size_signal();
     decode_options options;
     std::string error;
-    if (!parse_decode_options(argc, argv, options, error)) {
+    if (!parse_decode_options(argc, argv, options, error) || !check_ca_use(options, error)) {
         report(stderr, error + " (try --help)");
         return 2;
     }

@@ -1,0 +1,456 @@
+#include "archive/archive_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "archive/archive_schema.h"
+#include "archive/archive_series.h"
+#include "archive/field_values.h"
+#include "archive/postgres_connection.h"
+#include "archive/sqlite_connection.h"
+#include "archive/wod_set.h"
+
+namespace {
+
+// Copies of one block at two stations lie this close in time: a failed
+// copy's time is derived from the station's last good housekeeping block,
+// its good copy's carried in whole seconds.
+constexpr std::int64_t COPY_WINDOW_MS = 10'000;
+// A damaged copy differs from its block in at most this many bytes.
+constexpr int MAX_DAMAGED_BYTES = 64;
+
+bool same_block(const std::vector<std::uint8_t>& stored, const std::uint8_t* bytes) {
+    if (stored.size() != DATA_BLOCK_SIZE ||
+        (stored[0] & ~BAD_CRC_FLAG) != (bytes[0] & ~BAD_CRC_FLAG)) {
+        return false;
+    }
+    int differing = 0;
+    for (std::size_t i = 1; i < DATA_BLOCK_SIZE && differing <= MAX_DAMAGED_BYTES; ++i) {
+        differing += stored[i] != bytes[i] ? 1 : 0;
+    }
+    return differing <= MAX_DAMAGED_BYTES;
+}
+// The texts remembered with their rows; bulletins repeat, so few are needed.
+constexpr std::size_t MAX_KNOWN_TEXTS = 4096;
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        if (i + 1 < lines.size()) {
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+namespace {
+
+std::int64_t fnv_digest(const std::uint8_t* bytes, std::size_t size) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    return static_cast<std::int64_t>(hash);
+}
+
+std::int64_t text_digest(const std::string& body) {
+    return fnv_digest(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+}
+
+}  // namespace
+
+std::int64_t block_digest(const std::uint8_t* bytes) {
+    return fnv_digest(bytes, DATA_BLOCK_SIZE);
+}
+
+std::string default_archive_path() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/zanvik/archive.sqlite";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.local/share/zanvik/archive.sqlite";
+}
+
+bool is_postgres_url(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<archive_store> archive_store::open(const std::string& location, bool writable) {
+    std::unique_ptr<sql_connection> db =
+        is_postgres_url(location) ? open_postgres(location) : open_sqlite(location, !writable);
+    return std::make_unique<archive_store>(std::move(db), writable);
+}
+
+archive_store::archive_store(std::unique_ptr<sql_connection> db, bool writable)
+    : db_(std::move(db)) {
+    if (writable) {
+        prepare_archive_schema(*db_);
+    } else {
+        check_archive_schema(*db_);
+    }
+    load_field_slots(writable);
+    if (writable) {
+        prepare_statements();
+        summary_ = std::make_unique<summary_accumulator>(*db_);
+    }
+}
+
+// Each field of the program's table keeps the slot it was first stored
+// in; a field new to this program gets the next free one.
+void archive_store::load_field_slots(bool writable) {
+    std::map<std::string, int> known;
+    const std::unique_ptr<sql_statement> rows = db_->prepare("SELECT id, name FROM field");
+    int next = 0;
+    while (rows->step()) {
+        const int id = static_cast<int>(rows->column_int(0));
+        known[rows->column_text(1)] = id;
+        next = std::max(next, id + 1);
+    }
+    std::unique_ptr<sql_statement> insert;
+    if (writable) {
+        insert = db_->prepare("INSERT INTO field (id, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    }
+    slots_.clear();
+    for (const std::string& name : field_column_names()) {
+        const auto found = known.find(name);
+        if (found != known.end()) {
+            slots_.push_back(found->second);
+            continue;
+        }
+        slots_.push_back(writable ? next : -1);
+        if (writable) {
+            insert->reset();
+            insert->bind_int(1, next);
+            insert->bind_text(2, name);
+            insert->step();
+            ++next;
+        }
+    }
+}
+
+void archive_store::prepare_statements() {
+    sql_connection& db = *db_;
+    insert_block_ = db.prepare(
+        "INSERT INTO block (time_ms, station, digest, time_derived, type, crc_ok, best, source, "
+        "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING "
+        "RETURNING id");
+    find_block_ =
+        db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
+    insert_housekeeping_ =
+        db.prepare("INSERT INTO housekeeping (block, field_values, raw) VALUES (?, ?, ?)");
+    insert_wod_ =
+        db.prepare("INSERT INTO wod_set (block, channel, label, samples) VALUES (?, ?, ?, ?)");
+    insert_text_ = db.prepare("INSERT INTO text_block (block, text) VALUES (?, ?)");
+    insert_body_ = db.prepare("INSERT INTO text (digest, body) VALUES (?, ?) RETURNING id");
+    find_body_ = db.prepare("SELECT id, body FROM text WHERE digest = ?");
+    good_copies_ = db.prepare(
+        "SELECT count(*) FROM block WHERE time_ms BETWEEN ? AND ? AND digest = ? AND "
+        "station <> ? AND best = 1");
+    failed_best_ = db.prepare(
+        "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND crc_ok = 0 AND "
+        "best = 1 AND station <> ? AND type = ?");
+    best_near_ = db.prepare(
+        "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND best = 1 AND "
+        "station <> ? AND type = ?");
+    copies_near_ = db.prepare(
+        "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND station <> ? AND "
+        "type = ?");
+    set_best_ = db.prepare("UPDATE block SET best = ? WHERE id = ?");
+    insert_station_ = db.prepare("INSERT INTO station (name) VALUES (?) ON CONFLICT DO NOTHING");
+    find_station_ = db.prepare("SELECT id FROM station WHERE name = ?");
+    insert_source_ =
+        db.prepare("INSERT INTO source (kind, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    find_source_ = db.prepare("SELECT id FROM source WHERE kind = ? AND name = ?");
+    block_of_ = db.prepare("SELECT time_ms, station, bytes FROM block WHERE id = ?");
+}
+
+std::int64_t archive_store::station_id(const std::string& name) {
+    const auto known = stations_.find(name);
+    if (known != stations_.end()) {
+        return known->second;
+    }
+    insert_station_->reset();
+    insert_station_->bind_text(1, name);
+    insert_station_->step();
+    find_station_->reset();
+    find_station_->bind_text(1, name);
+    if (!find_station_->step()) {
+        throw sql_error(sql_trouble::other, "the station " + name + " was not stored");
+    }
+    const std::int64_t id = find_station_->column_int(0);
+    find_station_->reset();
+    return stations_[name] = id;
+}
+
+std::int64_t archive_store::source_id(source_kind kind, const std::string& name) {
+    const std::pair<int, std::string> key{static_cast<int>(kind), name};
+    const auto known = sources_.find(key);
+    if (known != sources_.end()) {
+        return known->second;
+    }
+    for (sql_statement* statement : {insert_source_.get(), find_source_.get()}) {
+        statement->reset();
+        statement->bind_text(1, source_kind_name(kind));
+        statement->bind_text(2, name);
+    }
+    insert_source_->step();
+    if (!find_source_->step()) {
+        throw sql_error(sql_trouble::other, "the source " + name + " was not stored");
+    }
+    const std::int64_t id = find_source_->column_int(0);
+    find_source_->reset();
+    return sources_[key] = id;
+}
+
+// The archive's own choice, when the caller has not made one. A good copy
+// is the best unless another station's good copy of the same bytes around
+// its time already is, and then takes the mark from the failed copies of
+// it; a failed copy is the best only when no copy of it is.
+bool archive_store::decide_best(const archived_block& block, std::int64_t station,
+                                std::uint64_t digest) {
+    if (block.crc_ok()) {
+        good_copies_->reset();
+        good_copies_->bind_int(1, block.time_ms - COPY_WINDOW_MS);
+        good_copies_->bind_int(2, block.time_ms + COPY_WINDOW_MS);
+        good_copies_->bind_int(3, static_cast<std::int64_t>(digest));
+        good_copies_->bind_int(4, station);
+        const bool known = good_copies_->step() && good_copies_->column_int(0) > 0;
+        good_copies_->reset();
+        if (known) {
+            return false;
+        }
+        for (const std::int64_t id : copies_around(failed_best_, block, station)) {
+            set_best_->reset();
+            set_best_->bind_int(1, 0);
+            set_best_->bind_int(2, id);
+            set_best_->step();
+        }
+        return true;
+    }
+    return copies_around(best_near_, block, station).empty();
+}
+
+// The rows `query` finds around the block's time at other stations whose
+// bytes are those of the block, but for a few damaged ones.
+std::vector<std::int64_t> archive_store::copies_around(const std::unique_ptr<sql_statement>& query,
+                                                       const archived_block& block,
+                                                       std::int64_t station) {
+    const char type[2] = {block.type(), 0};
+    query->reset();
+    query->bind_int(1, block.time_ms - COPY_WINDOW_MS);
+    query->bind_int(2, block.time_ms + COPY_WINDOW_MS);
+    query->bind_int(3, station);
+    query->bind_text(4, type);
+    std::vector<std::int64_t> found;
+    while (query->step()) {
+        if (same_block(query->column_blob(1), block.bytes.data())) {
+            found.push_back(query->column_int(0));
+        }
+    }
+    query->reset();
+    return found;
+}
+
+std::int64_t archive_store::text_id(const std::string& body) {
+    const auto known = texts_.find(body);
+    if (known != texts_.end()) {
+        return known->second;
+    }
+    const std::int64_t digest = text_digest(body);
+    find_body_->reset();
+    find_body_->bind_int(1, digest);
+    std::int64_t id = 0;
+    while (id == 0 && find_body_->step()) {
+        if (find_body_->column_text(1) == body) {
+            id = find_body_->column_int(0);
+        }
+    }
+    find_body_->reset();
+    if (id == 0) {
+        insert_body_->reset();
+        insert_body_->bind_int(1, digest);
+        insert_body_->bind_text(2, body);
+        if (!insert_body_->step()) {
+            throw sql_error(sql_trouble::other, "a text was not stored");
+        }
+        id = insert_body_->column_int(0);
+        insert_body_->reset();
+    }
+    if (texts_.size() > MAX_KNOWN_TEXTS) {
+        texts_.clear();
+    }
+    texts_[body] = id;
+    return id;
+}
+
+void archive_store::store_decoded(const archived_block& block, std::int64_t id,
+                                  std::int64_t station) {
+    if (block.type() == 'Q') {
+        const std::vector<std::uint8_t> values = encode_field_values(block.fields, slots_);
+        const std::vector<std::uint8_t> raw = encode_field_raw(block.fields, slots_);
+        insert_housekeeping_->reset();
+        insert_housekeeping_->bind_int(1, id);
+        insert_housekeeping_->bind_blob(2, values.data(), values.size());
+        insert_housekeeping_->bind_blob(3, raw.data(), raw.size());
+        insert_housekeeping_->step();
+        if (block.crc_ok()) {
+            static thread_local std::vector<int> series;
+            static thread_local std::vector<double> series_values;
+            series.clear();
+            series_values.clear();
+            for (const archive_series& s : all_series()) {
+                if (s.number < FIELD_SERIES_BASE) {
+                    series.push_back(s.number);
+                    series_values.push_back(series_value(s.number, block.bytes.data(), nullptr, 0));
+                    continue;
+                }
+                const auto index = static_cast<std::size_t>(s.number - FIELD_SERIES_BASE);
+                series.push_back(FIELD_SERIES_BASE + slots_[index]);
+                // Kept at single precision, as stored.
+                series_values.push_back(index < block.fields.size()
+                                            ? static_cast<float>(block.fields[index].value)
+                                            : NAN);
+            }
+            summary_->add(station, block.time_ms, series, series_values);
+        }
+        return;
+    }
+    if (const std::optional<wod_set> set = read_wod_set(block.bytes.data())) {
+        insert_wod_->reset();
+        insert_wod_->bind_int(1, id);
+        insert_wod_->bind_int(2, set->channel);
+        insert_wod_->bind_text(3, set->label);
+        insert_wod_->bind_blob(4, set->samples.data(), set->samples.size());
+        insert_wod_->step();
+        return;
+    }
+    if (!block.lines.empty()) {
+        insert_text_->reset();
+        insert_text_->bind_int(1, id);
+        insert_text_->bind_int(2, text_id(joined_lines(block.lines)));
+        insert_text_->step();
+    }
+}
+
+void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
+    const std::int64_t station = station_id(block.station);
+    const std::int64_t source = source_id(block.source, block.source_name);
+    const std::int64_t digest = block_digest(block.bytes.data());
+    const bool best =
+        block.best
+            ? *block.best
+            : (!other_stations_ || decide_best(block, station, static_cast<std::uint64_t>(digest)));
+    const char type[2] = {block.type(), 0};
+    sql_statement& insert = *insert_block_;
+    insert.reset();
+    insert.bind_int(1, block.time_ms);
+    insert.bind_int(2, station);
+    insert.bind_int(3, digest);
+    insert.bind_int(4, block.time_derived ? 1 : 0);
+    insert.bind_text(5, type);
+    insert.bind_int(6, block.crc_ok() ? 1 : 0);
+    insert.bind_int(7, best ? 1 : 0);
+    insert.bind_int(8, source);
+    insert.bind_int(9, static_cast<std::int64_t>(block.source_block));
+    insert.bind_blob(10, block.bytes.data(), block.bytes.size());
+    if (!insert.step()) {
+        ++outcome.duplicates;
+        find_block_->reset();
+        find_block_->bind_int(1, block.time_ms);
+        find_block_->bind_int(2, station);
+        find_block_->bind_int(3, digest);
+        outcome.ids.push_back(find_block_->step() ? find_block_->column_int(0) : 0);
+        find_block_->reset();
+        return;
+    }
+    const std::int64_t id = insert.column_int(0);
+    insert.reset();
+    ++outcome.added;
+    outcome.ids.push_back(id);
+    store_decoded(block, id, station);
+}
+
+add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks) {
+    add_outcome outcome;
+    db_->execute("BEGIN");
+    try {
+        // With one station's blocks alone in the archive there are no other
+        // copies to weigh; asked again each transaction, as another station
+        // may write meanwhile.
+        other_stations_ = true;
+        if (!blocks.empty()) {
+            station_id(blocks.front().station);
+            other_stations_ =
+                query_int(*db_, "SELECT count(*) FROM station", 2) > 1 ||
+                std::any_of(blocks.begin(), blocks.end(), [&](const archived_block& b) {
+                    return b.station != blocks.front().station;
+                });
+        }
+        for (const archived_block& block : blocks) {
+            add_one(block, outcome);
+        }
+        summary_->flush();
+        db_->execute("COMMIT");
+    } catch (...) {
+        summary_ = std::make_unique<summary_accumulator>(*db_);
+        // The caches may name rows the rollback removed.
+        stations_.clear();
+        sources_.clear();
+        texts_.clear();
+        try {
+            db_->execute("ROLLBACK");
+        } catch (const sql_error&) {
+        }
+        throw;
+    }
+    return outcome;
+}
+
+void archive_store::set_durable_commits(bool durable) {
+    if (db_->dialect() == sql_dialect::sqlite) {
+        db_->execute(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    }
+}
+
+void archive_store::mark_best(std::int64_t id) {
+    block_of_->reset();
+    block_of_->bind_int(1, id);
+    if (!block_of_->step()) {
+        block_of_->reset();
+        return;
+    }
+    archived_block block;
+    block.time_ms = block_of_->column_int(0);
+    const std::int64_t station = block_of_->column_int(1);
+    const std::vector<std::uint8_t> bytes = block_of_->column_blob(2);
+    block_of_->reset();
+    if (bytes.size() != DATA_BLOCK_SIZE) {
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), block.bytes.begin());
+    db_->execute("BEGIN");
+    try {
+        for (const std::int64_t other : copies_around(copies_near_, block, station)) {
+            set_best_->reset();
+            set_best_->bind_int(1, 0);
+            set_best_->bind_int(2, other);
+            set_best_->step();
+        }
+        set_best_->reset();
+        set_best_->bind_int(1, 1);
+        set_best_->bind_int(2, id);
+        set_best_->step();
+        db_->execute("COMMIT");
+    } catch (...) {
+        try {
+            db_->execute("ROLLBACK");
+        } catch (const sql_error&) {
+        }
+        throw;
+    }
+}

@@ -1,0 +1,82 @@
+// The archive: every block received or back-filled, with its station,
+// source and time, its decoded fields, WOD samples or text, and the trend
+// summary, in SQLite or PostgreSQL.
+//
+// Storing is idempotent: a block is one row per station, time and content,
+// so the same log stored twice, or again after it grew, adds only what is
+// new, and a block that two stations heard is kept once for each of them,
+// one of the copies marked best. Each add_blocks call is one transaction.
+//
+// Not thread-safe: one store belongs to one thread (archive_writer's worker
+// while archiving live).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/archived_block.h"
+#include "archive/sql_connection.h"
+#include "archive/summary_accumulator.h"
+
+// $XDG_DATA_HOME/zanvik/archive.sqlite (~/.local/share/zanvik/ without it).
+std::string default_archive_path();
+// True for a PostgreSQL connection URL (postgresql:// or postgres://).
+bool is_postgres_url(const std::string& location);
+
+struct add_outcome {
+    std::uint64_t added = 0;
+    std::uint64_t duplicates = 0;
+    std::vector<std::int64_t> ids;  // per block given: its row (new or the one already there)
+};
+
+class archive_store {
+public:
+    // Opens the archive at `location` (a file path or a postgresql:// URL),
+    // creating or migrating it when `writable`. Throws sql_error.
+    static std::unique_ptr<archive_store> open(const std::string& location, bool writable);
+    explicit archive_store(std::unique_ptr<sql_connection> db, bool writable);
+
+    // Stores the blocks (timed, in stream order) in one transaction.
+    add_outcome add_blocks(const std::vector<archived_block>& blocks);
+    // Marks block `id` the best copy of its block, and the other stations'
+    // copies of that block (around its time, the same bytes but for a few
+    // damaged ones) not.
+    void mark_best(std::int64_t id);
+
+    sql_connection& db() { return *db_; }
+    // SQLite: sync at checkpoints only (a back-fill, which can be run again),
+    // or at every commit (live blocks, the default). Not for PostgreSQL.
+    void set_durable_commits(bool durable);
+    // The database slot of each field of the field table (field_values.h).
+    const std::vector<int>& field_slots() const { return slots_; }
+
+private:
+    void prepare_statements();
+    void load_field_slots(bool writable);
+    std::int64_t station_id(const std::string& name);
+    std::int64_t source_id(source_kind kind, const std::string& name);
+    bool decide_best(const archived_block& block, std::int64_t station, std::uint64_t digest);
+    void store_decoded(const archived_block& block, std::int64_t id, std::int64_t station);
+    void add_one(const archived_block& block, add_outcome& outcome);
+    std::vector<std::int64_t> copies_around(const std::unique_ptr<sql_statement>& query,
+                                            const archived_block& block, std::int64_t station);
+    std::int64_t text_id(const std::string& body);
+
+    std::unique_ptr<sql_connection> db_;
+    std::vector<int> slots_;
+    std::map<std::string, std::int64_t> stations_;
+    std::map<std::pair<int, std::string>, std::int64_t> sources_;
+    std::map<std::string, std::int64_t> texts_;
+    std::unique_ptr<sql_statement> insert_block_, find_block_, insert_housekeeping_, insert_wod_,
+        insert_text_, good_copies_, failed_best_, best_near_, copies_near_, set_best_,
+        insert_station_, find_station_, insert_source_, find_source_, block_of_, insert_body_,
+        find_body_;
+    std::unique_ptr<summary_accumulator> summary_;
+    bool other_stations_ = true;  // this transaction: copies of another station may exist
+};
+
+// A 64-bit digest of the 512 bytes (FNV-1a), stored as a signed integer.
+std::int64_t block_digest(const std::uint8_t* bytes);

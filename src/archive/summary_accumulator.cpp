@@ -1,0 +1,58 @@
+#include "archive/summary_accumulator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "archive/archive_schema.h"
+#include "archive/summary_levels.h"
+
+summary_accumulator::summary_accumulator(sql_connection& db) : db_(db) {
+    upsert_ = db.prepare(dialect_sql(
+        db.dialect(),
+        "INSERT INTO summary (series, level, bucket, station, low, high, samples) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (series, level, bucket, station) DO UPDATE "
+        "SET low = {least}(summary.low, excluded.low), high = {greatest}(summary.high, "
+        "excluded.high), samples = summary.samples + excluded.samples"));
+}
+
+void summary_accumulator::add(std::int64_t station, std::int64_t time_ms,
+                              const std::vector<int>& series, const std::vector<double>& values) {
+    for (int level = 0; level < SUMMARY_LEVELS; ++level) {
+        bucket& into = buckets_[{station, level, floor_div(time_ms, summary_width(level))}];
+        if (into.series.empty()) {
+            into.series = series;
+            into.extents.assign(series.size(), extent{INFINITY, -INFINITY, 0});
+        }
+        for (std::size_t i = 0; i < values.size() && i < into.extents.size(); ++i) {
+            if (std::isnan(values[i])) {
+                continue;
+            }
+            extent& e = into.extents[i];
+            e.low = std::min(e.low, values[i]);
+            e.high = std::max(e.high, values[i]);
+            ++e.samples;
+        }
+    }
+}
+
+void summary_accumulator::flush() {
+    for (const auto& [key, gathered] : buckets_) {
+        const auto& [station, level, number] = key;
+        for (std::size_t i = 0; i < gathered.series.size(); ++i) {
+            const extent& e = gathered.extents[i];
+            if (e.samples == 0) {
+                continue;
+            }
+            upsert_->reset();
+            upsert_->bind_int(1, gathered.series[i]);
+            upsert_->bind_int(2, level);
+            upsert_->bind_int(3, number);
+            upsert_->bind_int(4, station);
+            upsert_->bind_double(5, e.low);
+            upsert_->bind_double(6, e.high);
+            upsert_->bind_int(7, e.samples);
+            upsert_->step();
+        }
+    }
+    buckets_.clear();
+}

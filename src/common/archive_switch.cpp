@@ -1,0 +1,3 @@
+#include "common/archive_switch.h"
+
+archive_switch archive_option;

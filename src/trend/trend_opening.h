@@ -1,0 +1,5 @@
+// The viewer's way to the Trend window: the graph window's "&Trend" opens
+// it on the archive of section "Archive" (Path=, the default file without).
+#pragma once
+
+void install_trend_opening();

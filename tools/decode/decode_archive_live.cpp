@@ -1,0 +1,89 @@
+#include "decode_archive_live.h"
+
+#include <cstring>
+#include "archive/archive_store.h"
+#include "archive/archive_time.h"
+#include "archive/archive_trouble.h"
+
+#include "decode_archive.h"
+#include "decode_archive_block.h"
+#include "decode_report.h"
+#include "recording/playback.h"
+#include "recording/recording_state.h"
+
+void decode_archiving::start(const decode_options& options, std::FILE* err) {
+    err_ = err;
+    if (!options.archive) {
+        return;
+    }
+    const std::string location = archive_location_of(options);
+    station_ = archive_station_of(options);
+    try {
+        archive_store::open(location, true);
+    } catch (const sql_error& e) {
+        report(err, archive_trouble_message(location, e) + "; trying again while the run goes on");
+    }
+    writer_ = std::make_unique<archive_writer>(location);
+}
+
+void decode_archiving::add_unrouted(const decode_session& session, const std::uint8_t* logged,
+                                    std::uint64_t number, const std::string& source_name,
+                                    const std::string& station, bool best) {
+    if (writer_ == nullptr) {
+        return;
+    }
+    std::memcpy(intake.rx_block, logged, DATA_BLOCK_SIZE);
+    recording.playback_position = static_cast<std::uint32_t>(number);
+    show_played_block();
+    add(session, logged, number, source_kind::collector, source_name, station, best);
+}
+
+void decode_archiving::add(const decode_session& session, const std::uint8_t* logged,
+                           std::uint64_t number, source_kind source, const std::string& source_name,
+                           const std::string& station, std::optional<bool> best) {
+    if (writer_ == nullptr) {
+        return;
+    }
+    archived_block block;
+    capture_archived_block(session, logged, block);
+    block.station = station.empty() ? station_ : station;
+    block.source = source;
+    block.source_name = source_name;
+    block.source_block = number;
+    block.time_ms = archive_now_ms();
+    block.best = best;
+    writer_->add(std::move(block));
+    report_changes();
+}
+
+void decode_archiving::report_changes() {
+    if (writer_ == nullptr) {
+        return;
+    }
+    const archive_writer_status status = writer_->status();
+    if (status.changes == reported_changes_) {
+        return;
+    }
+    reported_changes_ = status.changes;
+    if (status.failing) {
+        report(err_, status.message + "; the blocks wait and archiving goes on when it can");
+    } else {
+        report(err_, "archiving into " + writer_->location() + " again");
+    }
+}
+
+bool decode_archiving::finish() {
+    if (writer_ == nullptr) {
+        return true;
+    }
+    const archive_writer_status last = writer_->stop();
+    writer_.reset();
+    const std::uint64_t lost = last.waiting + last.dropped;
+    if (lost > 0) {
+        report(err_, std::to_string(lost) +
+                         " blocks were not archived; the log holds them, "
+                         "to back-fill with --archive later");
+        return false;
+    }
+    return true;
+}

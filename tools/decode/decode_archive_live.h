@@ -1,0 +1,41 @@
+// --archive with --live or --collect: every block stored as it comes, by
+// the archive's writer thread, with its troubles on standard error (once
+// each) while reception and logging go on.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "archive/archive_writer.h"
+#include "decode_options.h"
+#include "decode_session.h"
+
+class decode_archiving {
+public:
+    // Starts the writer when --archive was given; a database that cannot be
+    // used now is told, and tried again while the run goes on.
+    void start(const decode_options& options, std::FILE* err);
+    bool active() const { return writer_ != nullptr; }
+    // The block the session routed last, as logged (`logged`); the station
+    // is --station's (or the host's) unless named.
+    void add(const decode_session& session, const std::uint8_t* logged, std::uint64_t number,
+             source_kind source, const std::string& source_name, const std::string& station = {},
+             std::optional<bool> best = std::nullopt);
+    // The collector's: a block no session routed yet is routed through it
+    // first (as playback shows a block) to be decoded.
+    void add_unrouted(const decode_session& session, const std::uint8_t* logged,
+                      std::uint64_t number, const std::string& source_name,
+                      const std::string& station, bool best);
+    // Tells a changed state of the archive (failing, or working again).
+    void report_changes();
+    // Stores what waits (a few seconds at most); false when blocks were lost.
+    bool finish();
+
+private:
+    std::unique_ptr<archive_writer> writer_;
+    std::FILE* err_ = stderr;
+    std::string station_;
+    std::uint64_t reported_changes_ = 0;
+};
