@@ -4,10 +4,14 @@
 #include <cstdio>
 
 #include "archive/viewer_archiving.h"
+#include "common/app_windows.h"
 #include "common/standard_output.h"
 #include "common/version_text.h"
 #include "platform/host.h"
+#include "platform/message_loop.h"
+#include "platform/messages.h"
 #include "platform/open_file.h"
+#include "platform/stop_signal.h"
 #include "qt/qt_host.h"
 #include "resources/templates.h"
 #include "shell/command_line.h"
@@ -66,7 +70,11 @@ int main(int argc, char** argv) {
         if (!command.file.empty()) {
             play_file_at_start(command.file);
         }
+        // A logout closes the program as its user would, so that the
+        // window places are saved.
+        handle_stop_signal([] { post_message(windows.main_window, WM_CLOSE, 0, 0); });
         exit_code = run_message_loop();
+        handle_stop_signal(nullptr);
         stop_viewer_archiving();
         stop_viewer_publishing();
     }

@@ -24,6 +24,8 @@ struct intake_state {
     std::uint16_t comm_event_count = 0;                     // comm notifications since start
     std::uint64_t lost_byte_count = 0;   // bytes the port reported lost since start
     std::uint32_t input_loss_count = 0;  // times the port reported a loss since start
+    int port_number = 0;                 // the n of the COM<n> last opened (intake/serial_port.cpp)
+    bool port_lost = false;              // its device hung up or vanished; retried every second
 };
 extern intake_state intake;
 

@@ -186,6 +186,14 @@ void headless_host::wait_for_events(std::uint64_t deadline_ms) {
     post_quit_message(0);
 }
 
+// On the virtual clock no time passes while messages are handled, so no turn
+// is ever due there; on the real one the descriptors are heard.
+void headless_host::take_turn() {
+    if (real_clock_) {
+        poll_descriptors(0);
+    }
+}
+
 void headless_host::wait_real(std::uint64_t deadline_ms) {
     const std::uint64_t now = now_ms();
     if (deadline_ms != NO_DEADLINE && deadline_ms <= now) {

@@ -133,6 +133,7 @@ public:
     // host
     std::uint64_t now_ms() override;
     void wait_for_events(std::uint64_t deadline_ms) override;
+    void take_turn() override;
     void modal_loop_started(hwnd dialog) override;
     int message_box(hwnd owner, const std::string& text, const std::string& caption,
                     unsigned style) override;

@@ -10,6 +10,7 @@
 #include "common/bwcc.h"
 #include "common/callbacks/app_callbacks.h"
 #include "common/settings_store.h"
+#include "intake/port_loss.h"
 #include "platform/comm.h"
 #include "platform/messages.h"
 
@@ -36,6 +37,12 @@ void apply_line_settings(comm_dcb& dcb, unsigned speed) {
     dcb.null_strip = false;
 }
 
+void close_failed_port() {
+    if (intake.comm_id >= 0) {
+        close_comm(intake.comm_id);
+    }
+}
+
 // The message keeps its one sentence and adds a line with the device and what
 // is wrong with it, so that the user knows what to mend.
 bool fail_comm_port() {
@@ -43,11 +50,40 @@ bool fail_comm_port() {
     if (const std::string reason = comm_failure_reason(); !reason.empty()) {
         text += "\n" + reason;
     }
-    if (intake.comm_id >= 0) {
-        close_comm(intake.comm_id);
-    }
+    close_failed_port();
     bwcc_message_box(windows.main_window, text, "COM Port Error", MB_ICONEXCLAMATION);
     return false;
+}
+
+// Opens and configures the port; false, with the reason in
+// comm_failure_reason, when any step fails.
+bool configure_comm_port(const serial_line& line) {
+    intake.rx_count = 0;  // a partly received block is lost with the old port
+    intake.block_mask = line.block_mask;
+    const int port = line.port;
+    intake.port_number = port;
+
+    intake.comm_id = static_cast<std::int16_t>(
+        open_comm(format_port("COM%d", port), RX_QUEUE_SIZE, TX_QUEUE_SIZE));
+    if (intake.comm_id < 0) {
+        return false;
+    }
+    comm_dcb dcb;
+    get_comm_state(intake.comm_id, dcb);
+    // The text always names 19200 baud; the speed from the settings replaces it.
+    if (build_comm_dcb(format_port("COM%d:19200,n,8,1", port), dcb) < 0) {
+        return false;
+    }
+    apply_line_settings(dcb, line.speed);
+    if (set_comm_state(dcb) < 0) {
+        return false;
+    }
+    flush_comm(intake.comm_id, RECEIVE_QUEUE);
+    enable_comm_notification(intake.comm_id, windows.main_window, 1, -1);
+    escape_comm_function(intake.comm_id, SETDTR);
+    escape_comm_function(intake.comm_id, SETRTS);
+    note_port_open();
+    return true;
 }
 
 }  // namespace
@@ -65,30 +101,15 @@ bool open_comm_port() {
 }
 
 bool open_comm_port(const serial_line& line) {
-    intake.rx_count = 0;  // a partly received block is lost with the old port
-    intake.block_mask = line.block_mask;
-    const int port = line.port;
+    return configure_comm_port(line) || fail_comm_port();
+}
 
-    intake.comm_id = static_cast<std::int16_t>(
-        open_comm(format_port("COM%d", port), RX_QUEUE_SIZE, TX_QUEUE_SIZE));
-    if (intake.comm_id < 0) {
-        return fail_comm_port();
+bool reopen_comm_port_quietly() {
+    if (configure_comm_port(saved_serial_line())) {
+        return true;
     }
-    comm_dcb dcb;
-    get_comm_state(intake.comm_id, dcb);
-    // The text always names 19200 baud; the speed from the settings replaces it.
-    if (build_comm_dcb(format_port("COM%d:19200,n,8,1", port), dcb) < 0) {
-        return fail_comm_port();
-    }
-    apply_line_settings(dcb, line.speed);
-    if (set_comm_state(dcb) < 0) {
-        return fail_comm_port();
-    }
-    flush_comm(intake.comm_id, RECEIVE_QUEUE);
-    enable_comm_notification(intake.comm_id, windows.main_window, 1, -1);
-    escape_comm_function(intake.comm_id, SETDTR);
-    escape_comm_function(intake.comm_id, SETRTS);
-    return true;
+    close_failed_port();
+    return false;
 }
 
 bool block_line_active() {

@@ -16,6 +16,8 @@ serial_line saved_serial_line();
 // told to the user. The first form opens the saved line.
 bool open_comm_port();
 bool open_comm_port(const serial_line& line);
+// Opens the saved line without a message: false leaves the port closed.
+bool reopen_comm_port_quietly();
 bool block_line_active();
 // Ends playback's hold on the input: closes the playback file and reopens the port.
 bool resume_live_input();

@@ -51,6 +51,11 @@ public:
     // This is where the host draws: a window marked invalid gets its WM_PAINT
     // from the host, through paint_window with the host's surface.
     virtual void wait_for_events(std::uint64_t deadline_ms) = 0;
+    // Called by get_message when messages have kept it from waiting for a
+    // while (HOST_TURN_MS): the host handles its outside events (input,
+    // paints, watched descriptors) without waiting, so that a backlog of
+    // messages never starves the screen or a stop request.
+    virtual void take_turn() {}
     // Called when a modal loop starts, before it waits for anything.
     virtual void modal_loop_started(hwnd /*dialog*/) {}
 

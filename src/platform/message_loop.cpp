@@ -18,6 +18,7 @@ struct queue_state {
     bool quit_pending = false;  // post_quit_message called; get_message not yet returned false
     bool quit_seen = false;     // a quit was requested in this run
     int exit_code = 0;
+    std::uint64_t last_host_turn_ms = 0;  // when get_message last let the host run
 };
 queue_state loop;
 
@@ -70,6 +71,17 @@ bool next_ready(message& out) {
     return take_queued(out);
 }
 
+// A loop that always finds a message ready would never wait, and so never let
+// the host draw or hear its descriptors: past HOST_TURN_MS it gets a turn.
+void give_host_a_turn_when_due() {
+    const std::uint64_t now = current_host().now_ms();
+    if (loop.queue.empty() || now < loop.last_host_turn_ms + HOST_TURN_MS) {
+        return;
+    }
+    loop.last_host_turn_ms = now;
+    current_host().take_turn();
+}
+
 }  // namespace
 
 bool post_message(hwnd window, unsigned id, wparam wp, lparam lp) {
@@ -92,6 +104,7 @@ lresult send_message(hwnd window, unsigned id, wparam wp, lparam lp) {
 }
 
 bool get_message(message& out) {
+    give_host_a_turn_when_due();
     for (;;) {
         if (next_ready(out)) {
             if (out.id == WM_QUIT) {
@@ -101,6 +114,7 @@ bool get_message(message& out) {
             return true;
         }
         current_host().wait_for_events(next_timer_due());
+        loop.last_host_turn_ms = current_host().now_ms();
     }
 }
 

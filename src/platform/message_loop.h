@@ -8,6 +8,8 @@
 // false on WM_QUIT. Everything runs on one thread.
 #pragma once
 
+#include <cstdint>
+
 #include "types.h"
 
 struct message {
@@ -20,6 +22,9 @@ struct message {
 bool post_message(hwnd window, unsigned id, wparam wp, lparam lp);
 lresult send_message(hwnd window, unsigned id, wparam wp, lparam lp);
 bool get_message(message& out);
+// While messages keep get_message from waiting, the host still gets a turn
+// this often (host::take_turn).
+constexpr std::uint64_t HOST_TURN_MS = 10;
 // Like get_message without waiting: false when nothing is ready.
 bool peek_message(message& out);
 void translate_message(const message& msg);

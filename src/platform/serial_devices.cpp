@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/comm.h"
+#include "platform/device_holders.h"
 #include "platform/device_problems.h"
 
 namespace fs = std::filesystem;
@@ -114,7 +115,7 @@ void add_com_ports(std::vector<serial_device>& devices) {
         if (same != devices.end()) {
             same->com_ports.push_back(n);
         } else if (!mapped_com_device(n).empty()) {
-            devices.push_back({*path, node, {n}, access_problem(*path)});
+            devices.push_back({*path, node, {n}, access_problem(*path), ""});
         }
     }
 }
@@ -127,18 +128,21 @@ std::vector<serial_device> list_serial_devices() {
         const std::string node_path = roots.dev + "/" + node.name;
         const std::string alias = by_id_name(resolved(node_path));
         const std::string path = alias.empty() ? node_path : alias;
-        devices.push_back({path, node_path, {}, access_problem(node_path)});
+        devices.push_back({path, node_path, {}, access_problem(node_path), ""});
     }
     add_com_ports(devices);
+    for (serial_device& device : devices) {
+        device.holder = device_holder(device.node);
+    }
     return devices;
 }
 
 serial_device com_port_serial_device(unsigned n) {
     const std::optional<std::string> path = com_port_device("COM" + std::to_string(n));
     if (!path) {
-        return {"", "", {n}, "maps to no device"};
+        return {"", "", {n}, "maps to no device", ""};
     }
-    return {*path, resolved(*path), {n}, access_problem(*path)};
+    return {*path, resolved(*path), {n}, access_problem(*path), device_holder(*path)};
 }
 
 serial_device default_serial_device(unsigned n) {
@@ -148,7 +152,7 @@ serial_device default_serial_device(unsigned n) {
 }
 
 serial_device serial_device_at(const std::string& path) {
-    return {path, resolved(path), {}, access_problem(path)};
+    return {path, resolved(path), {}, access_problem(path), device_holder(path)};
 }
 
 void set_serial_device_roots(const std::string& dev, const std::string& sys) {

@@ -16,6 +16,9 @@ struct serial_device {
     std::string node;                 // the device node it is ("/dev/ttyUSB0"), or path
     std::vector<unsigned> com_ports;  // the COMn that map to it, explicitly or by default
     std::string problem;              // "" when this user may open it, else why not
+    // "PID 1234" when a lock shows another program holding it, else "" (which
+    // does not prove it free: device_holders.h).
+    std::string holder;
 };
 
 // The ports looked at for com_ports: COM1 to COM32.

@@ -441,6 +441,20 @@ bool set_window_text(hwnd window, std::string_view text) {
     return true;
 }
 
+bool set_control_tooltip(hwnd control, std::string_view text) {
+    window_entry* entry = find_entry(control);
+    if (entry == nullptr) {
+        return false;
+    }
+    notify_if(overwrite_text(entry->record.tooltip, text), control, window_change::text);
+    return true;
+}
+
+std::string get_control_tooltip(hwnd control) {
+    const window_entry* entry = find_entry(control);
+    return entry != nullptr ? entry->record.tooltip : std::string();
+}
+
 bool set_stands_for_owner(hwnd window, bool stands) {
     window_entry* entry = find_entry(window);
     if (entry == nullptr) {

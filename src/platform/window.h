@@ -128,6 +128,9 @@ struct window_record {
     int selection = -1;              // list box selection
     std::vector<hwnd> children;      // controls, in template order
     std::vector<menu_item> menu;     // the window's menu bar
+    // Controls: what the host shows when the pointer rests on one (bytes in
+    // Windows-1252); "" for none.
+    std::string tooltip;
 };
 
 // Registers a class; false when a class of that name exists already.
@@ -156,6 +159,9 @@ bool is_window_enabled(hwnd window);
 // Sets the text when it differs (and only then tells the host).
 bool set_window_text(hwnd window, std::string_view text);
 std::string get_window_text(hwnd window);
+// A control's tooltip (window_record::tooltip); told to the host as a text change.
+bool set_control_tooltip(hwnd control, std::string_view text);
+std::string get_control_tooltip(hwnd control);
 hwnd get_owner(hwnd window);
 // Marks a window as the one shown in place of its owner (window_record::stands_for_owner).
 bool set_stands_for_owner(hwnd window, bool stands);

@@ -1,5 +1,6 @@
 // The drawing of the control widgets that are the program's own: picture
 // buttons (faces from qt_faces) and shades (frames, captioned frames, lines).
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "platform/window.h"
@@ -48,7 +49,7 @@ QRect shade_caption_rect(const QRect& frame, const QFontMetrics& metrics, const 
             metrics.height()};
 }
 
-void shade_widget::paintEvent(QPaintEvent*) {
+void shade_widget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);
@@ -77,7 +78,9 @@ void shade_widget::paintEvent(QPaintEvent*) {
     p.drawRect(frame);
     p.setPen(light);
     p.drawRect(frame.translated(1, 1));
-    if (captioned) {
+    // A frame is repainted mostly for the values that change inside it: its
+    // caption is laid out again only when the repainted part reaches it.
+    if (captioned && event->rect().top() < metrics.height()) {
         const fitted_text shown = shown_caption();
         const QRect text_area = shade_caption_rect(r, QFontMetrics(shown.font), shown.shown);
         p.fillRect(text_area, palette().color(QPalette::Window));

@@ -196,7 +196,7 @@ void apply_static_text(QLabel* label, const window_record& c, const QString& tex
     if (label->text() != fitted.shown) {
         label->setText(fitted.shown);
     }
-    const QString tip = fitted.shortened ? text : QString();
+    const QString tip = fitted.shortened ? text : from_1252(c.tooltip);
     if (label->toolTip() != tip) {
         label->setToolTip(tip);
     }
@@ -214,12 +214,27 @@ void apply_text(QWidget* w, const window_record& c) {
         }
     } else if (auto* shade = dynamic_cast<shade_widget*>(w)) {
         shade->set_caption(text);
+        if (const QString tip = from_1252(c.tooltip); shade->toolTip() != tip) {
+            shade->setToolTip(tip);
+        }
     } else if (auto* button = dynamic_cast<QAbstractButton*>(w)) {
         if (button->text() != text) {
             button->setText(text);
             button->update();
         }
     }
+}
+
+// A static's size is fixed where the model puts it: a label of another size
+// would ask its window for a layout pass at every new text, and the decoders
+// give a hundred new texts per block.
+void place_control(QWidget* w, const window_record& c) {
+    if (dynamic_cast<QLabel*>(w) != nullptr) {
+        w->setFixedSize(c.bounds.width(), c.bounds.height());
+        w->move(c.bounds.left, c.bounds.top);
+        return;
+    }
+    w->setGeometry(c.bounds.left, c.bounds.top, c.bounds.width(), c.bounds.height());
 }
 
 void apply_check(QWidget* w, const window_record& c) {
@@ -323,7 +338,7 @@ QWidget* make_control_widget(const window_record& c, QWidget* parent) {
 void apply_control(QWidget* w, const window_record& c, window_change what) {
     switch (what) {
         case window_change::moved:
-            w->setGeometry(c.bounds.left, c.bounds.top, c.bounds.width(), c.bounds.height());
+            place_control(w, c);
             apply_text(w, c);  // fitted to the new width
             break;
         case window_change::shown:

@@ -8,11 +8,26 @@ int width_of(const QString& text, const QFont& font) {
     return QFontMetrics(font).horizontalAdvance(text);
 }
 
+// The sum of the characters' own advances, without shaping the text: never
+// less than the shaped width but for a rare kerning pair that widens, and a
+// fraction of its cost. Most values fit by this measure alone.
+bool surely_fits(const QString& text, const QFont& font, int room) {
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QChar c : text) {
+        width += metrics.horizontalAdvance(c);
+        if (width > room) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 fitted_text fit_text(const QString& text, const QFont& base, int room, bool path) {
     fitted_text fitted{text, base, false};
-    if (text.isEmpty() || width_of(text, base) <= room) {
+    if (text.isEmpty() || surely_fits(text, base, room) || width_of(text, base) <= room) {
         return fitted;
     }
     if (!path) {

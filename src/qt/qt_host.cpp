@@ -79,6 +79,9 @@ qt_host::qt_host() {
         QApplication::setStyle(fusion);
     }
     QApplication::setWindowIcon(zanvik_icon());
+    held_text_timer_.setSingleShot(true);
+    held_text_timer_.setInterval(held_text_ms);
+    QObject::connect(&held_text_timer_, &QTimer::timeout, [this] { show_held_texts(); });
 }
 
 qt_host::~qt_host() {
@@ -128,6 +131,10 @@ void qt_host::wait_for_events(std::uint64_t deadline_ms) {
     --wait_depth_;
 }
 
+void qt_host::take_turn() {
+    wait_for_events(0);  // a deadline passed: Qt's pending events, without waiting
+}
+
 void qt_host::wake_waiting_loop() {
     // A user action runs the model at once, inside the wait; it may have ended
     // a modal dialog without posting anything. A null message makes the loop
@@ -138,6 +145,7 @@ void qt_host::wake_waiting_loop() {
 }
 
 void qt_host::process_events() {
+    show_held_texts();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (wait_depth_ == 0) {
         delete_retired();

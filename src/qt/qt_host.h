@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -57,12 +58,16 @@ public:
     QWidget* widget_for(hwnd window) const;
     // Every top-level widget that is showing, in the model's creation order.
     std::vector<QWidget*> visible_top_levels() const;
-    // Runs Qt's pending events without waiting, then deletes retired widgets.
+    // Shows the texts still held back (see window_changed), runs Qt's pending
+    // events without waiting, then deletes retired widgets.
     void process_events();
+    // Puts every held-back text on its widget now.
+    void show_held_texts();
 
     // host
     std::uint64_t now_ms() override;
     void wait_for_events(std::uint64_t deadline_ms) override;
+    void take_turn() override;
     int message_box(hwnd owner, const std::string& text, const std::string& caption,
                     unsigned style) override;
     int screen_width() override;
@@ -92,11 +97,13 @@ public:
 
     // Tests and the screenshot tool: Qt's own dialogs (file, print, page
     // setup) are shown and then cancelled at once instead of waiting.
-    void cancel_dialogs(bool automatically) { auto_cancel_ = automatically; }
+    void cancel_dialogs(bool automatically) { cancel_after_ms_ = automatically ? 0 : -1; }
+    // Tests: each of Qt's own dialogs stays open for `ms` of its own loop, then is cancelled.
+    void cancel_dialogs_after(int ms) { cancel_after_ms_ = ms; }
 
 private:
-    // Runs a Qt dialog of the host's own; watched descriptors stay quiet
-    // meanwhile, as under a message box. Returns the dialog's result.
+    // Runs a Qt dialog of the host's own in a nested loop, in which watched
+    // descriptors stay live as under a message box. Returns the dialog's result.
     int run_dialog(QDialog& dialog);
     QPrinter& printer();
 
@@ -112,12 +119,22 @@ private:
     bool stands_for_owner(const window_record& record) const;
     bool hidden_by_minimized_owner(const window_record& record) const;
 
+    // Static texts and captions reach their widgets together, at most once
+    // per held_text_ms: a block changes about a hundred texts, and reception
+    // the byte count at every read, so that each screen update (a repaint in
+    // this program and in the X server) shows a whole step of the model
+    // instead of a part of it.
+    static constexpr int held_text_ms = 250;
+    void hold_text(hwnd window);
+    std::vector<hwnd> held_texts_;  // windows whose text changed since they were last shown
+    QTimer held_text_timer_;
+
     std::map<hwnd, QPointer<QWidget>> widgets_;
     std::map<int, QSocketNotifier*> notifiers_;
     std::vector<QPointer<QObject>> retired_;
     std::string undrawn_class_;
-    int answer_after_ms_ = -1;  // negative: a person answers
-    bool auto_cancel_ = false;
+    int answer_after_ms_ = -1;           // negative: a person answers
+    int cancel_after_ms_ = -1;           // negative: a person closes Qt's own dialogs
     std::unique_ptr<QPrinter> printer_;  // page and printer settings between prints
     int applying_ = 0;                   // depth of applying the model to widgets
     int wait_depth_ = 0;                 // nesting of wait_for_events (modal loops nest)

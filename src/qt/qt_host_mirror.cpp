@@ -3,6 +3,7 @@
 // (shown, hidden, minimised) worked out from the records.
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/messages.h"
 #include "qt/qt_controls.h"
@@ -41,6 +42,13 @@ void qt_host::window_changed(hwnd window, window_change what) {
         apply_focus();
         return;
     }
+    // Shown texts wait for the next screen update; an edit field's text is
+    // the person's own input and follows at once.
+    if (what == window_change::text && widget_for(window) != nullptr &&
+        (record->kind == control_kind::static_text || record->kind == control_kind::none)) {
+        hold_text(window);
+        return;
+    }
     applying_scope scope(applying_);
     QWidget* widget = ensure_widget(*record);
     if (widget && what != window_change::created) {
@@ -54,6 +62,34 @@ void qt_host::window_changed(hwnd window, window_change what) {
     if (record->kind == control_kind::none &&
         (what == window_change::shown || what == window_change::created)) {
         resync_top_levels();
+    }
+}
+
+void qt_host::hold_text(hwnd window) {
+    if (std::find(held_texts_.begin(), held_texts_.end(), window) == held_texts_.end()) {
+        held_texts_.push_back(window);
+    }
+    if (!held_text_timer_.isActive()) {
+        held_text_timer_.start();
+    }
+}
+
+void qt_host::show_held_texts() {
+    held_text_timer_.stop();
+    std::vector<hwnd> held;
+    held.swap(held_texts_);
+    applying_scope scope(applying_);
+    for (hwnd window : held) {
+        const window_record* record = find_window(window);
+        QWidget* widget = record ? widget_for(window) : nullptr;
+        if (!widget) {
+            continue;
+        }
+        if (record->kind == control_kind::none) {
+            apply_top_level(widget, *record, window_change::text);
+        } else {
+            apply_control(widget, *record, window_change::text);
+        }
     }
 }
 

@@ -41,17 +41,14 @@ void print_picture(hwnd window, QPrinter& printer, QPainter& painter) {
 
 int qt_host::run_dialog(QDialog& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (auto_cancel_) {
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+    if (cancel_after_ms_ >= 0) {
+        QTimer::singleShot(cancel_after_ms_, &dialog, [&dialog] { dialog.reject(); });
     }
-    for (auto& [fd, notifier] : notifiers_) {
-        notifier->setEnabled(false);
-    }
-    const int result = dialog.exec();
-    for (auto& [fd, notifier] : notifiers_) {
-        notifier->setEnabled(true);
-    }
-    return result;
+    // The watched descriptors stay live, as under a message box: the comm
+    // driver goes on taking the serial line's bytes into its queue however
+    // long the person takes, and the notification it posts is handled once
+    // the dialog is closed.
+    return dialog.exec();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "common/app_windows.h"
 #include "common/bwcc.h"
+#include "intake/port_loss.h"
 #include "intake/reception.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
@@ -30,6 +31,19 @@ void close_down() {
     // then WM_DESTROY saves the settings and ends the loop. The serial port
     // stays as it is.
     destroy_window(windows.main_window);
+}
+
+void on_main_window_timer(unsigned id) {
+    switch (id) {
+        case RECEPTION_TIMER:
+            on_reception_timer();
+            break;
+        case PORT_RETRY_TIMER:
+            on_port_retry_timer();
+            break;
+        default:
+            break;
+    }
 }
 
 void on_main_window_destroyed(hwnd window) {
@@ -58,7 +72,7 @@ lresult main_window_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
         case WM_COMMNOTIFY:
             return on_comm_notify(low_word(static_cast<std::uint32_t>(lp)));
         case WM_TIMER:
-            on_reception_timer();  // 101 is the main window's only timer
+            on_main_window_timer(static_cast<unsigned>(wp));
             return 0;
         default:
             return bwcc_def_window_proc(window, message, wp, lp);

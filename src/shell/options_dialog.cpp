@@ -117,8 +117,9 @@ bool playback_holds_port() {
 }
 
 // A port mapped to another device in the window is opened again as well, so
-// the device chosen takes over at once. The port gets the line chosen here,
-// whether or not the settings file could take it.
+// the device chosen takes over at once, and so is a port whose device was
+// lost: OK is the operator asking for it now. The port gets the line chosen
+// here, whether or not the settings file could take it.
 void apply_port(const serial_line& line, settings_writer& writer) {
     const bool remapped = write_chosen_port_devices(line.port, writer);
     // A missing key differs from every port, so the port is opened again.
@@ -126,7 +127,7 @@ void apply_port(const serial_line& line, settings_writer& writer) {
     const bool changed = !stored_setting(setting_of(setting_id::port), 0, stored) ||
                          read_setting(setting_id::port) != line.port;
     writer.write(setting_id::port, line.port);
-    if ((changed || remapped) && !playback_holds_port()) {
+    if ((changed || remapped || intake.port_lost) && !playback_holds_port()) {
         close_comm(intake.comm_id);
         open_comm_port(line);
     }

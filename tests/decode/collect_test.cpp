@@ -256,7 +256,7 @@ TEST_F(collect_test, a_gap_in_a_stations_numbers_is_reported) {
 TEST_F(collect_test, a_partial_tail_is_cut_and_unusable_names_are_refused) {
     const program_result control = run_program(
         "zanvik-decode", {"--collect", "mqtt://127.0.0.1:1/zan\avik", "--log", path("m.DAT")});
-    EXPECT_EQ(control.status, 1);
+    EXPECT_EQ(control.status, 2);  // a bad option value is a usage error
     EXPECT_NE(control.err.find("control character (0x07)"), std::string::npos) << control.err;
     const program_result utf8 = run_program(
         "zanvik-decode", {"--collect", "mqtt://127.0.0.1:1/z\xC3(", "--log", path("m.DAT")});

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,29 @@ TEST_F(list_ports, mapped_devices_show_their_port_and_whether_they_open) {
     const std::string missing_line = line_of(run.out, missing);
     EXPECT_NE(missing_line.find(" COM4 "), std::string::npos) << run.out;
     EXPECT_NE(missing_line.find("does not exist"), std::string::npos) << run.out;
+}
+
+// Another program holds the terminal as the comm driver does, with a lock on
+// the device: it is listed as in use by that process, found without opening
+// the device; and the listing says what it cannot see.
+TEST_F(list_ports, a_device_another_program_holds_is_in_use) {
+    write_settings("[Ports]\nCOM3=" + terminal + "\n");
+    const int held = ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const program_result run =
+        run_program("zanvik-decode", {"--list-ports"}, {"XDG_CONFIG_HOME=" + config});
+    ::close(held);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string line = line_of(run.out, terminal);
+    EXPECT_NE(line.find(" COM3 "), std::string::npos) << run.out;
+    EXPECT_NE(line.find("in use by PID " + std::to_string(::getpid())), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("cannot be seen"), std::string::npos) << run.out;
+
+    const program_result freed =
+        run_program("zanvik-decode", {"--list-ports"}, {"XDG_CONFIG_HOME=" + config});
+    EXPECT_NE(line_of(freed.out, terminal).find("may open"), std::string::npos) << freed.out;
 }
 
 TEST_F(list_ports, a_device_closed_to_the_user_is_listed_and_refused_with_the_reason) {

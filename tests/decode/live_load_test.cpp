@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -206,6 +207,7 @@ public:
         return status_;
     }
     std::string errors() const { return read_file(err_path_); }
+    void signal(int number) const { ::kill(pid_, number); }
 
 private:
     bool exited() {
@@ -317,6 +319,45 @@ TEST_F(live_load_test, a_burst_faster_than_the_program_reads_loses_no_block) {
     EXPECT_EQ(crc_column(tool.lines()), expected_crcs(0, burst + later));
     EXPECT_TRUE(read_file(log_path) == logged_stream(0, burst + later));
     EXPECT_EQ(tool.errors(), "");
+}
+
+// A source that never stops, far faster than the program decodes: a stop
+// signal still ends the run at once, between two blocks, and every block
+// recorded is logged whole, in order, from the first.
+TEST_F(live_load_test, a_stop_signal_ends_a_run_that_never_runs_dry) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        live_tool tool;
+        start_tool(tool);
+        std::atomic<bool> stop{false};
+        std::thread source([&] {
+            for (std::size_t n = 0; !stop; ++n) {
+                const std::vector<std::uint8_t> wire = wire_of(n);
+                for (std::size_t at = 0; at < wire.size() && !stop;) {
+                    pollfd entry{line.master, POLLOUT, 0};
+                    if (::poll(&entry, 1, 20) > 0) {
+                        const ssize_t w = ::write(line.master, wire.data() + at, wire.size() - at);
+                        at += w > 0 ? static_cast<std::size_t>(w) : 0;
+                    }
+                }
+            }
+        });
+        ASSERT_TRUE(tool.wait_for_lines(200)) << tool.errors();
+        const auto signalled = steady::now();
+        tool.signal(signal);
+        const int status = tool.finish(10000);
+        const auto took = steady::now() - signalled;
+        stop = true;
+        source.join();
+        EXPECT_EQ(status, 0) << tool.errors();
+        // Far more than it takes, far less than the source would ever need.
+        EXPECT_LT(took, std::chrono::seconds(2));
+        const std::size_t recorded = tool.lines().size() - 1;  // after the CSV header
+        const std::string logged = read_file(log_path);
+        EXPECT_TRUE(logged == logged_stream(0, recorded))
+            << recorded << " blocks recorded, " << logged.size() << " bytes logged";
+        std::filesystem::remove(log_path);
+    }
 }
 
 // The modem hangs up mid-block: the run ends with its message and status 1,

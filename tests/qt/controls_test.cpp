@@ -251,9 +251,14 @@ TEST_F(qt_controls, enabling_hiding_and_texts_follow_the_model) {
     show_window(box, SW_SHOW);
     EXPECT_TRUE(widget(box)->isVisible());
 
+    // A static's new text waits for the next screen update, with every
+    // other text changed meanwhile.
+    auto* label = dynamic_cast<QLabel*>(control(dialog, KINDS_LEFT_TEXT));
+    const QString before = label->text();
     set_dlg_item_text(dialog, KINDS_LEFT_TEXT, "23.5\xB0");
-    EXPECT_EQ(dynamic_cast<QLabel*>(control(dialog, KINDS_LEFT_TEXT))->text(),
-              QString::fromUtf8("23.5\xC2\xB0"));
+    EXPECT_EQ(label->text(), before);
+    settle();
+    EXPECT_EQ(label->text(), QString::fromUtf8("23.5\xC2\xB0"));
 }
 
 TEST_F(qt_controls, picture_buttons_draw_their_faces) {

@@ -1,13 +1,15 @@
 // Live input on the Qt host: a modem streams at 38400 baud into a
-// pseudo-terminal while a real message box is up for seconds; the serial line
-// is still read meanwhile (the line, like a real one, drops what nobody
-// takes), so once the box is closed every block is logged, whole and in order.
+// pseudo-terminal while a real message box, or one of Qt's own file and print
+// dialogs, is up for seconds; the serial line is still read meanwhile (the
+// line, like a real one, drops what nobody takes), so once it is closed
+// every block is logged, whole and in order.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <poll.h>
 #include <stdlib.h>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -21,10 +23,14 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "platform/comm.h"
+#include "platform/message_loop.h"
 #include "platform/profile.h"
+#include "platform/user_actions.h"
+#include "platform/window_output.h"
 #include "qt_support.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
+#include "resources/panel_ids.h"
 #include "resources/templates.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -54,6 +60,22 @@ public:
                 send_paced(wire);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
+            finished = true;
+        });
+    }
+    // Everything at once, as fast as the terminal takes it.
+    void start_burst(const std::vector<std::uint8_t>& bytes) {
+        sender_ = std::thread([this, bytes] {
+            for (std::size_t at = 0; at < bytes.size();) {
+                const ssize_t w = ::write(master_, bytes.data() + at, bytes.size() - at);
+                if (w > 0) {
+                    at += static_cast<std::size_t>(w);
+                } else {
+                    pollfd entry{master_, POLLOUT, 0};
+                    ::poll(&entry, 1, 50);
+                }
+            }
+            finished = true;
         });
     }
     void join() {
@@ -69,6 +91,7 @@ public:
     }
     std::string slave;
     std::atomic<std::size_t> dropped{0};
+    std::atomic<bool> finished{false};
 
 private:
     // 20 ms of line time a write; a chunk not taken in 70 ms is lost.
@@ -122,8 +145,77 @@ protected:
     QTemporaryDir config;
 };
 
-TEST_F(qt_live_input, a_message_box_held_open_loses_no_block_of_the_stream) {
-    constexpr std::size_t blocks = 50;
+// A window of the test's own whose command opens one of Qt's own dialogs
+// from inside the model's loop, as the graph window's File menu does.
+enum class qt_dialog { save_as, print, page_setup, printer_setup };
+
+lresult dialog_opener_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
+    if (message != WM_USER) {
+        return default_window_proc(window, message, wp, lp);
+    }
+    std::string error;
+    switch (static_cast<qt_dialog>(wp)) {
+        case qt_dialog::save_as:
+            ask_save_file_name(window, "Save As", {{"PNG image", "png"}}, "pass.png");
+            break;
+        case qt_dialog::print:
+            print_window(window, error);
+            break;
+        case qt_dialog::page_setup:
+            page_setup_dialog(window);
+            break;
+        case qt_dialog::printer_setup:
+            printer_setup_dialog(window);
+            break;
+    }
+    return 0;
+}
+
+// What holds the loop while the stream runs: a message box, or one of Qt's
+// dialogs, each open for `hold_ms`.
+struct nested_loop_case {
+    const char* name;
+    bool message_box;
+    qt_dialog dialog;
+    int hold_ms;
+};
+
+class qt_live_nested_loop : public qt_live_input,
+                            public ::testing::WithParamInterface<nested_loop_case> {
+protected:
+    void hold_loop(const nested_loop_case& c) {
+        if (c.message_box) {
+            host().answer_message_boxes_after(c.hold_ms);
+            user::drop_files(windows.control_panel, {"A.DAT", "B.DAT"});
+            ASSERT_EQ(host().message_boxes.size(), 1u);
+            host().answer_message_boxes(true);
+            return;
+        }
+        window_class cls;
+        cls.name = "dialog_opener";
+        cls.proc = dialog_opener_proc;
+        register_class(cls);
+        const hwnd opener =
+            create_window("dialog_opener", "Graph", WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, 0);
+        show_window(opener, SW_SHOWNORMAL);
+        host().cancel_dialogs_after(c.hold_ms);
+        post_message(opener, WM_USER, static_cast<wparam>(c.dialog), 0);
+        const auto before = steady::now();
+        run_for(100);
+        host().cancel_dialogs(false);
+        EXPECT_GE(steady::now() - before, std::chrono::milliseconds(c.hold_ms * 9 / 10))
+            << "the dialog did not hold the loop";
+        destroy_window(opener);
+    }
+};
+
+// The nested loop holds the program for seconds, far longer than the
+// terminal's own buffer lasts; the driver keeps taking the line's bytes, and
+// once the loop is over the waiting bytes are read before the reception
+// timer may cut a block short.
+TEST_P(qt_live_nested_loop, loses_no_block_of_the_stream) {
+    const nested_loop_case& c = GetParam();
+    constexpr std::size_t blocks = 60;
     paced_modem modem;
     ASSERT_TRUE(modem.open_line());
     for (const auto& [key, value] :
@@ -152,12 +244,10 @@ TEST_F(qt_live_input, a_message_box_held_open_loses_no_block_of_the_stream) {
     }
     modem.start(wire);
     run_for(500);
-    // Five seconds of the stream (over 19,000 bytes, far more than the
-    // terminal's own buffer) arrive while the box is up.
-    host().answer_message_boxes_after(5000);
-    user::drop_files(windows.control_panel, {"A.DAT", "B.DAT"});
-    ASSERT_EQ(host().message_boxes.size(), 1u);
-    host().answer_message_boxes(true);
+    hold_loop(c);
+    while (!modem.finished) {
+        run_for(50);
+    }
     modem.join();
     run_for(700);
 
@@ -169,6 +259,75 @@ TEST_F(qt_live_input, a_message_box_held_open_loses_no_block_of_the_stream) {
                              std::istreambuf_iterator<char>());
     EXPECT_TRUE(logged == expected) << logged.size() << " bytes logged";
     EXPECT_EQ(intake.lost_byte_count, 0u);
+}
+
+// Seven seconds of the stream (over 26,000 bytes, more than a terminal holds)
+// arrive while a file or print dialog is open.
+INSTANTIATE_TEST_SUITE_P(
+    held_open, qt_live_nested_loop,
+    ::testing::Values(nested_loop_case{"message_box", true, qt_dialog::save_as, 7000},
+                      nested_loop_case{"save_as", false, qt_dialog::save_as, 7000},
+                      nested_loop_case{"print", false, qt_dialog::print, 7000},
+                      nested_loop_case{"page_setup", false, qt_dialog::page_setup, 2000},
+                      nested_loop_case{"printer_setup", false, qt_dialog::printer_setup, 2000}),
+    [](const ::testing::TestParamInfo<nested_loop_case>& info) { return info.param.name; });
+
+// A burst far beyond what the program decodes at once, every window open:
+// the window still answers (a Qt event posted now runs within a fraction of
+// a second, not once the burst is read), and every block is logged.
+TEST_F(qt_live_input, a_burst_never_starves_the_window) {
+    constexpr std::size_t blocks = 20000;
+    paced_modem modem;
+    ASSERT_TRUE(modem.open_line());
+    for (const auto& [key, value] :
+         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
+        write_private_profile_string("COM", key, value, SETTINGS_FILE);
+    }
+    write_private_profile_string("Ports", "COM2", modem.slave, SETTINGS_FILE);
+    ASSERT_TRUE(start_zanvik());
+    settle();
+    for (int box : {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX}) {
+        user::click(windows.control_panel, box);
+    }
+    settle();
+    const std::string log_path = config.filePath("burst.DAT").toStdString();
+    std::uint64_t cut = 0;
+    ASSERT_TRUE(open_log_file(log_path, cut));
+    std::vector<std::uint8_t> burst;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        sim_block block{};
+        block[0] = 'Q';
+        block[1] = static_cast<std::uint8_t>(n);
+        const std::vector<std::uint8_t> wire = wire_form(block, modem_type::mk2);
+        burst.insert(burst.end(), wire.begin(), wire.end());
+    }
+    modem.start_burst(burst);
+
+    // The program's own loop, with a Qt event posted every 200 ms.
+    std::chrono::milliseconds slowest{0};
+    auto posted = steady::now();
+    bool answered = true;
+    const auto give_up = steady::now() + std::chrono::seconds(120);
+    while (recording.logged_block_count < blocks && steady::now() < give_up) {
+        if (answered && steady::now() - posted > std::chrono::milliseconds(200)) {
+            answered = false;
+            posted = steady::now();
+            QTimer::singleShot(0, [&] {
+                slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                steady::now() - posted));
+                answered = true;
+            });
+        }
+        message msg;
+        if (get_message(msg)) {
+            handle_loop_message(msg);
+        }
+    }
+    modem.join();
+    EXPECT_EQ(recording.logged_block_count, static_cast<std::uint32_t>(blocks));
+    EXPECT_LT(slowest, std::chrono::milliseconds(1000)) << "the window waited on the burst";
+    std::printf("the slowest answer during the burst: %lld ms\n",
+                static_cast<long long>(slowest.count()));
 }
 
 }  // namespace

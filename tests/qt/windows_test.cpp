@@ -65,6 +65,7 @@ TEST_F(qt_windows, caption_enabling_showing_and_minimising_follow_the_model) {
     const hwnd d = open_kinds();
     QWidget* top = widget(d);
     set_window_text(d, "K Frames");
+    settle();  // a caption is shown at the next screen update
     EXPECT_EQ(top->windowTitle(), QStringLiteral("K Frames"));
     enable_window(d, false);
     EXPECT_FALSE(top->isEnabled());

@@ -159,6 +159,11 @@ void report_loss(live_run& run) {
 void run_loop(live_run& run) {
     message msg;
     while (!run.stop && get_message(msg)) {
+        // A stop heard while get_message gave the host its turn ends the run
+        // before the next share of input is logged without being recorded.
+        if (run.stop) {
+            break;
+        }
         handle_loop_message(msg);
         report_loss(run);
         // Everything the device delivered has been read when it counts as lost.

@@ -27,7 +27,13 @@ port_row row_of(const serial_device& device) {
     if (row.ports.empty()) {
         row.ports = "-";
     }
-    row.access = device.problem.empty() ? "may open" : device.problem;
+    if (!device.problem.empty()) {
+        row.access = device.problem;
+    } else if (!device.holder.empty()) {
+        row.access = "in use by " + device.holder;
+    } else {
+        row.access = "may open";
+    }
     return row;
 }
 
@@ -53,5 +59,11 @@ int list_ports(std::FILE* out) {
         std::fprintf(out, "%-*s  %-*s  %s\n", static_cast<int>(device_width), row.device.c_str(),
                      static_cast<int>(ports_width), row.ports.c_str(), row.access.c_str());
     }
+    // Knowing more would mean opening the devices, which raises their modem lines.
+    std::fputs(
+        "(\"in use\" shows where a lock says so: a program that holds a device without a lock\n"
+        " file in /run/lock or a lock on the device cannot be seen, and its device reads \"may "
+        "open\")\n",
+        out);
     return std::ferror(out) != 0 ? 1 : 0;
 }
