@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive against its floors, in one run:
 //  - back-filling a log (zanvik-decode --archive) against decoding it
 //    (zanvik-decode --format jsonl to /dev/null) plus a bare C program that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collector's merge: three stations' streams of one pass, each with its
 // own gaps (2 %) and damaged copies (10 %), merged at 2,000, 20,000 and
 // 200,000 blocks a pass. The merge is O(n log n): ten times the blocks should

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --format jsonl against a bare C program that reads the same
 // log file with stdio and writes the same JSON Lines, twice: with its numbers
 // formatted by snprintf (what the project's own formatter wins over printf),

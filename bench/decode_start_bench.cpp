@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode's start-up: a run on a one-block file (the first block of
 // FILE), which loads the tool, decodes one block and ends, against the start
 // of /bin/true, a small C program. The CPU time of both (user and system,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window's "&Load" listing the WOD sets of files from 875 to
 // 28,000 sets (every WOD block a set of its own, the blocks between them as
 // the base log has them), against reading the same file block by block with

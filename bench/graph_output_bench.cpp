@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --graph "Battery Volt" on housekeeping logs of 131,072 to
 // 1,048,576 blocks, as CSV and as JSON Lines, against a bare program that
 // streams the same bytes (support/bare_graph.h). Each run is a process of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window painting 65,535 samples through the desktop's paint
 // surface (QPainter on an image the window's size), against the cheapest
 // program that makes the pixel-identical picture: a fill of the background,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling list boxes with 60,000 entries through the desktop host, against
 // filling a bare QListWidget of the same size with the same strings: Select
 // Graph's list entry by entry (LB_ADDSTRING), and Select File's file list from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the playback file: playback stepping with "Next" over blocks that
 // the filters exclude, and the graph's extraction of a housekeeping channel,
 // each against a sequential fread loop over the same file.

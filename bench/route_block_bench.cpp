@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // route_block of housekeeping blocks with the Status, Navigation, Power and
 // Temperature windows open on the headless host, against the decoders'
 // formatting alone: the same texts computed and formatted from the same

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes through "../": such a path leaves the
 # include roots that give each library only the folders it may use (see
 # zanvik_include_folders), so the layer rule would no longer hold.

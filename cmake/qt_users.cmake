@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Only the Qt host and the few programs that draw with Qt outside it may
 # link Qt: the desktop program, the PNG renderer of zanvik-decode
 # (zanvik-decode-pictures), the screenshots, the icon tool, the paint and

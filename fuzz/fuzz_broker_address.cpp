@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The broker address, station name and credentials parsers on any text.
 //
 // Promises checked: an address taken gives a host, a port from 1 to 65535

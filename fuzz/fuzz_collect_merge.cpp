@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merge of stations' streams, on streams made from the input: each
 // operation puts a block (one of a few housekeeping and text blocks, maybe
 // damaged) at a station, as the collector's store would take it.

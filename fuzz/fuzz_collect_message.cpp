@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collector's reading of a received message: topic levels, the user
 // properties (MQTT 5) or the topic's own number and time (3.1.1), and the
 // topic text check, on any bytes.

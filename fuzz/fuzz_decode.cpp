@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode's option parser over random command lines, and its file
 // reader over random files, each read both as a file and as a pipe.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph over a random log file: blocks built from a random header, some
 // marked "Whole Orbit TLM" with random fields, some housekeeping blocks with
 // random time stamps and channel bytes, some random bytes. The file is played

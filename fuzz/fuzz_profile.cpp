@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile reader and writer: random INI text as the file, then random
 // reads and writes of random sections and keys.
 //

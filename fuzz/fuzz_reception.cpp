@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reception state machine fed a random byte stream from the memory modem,
 // with random pauses on the virtual clock, changes of the block line, port
 // errors and overflows of the driver's receive queue, while every block is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A block from outside, 512 bytes (or 514 with its CRC), through route_block
 // and the decode pass, with every display window open, on the main or the
 // events frame, and the message window on each of its types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Select File dialog over a random directory tree in a temporary
 // directory: typed names and patterns, OK and Enter, clicks and double
 // clicks on both lists, Cancel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spool reader on any file: a crash's cut, a disk's damage, another
 // program's bytes. The input is written as the spool file and opened.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a scratch directory on a memory file system,
 // a fresh application state for every input (so that a finding reproduces
 // from its input alone), and the check that turns a broken promise into a

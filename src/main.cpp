@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: the command line, then the application's start-up
 // and message loop on the Qt host.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the graph output: a plain stdio loop that reads the log file
 // and streams the rows of one housekeeping channel as zanvik-decode --graph
 // writes them, through the same formatters (the CSV row of graph_csv.h, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bare_housekeeping.h"
 
 #include <algorithm>

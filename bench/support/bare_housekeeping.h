@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the decoding benchmarks: the texts of the four housekeeping
 // windows for one block, computed straight from the block's bytes the way a
 // plain C program would (no windows, no controls), and formatted by a chosen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the decode tool's JSON Lines: a plain C loop that reads the
 // log file with stdio, formats each housekeeping block's fields with a
 // bare_housekeeping and writes the same records, escaping through a table.

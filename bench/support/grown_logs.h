@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Log files of a chosen size for the benchmarks that measure growth, made
 // from a base log by repeating its blocks: the blocks stay as they are
 // except for what would stop a file from growing in the measured sense.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The blocks of a log file, read into memory for the benchmarks.
 #pragma once
 

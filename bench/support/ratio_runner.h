@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing a piece of the system against its floor: the cheapest program that
 // does the same work, run in the same process on the same data. The two run
 // alternately, round by round (which goes first alternates too), so a load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passes and export: what the archive holds, by station and time.
 //
 // A pass is a run of one station's blocks with no gap over ten minutes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's tables and their versions.
 //
 // Version 1 held the blocks, their stations and sources, the housekeeping

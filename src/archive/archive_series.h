@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a trend can plot: the graph's 42 channels (a raw byte of a good
 // housekeeping block and the channel's conversion, exactly as the graph
 // window computes it) and every field of the record by its CSV column name

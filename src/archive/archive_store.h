@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive: every block received or back-filled, with its station,
 // source and time, its decoded fields, WOD samples or text, and the trend
 // summary, in SQLite or PostgreSQL.

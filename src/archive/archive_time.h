@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times on the archive's command line and in its output: ISO 8601 in UTC
 // ("2026-03-01", "2026-03-01T12:30", "2026-03-01T12:30:05Z") or a span
 // back from now ("-30d", "-12h", "-90m", "-45s", "-2w"), and "now".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One clear line for each way the archive can fail, naming the database.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Archiving while blocks arrive, off the thread that receives them.
 //
 // add() only queues the block (the caller has routed and logged it first;

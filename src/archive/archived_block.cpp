@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/archived_block.h"
 
 const char* source_kind_name(source_kind kind) {

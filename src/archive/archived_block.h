@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One block as the archive takes it: the bytes as logged, where and when it
 // was received, and what the decode pass made of it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time of every archived block.
 //
 // A good housekeeping block carries the spacecraft's UTC time (whole

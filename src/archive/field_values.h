@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a housekeeping block's fields are kept: the engineering values as one
 // blob, a bit per field slot (the field table's id in the database) saying
 // whether the field has a number, then the little-endian single-precision

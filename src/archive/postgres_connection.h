@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive in PostgreSQL, for a network of stations writing to one
 // database: a libpq connection from a postgresql:// URL. Passwords belong
 // in ~/.pgpass or PGPASSFILE, as libpq reads them, not in the URL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fills the decoded part of an archived block from the decoded record
 // (records/decoded_record.h) of the block routed last: per housekeeping
 // field its raw bytes, engineering value and display text; for a text block

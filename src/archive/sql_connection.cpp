@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/sql_connection.h"
 
 std::int64_t query_int(sql_connection& db, const std::string& sql, std::int64_t fallback) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two databases the archive runs on (SQLite and PostgreSQL) behind one
 // small interface: prepared statements with numbered parameters, rows read
 // column by column, and transactions. Statements are written once with `?`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive in one SQLite file: write-ahead logging, so that a reader
 // never waits for the writer and a killed writer leaves every committed
 // transaction in place, and a full sync at each commit, so that even a

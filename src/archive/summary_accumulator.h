@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gathers the minimum and maximum of every series per summary bucket while
 // blocks are stored, and writes them in the same transaction: one upsert
 // per series and bucket touched, merged with what the bucket held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trend summary's buckets: level 0 is five minutes wide, each level above
 // is eight of the one below. Bucket b of level l covers
 // [b * width(l), (b + 1) * width(l)) in ms since 1970 UTC, so the buckets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The samples of a trend as text, the same for the command line and the
 // Trend window's "Save as" CSV: "Time (UTC),Station,<name> [unit]", then a
 // row per sample; or JSON Lines {"time": ..., "station": ..., "value": ...}.

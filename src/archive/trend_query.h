@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One extraction for every trend: the command line's CSV, JSON Lines and
 // picture and the Trend window all read the archive through these.
 //

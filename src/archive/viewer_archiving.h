@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's archiving: every block routed while live goes to the
 // archive named by section "Archive" of ZANVIK.INI (Path=, the default file
 // without it), unless Enabled=0 or the Options window's "Archive" box is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole-orbit data block's set: its channel, its label and the samples
 // the header's span gives, read as the graph window reads them.
 #pragma once

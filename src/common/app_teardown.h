@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State kept above the application (the viewer's publishing, in station/)
 // that the application's reset must end too: its owner registers how to end
 // it, and destroying the application context runs every registered step.

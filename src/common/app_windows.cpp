@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/app_windows.h"
 
 // Written by each window's creator and closer; see app_windows.h.

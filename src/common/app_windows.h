@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handles of the system's windows, each 0 while its window does not exist.
 // Each window's creator stores its handle here, and the window's own WM_DESTROY
 // clears it, however the window goes (closed, or destroyed with its owner).

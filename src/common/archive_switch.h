@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's doors to the archive, which lives above the application:
 // the Options window's "Archive" box switches archiving, and the graph
 // window's "&Trend" opens the Trend window on its channel. The viewer sets

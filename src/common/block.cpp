@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block buffers and the CRC-16/CCITT-FALSE that guards a Mk II block.
 #include "common/block.h"
 

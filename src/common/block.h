@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The telemetry block: 512 bytes whose byte 0 is the type letter, and whose
 // bit 7 of byte 0 marks a failed CRC. This file owns the three block buffers and
 // the reception counters that every producer and display shares.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block types, one row each: the type letter in byte 0, the bit of the
 // playback filter word that admits it, its box in the Filters dialog, and,
 // for a text type, the control panel's radio button that shows it in the

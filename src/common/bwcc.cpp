@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control library's four entry points. Its dialog class and controls are
 // the platform layer's own, so each entry point is a thin name over it.
 #include "common/bwcc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the system takes from its dialog control library: the dialog class,
 // the control classes and styles, and its four entry points.
 #pragma once

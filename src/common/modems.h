@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modem types, one row each: the name the Options window gives it, the
 // length of its block on the wire (which intake.block_length holds while it
 // is chosen), whether the wire block ends in a CRC-16 (high byte first) that

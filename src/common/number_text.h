@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as the windows show them, written with std::to_chars: the same
 // bytes as the printf formats "%d", "%02d" and "%W.Pf" give in the C locale,
 // without parsing a format or consulting a locale. std::to_chars with

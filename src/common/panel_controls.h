@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel's controls that other windows write or mark: the block,
 // byte count and CRC fields that intake fills, and the boxes that each window
 // ticks while it exists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement rule for saved positions, and the pairs every window shares.
 #include "common/positions.h"
 

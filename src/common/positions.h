@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved window positions and the placement rule applied to them. Every
 // window that remembers its place shares its pair here: the settings load and
 // save the pairs, each window places itself by its pair when it initialises and

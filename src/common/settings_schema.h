@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every setting the program keeps in its settings file, as one table: the
 // section, the key, the kind of value, the default and the values allowed.
 // Reading, writing and checking a setting all go through the row, so two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the settings through their rows (settings_schema.h).
 //
 // A value whose write failed stays the program's value for the rest of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text for standard output that must arrive whole: --help, --version and
 // listings. A full disk or a closed device is an error the user is told of.
 #pragma once

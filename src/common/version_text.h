@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What --version prints in every program: its name and version, then the
 // copyright and the licence, as GNU tools give them.
 #pragma once

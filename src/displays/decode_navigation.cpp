@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Navigation window: sun sensor, earth sensors, spin and light sensors.
 // The sun angle shows in the Status window too.
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/decode_pass.h"
 
 #include "common/block.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The housekeeping frame map and the decode pass.
 //
 // A housekeeping block holds two 128-byte frames: the main frame (bytes 384 to

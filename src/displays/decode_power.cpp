@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Power window: currents, voltages and powers of the power system and
 // the BCR set points, and the battery figures the Status window shows too
 // (VBat, Bat Net).

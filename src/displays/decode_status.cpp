@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Status window: identification texts, on-board date and time, orbit,
 // transponder, relays, battery and counters, and the active transponder's
 // transmit power, which the Power window shows as well.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Temperature window: 24 temperatures, one calibration, one table row each.
 #include "displays/decoders.h"
 #include "records/field_calibrations.h"

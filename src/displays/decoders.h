@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four housekeeping decoders, run by the decode pass (decode_pass.h)
 // from the rows of displays/housekeeping_windows.h.
 // Each fills its own window's fields of the record from the frame; the

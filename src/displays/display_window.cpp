@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/display_window.h"
 
 #include "common/app_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the five display windows do alike: they take their saved place when
 // they open, tick their box on the control panel (the message window has
 // none), and keep their position pair in step with every move.

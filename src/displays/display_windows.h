@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog procedures of the five display windows, created by the control panel.
 #pragma once
 

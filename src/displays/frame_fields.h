@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a housekeeping block and writing the fields of a decoded record.
 //
 // Every frame byte is read through the frame base, so the four windows'

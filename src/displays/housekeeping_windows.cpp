@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The procedures of the housekeeping windows. They only place and track
 // themselves: their fields are rendered from the decoded record.
 #include "displays/housekeeping_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The housekeeping windows, one row each: the record section it renders, its
 // template, its procedure, its handle, the control panel box that opens it
 // and ticks while it exists, its saved position, whether the main window

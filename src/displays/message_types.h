@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message window's types: the value of displays.message_type, the block
 // letter each type shows and the window's caption while it is chosen. The
 // control panel's radio buttons choose among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message window: the last text block of the chosen type as eight lines
 // of 64 characters, or any block at all under "Raw".
 #include "common/app_windows.h"

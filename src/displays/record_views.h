@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The housekeeping windows render the decoded record: after each decode
 // pass, each open window gets the texts of its fields that the pass wrote,
 // and of those only the ones that changed or that the window does not show

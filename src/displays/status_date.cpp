@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Status window's date: a day count from 1 January 1978 turned into a
 // calendar date by integer arithmetic, so the whole 16-bit range (up to the
 // year 2157) is covered and neither the time zone nor the process locale can

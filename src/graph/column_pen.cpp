@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "graph/column_pen.h"
 
 void draw_column(clipped_pen& pen, column_run run) {

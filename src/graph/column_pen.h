@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many samples of a long curve fall in one pixel column, and the lines
 // between them are vertical: their pixels are the one run from the column's
 // highest to its lowest point. A column_run gathers a column's points, and

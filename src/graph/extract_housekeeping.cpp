@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Housekeeping mode: one sample per good housekeeping block, placed by the
 // block's time stamp. The smallest gap between neighbouring samples becomes
 // one horizontal step.

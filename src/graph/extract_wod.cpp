@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WOD mode: the samples of one whole-orbit data set, the last block in the
 // file that carries the chosen channel field and label. The header gives the
 // channel and the sampling interval, the trailer the orbit (low byte) and mean

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extraction: gathers one channel's samples from the open playback file into
 // the graph state, from every good housekeeping block (wod_mode 0) or from one
 // whole-orbit data set (wod_mode 1), and asks the graph window to repaint.

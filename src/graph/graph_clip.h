@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pen that keeps the curve inside the plot: every segment is cut to the
 // rows from top to bottom, so values beyond a fixed scale end at the plot's
 // edge instead of spilling over the labels or off the window. Segments that

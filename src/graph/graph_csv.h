@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plotted samples as CSV: a heading line, then one line per sample.
 //
 //   Time (UTC),Orbit,MA,Raw,Battery Volt (Volts)    housekeeping

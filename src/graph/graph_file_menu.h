@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window's "&File" commands that keep what it shows.
 //
 // "Save &as..." asks for a file name and type: PNG (the window's picture at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the graph state on the window's paint surface. A window with no row
 // selected, or whose layout cannot place points, shows only its background.
 #include "graph/graph_paint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's geometry: the layout of the client area, the vertical scale and
 // the mapping of samples to pixels. Pure functions of their arguments, so the
 // paint and the tests share them. Pixel values are 16-bit, as computed.

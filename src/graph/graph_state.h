@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph subsystem's state: what extraction gathered from the playback file
 // and what the graph window computed at its last paint.
 //

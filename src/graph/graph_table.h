@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plotted samples as a table: each sample with its place on the axis
 // (time in UTC for housekeeping, orbit and mean anomaly for both modes), its
 // raw byte and its engineering value, read from the graph state exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window: one channel of the playback file, plotted.
 //
 // A top-level window without owner, of class "ZANVIK:Graph" with menu 2. Its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the select-graph list needs to answer "does an entry already begin
 // with this text, ignoring case" (the list box's LB_FINDSTRING) without
 // walking the list.

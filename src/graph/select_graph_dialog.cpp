@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog keeps no state: it is built anew, and the file scanned again,
 // each time it opens.
 #include "graph/select_graph_dialog.h"

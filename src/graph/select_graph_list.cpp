@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "graph/select_graph_list.h"
 
 #include <cstdint>

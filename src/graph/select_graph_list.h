@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list box requests the select-graph dialog makes, in one place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel table, row by row. Rows 1 and 5 share channel 4 and rows 14 and
 // 15 share channel 72; a lookup by channel number finds the lower row.
 #include "graph/wod_channels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel table: the 42 channels the graph can plot, plus the fallback row
 // 0 for WOD data of a channel that no row carries. Read-only data.
 //

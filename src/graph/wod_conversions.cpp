@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions from a channel's raw byte to engineering units: the field
 // calibrations (records/field_calibrations.h) the windows use too. The graph
 // shows a voltage below its sensor's zero point as 0; the sun angle channel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The select-graph entry of a WOD block, "WOD Ch%s [%s]" of its channel field
 // (bytes 59-62) and label (bytes 455-467), each ending early at a NUL byte.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the text fields of a block. Each field is copied out of the block
 // and terminated first, so that no conversion runs past its field.
 #pragma once

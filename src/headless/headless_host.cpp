@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host: virtual (or real) clock, pumping, descriptor polling,
 // painting into the recording surface, message boxes and modal scripts.
 #include "headless/headless_host.h"

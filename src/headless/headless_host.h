@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host: a fixed screen, a virtual clock that tests advance, a
 // recording paint surface, recorded message boxes and scripted answers to modal
 // dialogs. The command-line tools run it against the real clock instead.

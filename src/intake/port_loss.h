@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial port whose device hangs up or vanishes (a modem's hang-up, a USB
 // adapter pulled out) and comes back.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block reception: counts bytes from the serial port into rx_block, shows the
 // progress on the control panel, and hands each complete block on. There is
 // no start marker; the 500 ms timer dropping a partial block while the block

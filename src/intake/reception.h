@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assembly of blocks from the serial byte stream, on comm notifications and
 // the 500 ms reception timer (id 101) of the main window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listeners told of every block the router has routed, live or played back.
 // The router calls them after the panel's "CRC" field and every display show
 // the block, so a listener sees exactly what an operator sees. Used by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router: every completed block, live or played back, reaches the
 // displays through here, with its checksum result shown on the control panel.
 #include "intake/router.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the modem's serial port from the settings, and the block line test.
 #include "intake/serial_port.h"
 

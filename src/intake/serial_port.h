@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modem's serial port: opening it from the settings, and the block line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broker credentials: a file holding one line "user:password". The password
 // never appears in the settings or on a command line, and a file that group
 // or others may read or write is refused, as ssh refuses a readable key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the link's two threads share, and what only the network thread
 // touches. The mutex guards the first group; the second belongs to the
 // network thread alone (libmosquitto's handle is used by that thread only).

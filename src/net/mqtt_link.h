@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT link: a connection to one broker that publishes what the
 // application hands over and, for a collector, receives what it subscribed to.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's network thread: connect, pump the socket, feed messages to the
 // broker in order, and fall back to the spool while there is no connection.
 #include <mosquitto.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broker addresses as the settings and the command line give them:
 // "mqtt://host[:port]/prefix" or "mqtts://host[:port]/prefix" (TLS). The path
 // is the topic prefix every station publishes under; an IPv6 address goes in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spool: messages that could not go to the broker yet, kept on disk in
 // the order they were handed over, so that neither a broker outage nor a
 // restart of the program loses them. New messages are appended; replay reads

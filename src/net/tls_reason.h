@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a TLS connection to the broker failed, in words an operator can act
 // on. libmosquitto reports only "a TLS error"; after such a failure the link
 // makes one handshake of its own with the same checks (the certificate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Topic text as MQTT carries it: UTF-8, and here never a control character
 // (one would make the broker refuse every message, or garble a terminal).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comm driver's port table: opening and closing ports, attaching memory
 // devices. The queues live in comm_receive.cpp, the settings in comm_settings.cpp.
 #include "comm.h"

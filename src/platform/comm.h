@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial comm driver: OpenComm and its companions over POSIX termios.
 //
 // "COM<n>" maps to a device through the mapping the program installs

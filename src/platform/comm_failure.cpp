@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comm driver's last failure in words: open_comm and set_comm_state note
 // it, so that the application can say more than that the port failed.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comm driver's inner parts, shared by its files: the port table
 // (comm.cpp), the receive queues (comm_receive.cpp), the settings
 // (comm_settings.cpp), the termios device (comm_termios.cpp), the memory

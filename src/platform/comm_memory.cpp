@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory device: bytes, line states and errors come from the test.
 #include <algorithm>
 #include <cstring>

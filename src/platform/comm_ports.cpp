@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port names: "COM<n>" through the mapping the program installs, by default
 // the n-th serial device of the system; a path names its device directly.
 #include <optional>

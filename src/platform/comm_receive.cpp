@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive queues: bytes move from the device into a port's queue when the
 // host reports the descriptor readable (or a memory device says it has data),
 // and when read_comm finds the queue empty or has made room in a full one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port settings, modem lines and notification requests.
 #include <algorithm>
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real device: a serial port (or a pseudo-terminal) through termios.
 //
 // The descriptor is non-blocking with VMIN 1, so a read without data fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What controls answer when a message is sent to them: check marks for check
 // boxes and radio buttons, texts, and the list box requests.
 #include <algorithm>

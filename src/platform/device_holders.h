@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether another program holds a serial device, as far as that can be known
 // without opening it (opening a serial port raises its modem lines): a UUCP
 // lock file in /run/lock naming a live process, or a lock on the device

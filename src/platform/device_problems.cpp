@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device's group decides who may open it (on Debian serial adapters belong
 // to "dialout"), so the advice names that group. A user added to the group
 // gains it only at the next login, which catches many newcomers out.

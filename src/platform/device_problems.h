@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a serial device cannot be used, in words a newcomer can act on. Shared
 // by the comm driver's open failures and the listing of serial devices.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs from templates: building them, the modal loop, end_dialog, keyboard
 // handling and the default dialog handling.
 #include "platform/dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs built from templates of numbered controls.
 //
 // Templates are C++ data, looked up by number through the source installed with

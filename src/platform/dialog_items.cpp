@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reaching a dialog's controls by identifier. The application writes to closed
 // windows routinely, so a missing dialog or control is quietly nothing.
 #include <algorithm>

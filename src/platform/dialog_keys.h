@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving the keyboard focus through a dialog's controls, as desktop users
 // expect: Tab and Shift+Tab go from stop to stop in template order, where a
 // stop is every control that takes the focus (buttons, check boxes, edit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on a window: the drop handle names the list of paths until
 // drag_finish releases it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File-system queries on POSIX: "/" separates, "/" is the root, no drives,
 // names keep their case; only pattern matching ignores case, as the list box's
 // directory listing did.

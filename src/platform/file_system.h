@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File-system queries of the run-time library, on POSIX: the separator is "/",
 // the root is "/", there are no drive letters, and names keep their case.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only view of an open file's whole 512-byte blocks in memory, for
 // scans that read a long file from its start (the graph's listing and its
 // extraction): the pages are the file system's own, so a scan neither copies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host interface's defaults, the current host and the descriptor watches.
 #include "platform/host.h"
 

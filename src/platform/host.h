@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end under the platform layer.
 //
 // A host supplies the clock, the screen, fonts, message boxes and the waiting

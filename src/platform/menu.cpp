@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu bars: each window of a class with a menu gets its own copy of the
 // template's items, whose check marks it then changes.
 #include "platform/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes are the host's: it shows or records them and answers.
 #include "platform/message_box.h"
 

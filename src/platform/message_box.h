@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes go to the host, which shows them (or records them) and answers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one queue, sending and dispatching, and get_message.
 #include "platform/message_loop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one message queue and the loop.
 //
 // post_message appends to the queue; send_message calls the procedure at once.

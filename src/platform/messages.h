@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message identifiers, notification codes and style bits, with the values the
 // application relies on.
 #pragma once

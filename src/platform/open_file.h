@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lengths of open files, and writing them without stdio buffering, for files
 // that must only ever hold whole records (the log file): a record that could
 // not be written in full is cut off again at once, and nothing is left in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Invalidation and painting through the host's surface.
 #include "platform/paint.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting through a surface that the host provides.
 //
 // The host paints a window marked invalid by calling paint_window with its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole platform layer in one include, for application files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile (INI) files: reading and writing single keys, and where the files live.
 #include "profile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile (INI) files, as GetPrivateProfileInt/String and WritePrivateProfileString.
 //
 // Sections and keys match ignoring case; a missing file, section or key gives

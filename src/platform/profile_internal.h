@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inner parts of the profile files, shared by profile.cpp (the API),
 // profile_lines.cpp (a file as a list of lines, and the one-line edits of a
 // write) and profile_store.cpp (reading and atomically replacing the file).

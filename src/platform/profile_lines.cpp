@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile file as a list of lines, each kept with its own line end, so a
 // write changes exactly one line (or inserts one or two) and every other byte
 // of the file stays as it was: comments, lines we cannot parse, CRLF ends, a

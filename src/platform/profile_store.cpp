@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a profile file, and replacing it so that a crash leaves either the
 // old or the new file, never a half-written one.
 #include <fcntl.h>

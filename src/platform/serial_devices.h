@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial devices a user can map a port to, found on this machine: the
 // names under /dev/serial/by-id (udev's stable names for USB adapters, the
 // same in whichever socket the adapter is), the USB adapters ttyUSB* and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM (a logout, a service manager) as an event of the loop: the signal
 // handler only writes a byte to a pipe that the host watches, and the
 // callback runs in the loop like any other event, where it may close windows

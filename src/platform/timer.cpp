@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window timers on the host's clock. A due timer posts one WM_TIMER (never two
 // waiting at once) when the loop asks; it is then due again an interval later.
 #include "platform/timer.h"

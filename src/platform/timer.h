@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window timers. set_timer starts a timer or, when it runs already, restarts
 // its interval. A due timer posts one WM_TIMER (wparam: id) through the loop,
 // never directly; it then runs again after its interval until killed. Killing a

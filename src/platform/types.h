@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Basic types of the windowing layer: handles, message parameters and
 // rectangles. A handle is a small non-zero integer; 0 means "no window".
 #pragma once

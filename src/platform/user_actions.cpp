@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // User actions: what a person at the screen can do, applied to the model the
 // way the screen would, then reported to the window's procedure.
 #include "platform/user_actions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // User actions: the one door through which people reach the model. The Qt host
 // turns each Qt event into one of these; tests call them as a user would act.
 // An action on a window that is disabled, or that belongs to a disabled dialog

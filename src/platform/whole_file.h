@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file whole or not at all.
 //
 // `fill` writes the content into a temporary file beside `path` (by name: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window records: creation, destruction, geometry, visibility, texts, focus and
 // the default window procedure. The table itself lives in window_table.cpp.
 #include "platform/window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows, window classes and controls.
 //
 // A window is a record in one table, named by a small non-zero handle. Top-level

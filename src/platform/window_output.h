@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping what a window shows: asking the person for a file name to save to,
 // writing the window's picture to a file, and printing it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window table: handles, entries and their deferred freeing, and the
 // helpers the window, dialog and control code share.
 #include "platform/window_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window table: the private model behind window.h, dialog.h and the loop.
 //
 // Every window is an entry owned by the table. An entry leaves the lookup as

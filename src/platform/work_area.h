@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's work area (the part that desktop panels leave free) and the
 // placing of windows on it: no window is put where part of it cannot be seen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages one routed block becomes, under <prefix>/<station>/:
 //   raw             the 512 bytes as logged (bit 7 of byte 0 set when the CRC
 //                   failed), with the user properties "station", "time" (UTC

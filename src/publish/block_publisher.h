@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Publishes every routed block, live or played back, through a channel: it
 // listens on the router's hook and turns each block into the messages of
 // block_messages.h. The same code serves the viewer and zanvik-decode; each

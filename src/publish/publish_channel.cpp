@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/publish_channel.h"
 
 const char* link_state_text(link_state state) {

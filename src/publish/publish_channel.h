@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The narrow door from the application to the network: the application
 // builds messages and hands them over; a channel (the MQTT link of src/net/)
 // carries them to a broker. Handing one over never waits for the network, so

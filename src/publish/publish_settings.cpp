@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/publish_settings.h"
 
 #include "common/settings_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section "Publish" of the settings: where the viewer publishes its blocks.
 //
 //   [Publish]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Publish window (dialog 30): the operator's view of the link to the
 // broker, next to the Logging window. Written by the viewer's publishing
 // start-up and by every change of the link's status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the widgets ask of the Qt host. A widget passes each user event to the
 // model as a user action (platform/user_actions.h) and then asks the host to
 // show the model's state again, because the model may have refused or changed

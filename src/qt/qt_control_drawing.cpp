@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing of the control widgets that are the program's own: picture
 // buttons (faces from qt_faces) and shades (frames, captioned frames, lines).
 #include <QPaintEvent>

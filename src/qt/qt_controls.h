@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Qt widget per control kind, and how the model's control record is shown
 // on it. Check boxes and radio buttons never change their own mark: a click is
 // passed to the model (user::click) and the widget then shows the model's mark,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The faces of the picture buttons, drawn by the program: the control
 // library's own OK (a green check mark), Cancel (a red cross) and Help (a
 // question mark) for IDOK, IDCANCEL and IDHELP_BWCC, and the pictures a

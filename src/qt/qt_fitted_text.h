@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a one-line static text is fitted to its rectangle. A text wider than
 // its control is drawn condensed, as far as min_fit_stretch, so that a value
 // shows whole (every digit of a 32-bit count); a path (SS_PATHELLIPSIS) keeps

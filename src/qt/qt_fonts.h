@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts of the dialog templates, mapped to fonts that every Linux desktop
 // has (DejaVu), and the dialog base units measured from them. Laying out a
 // template with the base units of the very font its controls are drawn in is

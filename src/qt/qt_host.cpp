@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt host: the clock and the waiting, message boxes, the screen and its
 // fonts, descriptor watches, and the door through which the widgets reach it.
 #include "qt/qt_host.h"

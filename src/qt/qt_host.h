@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop host: real windows for the platform layer's model, with Qt 6
 // Widgets.
 //

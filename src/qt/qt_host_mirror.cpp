@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt host's mirror of the model: a widget per window, kept in step with
 // the change notifications, and the on-screen state of top-level windows
 // (shown, hidden, minimised) worked out from the records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application icon, drawn by the program: a ground-station dish on its
 // mount, aimed up-right at a small spacecraft, with a signal arc between them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes on the desktop: a real, modal QMessageBox with an OK button,
 // and the exclamation (warning) icon for the icon style 0x30.
 #pragma once

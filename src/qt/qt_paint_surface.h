@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint surface of owner-drawn windows on the desktop: the application's
 // lines and texts drawn with a QPainter in the window's font.
 //

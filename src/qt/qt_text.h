@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text between the model and Qt. The model keeps every text as Windows-1252
 // bytes (the telemetry's own character set: the degree sign is 0xB0); Qt shows
 // Unicode. File names are neither: the model keeps them as the bytes the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget of a top-level window: an optional menu bar over a client area.
 // The client area holds the control widgets of a dialog, or is painted by the
 // window's procedure through a paint surface (owner-drawn windows). Every

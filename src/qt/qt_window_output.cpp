@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt host's saving and printing: Qt's file dialog for the name, the
 // window's picture from qt_window_picture, and Qt's print and page setup
 // dialogs over one printer whose settings last for the run.

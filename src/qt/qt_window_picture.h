@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's picture off the screen: its client area painted by its own
 // procedure through the same paint surface and font as the window on screen,
 // into an image, a PDF page (vector) or a printer page. Needs a

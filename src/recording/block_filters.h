@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block filters: which blocks a playback step shows, decided from byte 0 of a
 // block alone (its type letter and its stored checksum flag). The word of bits
 // lives in recording.filter_flags and is edited in the "Filters" dialog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Select File" dialog (dialog 14): a modal directory browser with a name
 // field, the directory on show, the files matching a pattern and the
 // subdirectories. Its directory and pattern live in recording.selection_*.

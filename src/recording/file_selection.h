@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Select File" dialog (dialog 14): starts from an initial name or pattern
 // and gives the chosen full path, or "" when cancelled.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Filters" dialog (dialog 13): one automatic check box per bit 0 to 6 of
 // the filter word. The word changes only on OK.
 #include <array>

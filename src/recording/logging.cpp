@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting, feeding and stopping the log file. The file is the blocks alone,
 // 512 bytes each in the order received, appended to an existing file.
 #include "recording/logging.h"

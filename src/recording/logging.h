@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input logging: every completed live block appended to the log file, one
 // 512-byte block each, written straight to the file so a crash loses no
 // completed block. The file is always a whole number of blocks: a partial

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, stepping through and closing the playback file.
 #include "recording/playback.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback of log files, block by block, through the same router as live
 // input. A step reads its block at its absolute offset, seeking unless the
 // stream already stands there after playback's own last read; the graph,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Playback window (dialog 4): file name, block number and count, the step
 // buttons, the filters and the graph. Its creation releases the serial port,
 // so live input and playback never mix.

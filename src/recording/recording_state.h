@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording and playback state: the two files and their counters, the block
 // filters and the file selection dialog's directory and pattern. Positions
 // and counts are 32-bit, so files of more than 65,535 blocks play in full.

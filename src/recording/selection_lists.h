@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two list boxes of the file selection dialog: filling one from a
 // directory listing (LB_DIR) and reading the selected entry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path arithmetic of the file selection dialog, apart from the dialog so that
 // it reads (and is tested) on its own. A directory here is absolute and ends in
 // exactly one "/"; the root is "/".

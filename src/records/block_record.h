@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One routed block as the outside world reads it: its number, the type and
 // check texts the control panel shows, and its decoded record (the fields of
 // a housekeeping block, the eight lines of a text block). The decode tool

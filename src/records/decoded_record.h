@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoded record: what the decode pass makes of the routed blocks, the
 // one source of decoded values. The display windows render it into their
 // controls; zanvik-decode, the publisher and every other reader take their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calibrations of the housekeeping channels: how a raw frame byte becomes
 // an engineering value. The one home of every formula and constant, used by
 // the decoders (the windows and the record), the graph's channel table and

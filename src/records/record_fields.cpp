@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/record_fields.h"
 
 std::string field_column_name(std::size_t slot) {

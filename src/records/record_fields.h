@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field table: every value field of the four housekeeping windows that a
 // decoded record carries, per window (a record section) its key in JSON, its
 // caption, and each field's control id with a readable name ("Voltage/BCR

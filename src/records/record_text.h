@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window texts for the outside world: the windows hold bytes in
 // Windows-1252; records carry UTF-8, escaped for JSON or quoted for CSV.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 1: the control panel.
 #include "platform/messages.h"
 #include "resources/panel_ids.h"

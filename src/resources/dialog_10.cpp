@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 10: the Logging window. A caption but no system menu: it closes only
 // when logging stops.
 #include "platform/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 13: the block filters.
 #include "platform/messages.h"
 #include "resources/filters_ids.h"

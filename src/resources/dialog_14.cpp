@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 14: the file selection dialog.
 #include "platform/messages.h"
 #include "resources/file_selection_ids.h"

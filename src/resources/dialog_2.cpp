@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 2: the Navigation window. Sun Sensor and Light Sensors on the left;
 // on the right the Earth Sensors box, whose two-row grid sits under a header
 // of one text centred over each column, and the Spin box below it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 20: the select-graph dialog. The list is not sorted, so channels come
 // first in table order and the WOD sets follow in file order.
 #include "platform/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 21: the serial device for a COM port, chosen from those found.
 #include "platform/messages.h"
 #include "resources/serial_device_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 3: the message window. Eight lines of 64 fixed-pitch characters in
 // one box; the control panel sets the caption to the type shown.
 #include "platform/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 30: the Publish window, open while blocks go to a broker. It shows
 // the station and broker, the link's state, how many messages wait in the
 // spool, and why the last connection attempt failed. Like the Logging window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 5: the Power window. Three tall boxes (currents, voltages, powers),
 // then the array currents in two columns of three and the BCR box under them.
 #include "platform/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 6: the Status window. A top band with the block's texts, date, time,
 // mode, orbit and mean anomaly, then four groups side by side: Transponder,
 // Relays, Battery and Command, each a captioned box of label and value rows.

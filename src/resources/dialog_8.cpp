@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 8: the Temperature window. One captioned box holds four columns of
 // six rows; each value field's identifier is its label's plus 6.
 #include "platform/messages.h"

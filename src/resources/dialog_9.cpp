@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 9: the Options window.
 #include "platform/messages.h"
 #include "resources/options_ids.h"

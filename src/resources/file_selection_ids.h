@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 14, the file selection dialog. OK, Cancel and Help are IDOK,
 // IDCANCEL and IDHELP_BWCC.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu 2, the graph window's menu: its command ids.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu 2: the graph window's menu bar. "Auto &Scale" starts checked, as
 // automatic scaling is on when the program starts.
 #include "resources/graph_menu_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 3, the message window: eight text lines with consecutive ids.
 #pragma once
 

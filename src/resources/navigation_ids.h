@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 2, the Navigation window: its value fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 9, the Options window. OK and Cancel are IDOK and IDCANCEL.
 #pragma once
 

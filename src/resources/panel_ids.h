@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 1, the control panel: the ids its code, the other windows and the
 // tests use. Frames and labels keep their numbers in the template alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 5, the Power window: its value fields, named by row and quantity.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 21, the serial device for a COM port. OK and Cancel are IDOK and
 // IDCANCEL.
 #pragma once

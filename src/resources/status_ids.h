@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 6, the Status window: its value fields, named by their labels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 8, the Temperature window: 24 value fields, each beside its label,
 // whose id is the value's less TEMP_LABEL_OFFSET.
 #pragma once

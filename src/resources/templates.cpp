@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/templates.h"
 
 const dialog_template* zanvik_dialog(int number) {

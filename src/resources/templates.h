@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's resources: dialog templates and the graph window's menu, looked
 // up by number. Each template lives in its own file (dialog_<n>.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu 3, the Trend window's menu: its command ids.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One fresh start of the whole application, for tests and tools that run the
 // program more than once in one process. Every piece of state the program
 // keeps is named here, so a new subsystem state is added in one place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's command line: at most one log file to play back, as
 // if it were dropped on the control panel, or --help or --version. Settings
 // still come from ZANVIK.INI only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel: dialog 1, lying exactly on the main window. It opens the
 // serial port when it initialises, follows the main window, and passes its
 // system commands to it, so moving, minimising and closing the panel act on

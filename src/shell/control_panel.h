@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel: dialog 1, on top of the main window.
 #pragma once
 

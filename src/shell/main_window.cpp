@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: hidden under the control panel, it receives the serial
 // port's notifications and the reception timer, and its close and destroy
 // handling end the run.

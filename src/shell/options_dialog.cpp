@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options window (dialog 9): the serial port, modem type, speed, block
 // line and working directory. It shows the settings as they are when it
 // opens; OK writes all five keys, changed or not, and applies them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel's commands: the display windows and the options window
 // opened and closed by their boxes, the message window's selection, the
 // events frame, playback and input logging.

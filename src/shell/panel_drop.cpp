@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file dropped on the control panel starts its playback, as a name chosen
 // through "Playback" would.
 #include "common/app_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel's handlers, one file each, called from control_panel_proc.
 #pragma once
 

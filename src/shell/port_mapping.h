@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mapping COM ports to serial devices from the Options window, so that no
 // one has to edit the settings file by hand. Section "Ports" stays the stored form
 // (COM2=/dev/ttyUSB0). The window shows the device of the marked port and

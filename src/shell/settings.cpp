@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings loaded at start (the window positions and the modem type) and
 // saved at exit (the positions), through the settings' rows.
 #include "shell/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of the whole program (common/settings_schema.h): the window
 // positions and the modem type loaded at start, the positions saved at exit.
 #pragma once

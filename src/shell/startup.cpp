@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and the message loop.
 #include "common/app_windows.h"
 #include "common/bwcc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working directory named by "Zanvik Dir": where relative file names
 // resolve (the default log file name, the file selection's start).
 #pragma once

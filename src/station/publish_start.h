@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting and stopping publication, the same for the viewer and for
 // zanvik-decode: the broker address and the credentials file are checked,
 // the spool is opened under the settings directory, the link's thread starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/viewer_publishing.h"
 
 #include "common/app_teardown.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's publishing, switched on by section "Publish" of ZANVIK.INI:
 // started after the control panel is up, stopped when the program ends.
 #pragma once

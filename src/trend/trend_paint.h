@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Trend window's picture, the one drawing of a trend: the window paints
 // it, and zanvik-decode --trend --png writes it through the same window.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Trend window shows: one series of the archive over a span, as
 // columns of minimum and maximum (archive/trend_query.h), one per pixel of
 // the plot, and what the mouse is doing over it. The window and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Trend window: one channel or field of the archive over a span, with
 // the minimum and maximum of every pixel column (trend_paint.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the archive tests: the two databases the archive runs on,
 // each made fresh for a test (an SQLite file in a temporary directory, or a
 // PostgreSQL server of the test's own, started with initdb and pg_ctl on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times on the archive's command line, and the times given to blocks that
 // carry none.
 #include <gtest/gtest.h>

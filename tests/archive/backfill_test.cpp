@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Back-filling logs into the archive, on SQLite and on a PostgreSQL server
 // of the test's own: each block stored once however often a log is given,
 // a grown log adding only its new blocks, two stations' copies both kept

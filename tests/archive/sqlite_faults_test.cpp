@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SQLite archive's file in trouble: damaged, read-only, on a full disk,
 // and an archive of the first schema version kept as a fixture. Each gives
 // one clear line and leaves the file as it was, or opens and goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trends from the summary against a scan of every sample, at the pixel
 // level, over crafted passes with spikes and gaps; passes and export.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Trend window on the headless host, driven as a user drives it: it
 // opens on the last pass, each plot column is a line from its minimum to its
 // maximum (a one-sample spike reaches the top), a gap in reception is left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number texts against glibc's snprintf: every format the decoders use,
 // over every value a raw byte of a field can give, random doubles of every
 // kind, rounding ties, signed zeros, non-finite values and short buffers.

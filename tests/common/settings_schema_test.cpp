@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties of the settings' table, which every reader and writer goes
 // through: one row per key, defaults the rows allow, and lookup by name.
 #include "common/settings_schema.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real Mosquitto broker for the publishing tests, started by each test on
 // 127.0.0.1 at a free port of its own, and mosquitto_sub as the subscriber
 // that a dashboard would be: every message one line in a file.

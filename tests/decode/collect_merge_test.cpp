@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merge of stations' streams, as a table of passes: each row names the
 // blocks of one pass that each station heard (and damaged), and the merged
 // sequence that must come out. Notation: "3-7" blocks 3 to 7 of the pass,

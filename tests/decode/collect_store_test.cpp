@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the collector keeps of each station's stream, and the messages it
 // takes as blocks.
 #include <gtest/gtest.h>

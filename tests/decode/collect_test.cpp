@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --collect: two stations publish overlapping passes of the
 // same blocks, some damaged at one station only; the merged log holds each
 // block once, the good copy where there is one, and plays back as a log.

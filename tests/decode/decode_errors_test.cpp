@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input: one line on standard error naming the problem, exit status 1,
 // or 2 for usage errors; nothing made or changed on the way.
 #include <sys/resource.h>

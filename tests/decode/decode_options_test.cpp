@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line in-process: which options go together in each mode, the
 // forms an option may take, and --help and the man page against the table.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the zanvik-decode tests: running the built programs, making
 // log files, and reading JSON Lines back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode on log files written by zanvik-modem --out: records, their
 // JSON and CSV forms, the CRC result, the filters and the events frame.
 #include <cstring>

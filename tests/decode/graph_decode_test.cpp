@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode's graph options on small crafted files: the entries of
 // "Select Graph", the samples of one entry as the window holds them, and the
 // errors, each one line on standard error.

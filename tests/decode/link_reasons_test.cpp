@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A link that fails says why, in words: the broker's certificate expired,
 // names another host, or is signed by another CA; a CA file that cannot be
 // used is a usage error at once, and so is one given with mqtt://.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --list-ports and the reasons a live port cannot open, on
 // real pseudo-terminals mapped in ZANVIK.INI, one of them closed to the user.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --live on a pseudo-terminal fed by zanvik-modem: records as
 // blocks arrive, the log file written as "Log Input" writes it, the user's
 // settings read and left alone, and a clean end on SIGTERM.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --live under load and faults, through real pseudo-terminals:
 // back-to-back blocks each recorded with their own check result, a burst
 // that the program cannot keep up with held by the kernel, hang-ups idle and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Certificates for the TLS tests, in directory $1: a test CA (ca.pem) and
 # another (other-ca.pem), and broker certificates signed by the test CA:
 # good.pem (for 127.0.0.1), wrong-host.pem (for broker.invalid) and

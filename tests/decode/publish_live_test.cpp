@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live blocks from a pseudo-terminal fed by zanvik-modem, published while
 // the broker is killed and started again: reception and logging never stop,
 // and every block reaches the subscriber, in order, repeats recognisable.

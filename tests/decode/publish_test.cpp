@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --publish against a real broker that each test starts: a
 // log file published block for block, paced by --rate, the retained latest
 // values, and credentials refused or wrong.

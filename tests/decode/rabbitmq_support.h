@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real RabbitMQ node (Debian's, with its MQTT plugin) for the tests, in a
 // temporary directory of its own: its database, logs, Erlang cookie, node
 // name and ports belong to the test, and so does the epmd it registers with.

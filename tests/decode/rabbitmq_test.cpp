@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Publishing and collecting through Debian's RabbitMQ, whose MQTT plugin
 // speaks 3.1.1 only: the link falls back to it, the blocks' numbers and
 // times travel in the topic, and the collector's session (a durable queue

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode as a filter: standard input, pipes, FIFOs and devices are
 // read once, block by block, to their end, with the records that the same
 // bytes give from a file.

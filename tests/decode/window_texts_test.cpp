@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of a record are the windows' own texts: each housekeeping block
 // of a file, replayed here through the router into the four windows, must
 // show exactly what zanvik-decode wrote, and every field the decoders

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the desktop tests: a work directory, clean-up of every process
 # they start, and a display of their own under Xvfb with openbox running.
 # The sourcing script sets `test_name` first; it gets `work`, `pids` (add

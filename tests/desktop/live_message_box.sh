@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop program as a user runs it: under Xvfb with openbox, on the
 # pseudo-terminal of zanvik-modem streaming at 38400 baud. The user starts
 # "Log Input", then asks for the playback of a file that does not exist and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Qt's own file and print dialogs on a real X display
 # (Xvfb with openbox), each held open for seconds during a pseudo-terminal
 # stream at 38400 baud: the Qt host tests that check that the log equals what

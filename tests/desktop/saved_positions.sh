@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop program under Xvfb with openbox, driven with xdotool: where the
 # user leaves the control panel and the Options window is written to
 # ZANVIK.INI at exit, and the next runs open them there again, to the pixel,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A logout ends the desktop program with SIGTERM: it closes as the user's
 # close does and writes where the control panel was left to ZANVIK.INI.
 # Under Xvfb with openbox, driven with xdotool.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Trend window in the desktop program under Xvfb with openbox, driven
 # with xdotool: a pass back-filled into the archive, the control panel's
 # "Trend" box opens the window on it, the mouse wheel zooms in and a dragged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh model for each display test: the headless host, the resources, empty
 // blocks and closed windows, with helpers to fill frame bytes and open windows
 // the way the control panel does (create the dialog, record its handle, decode).

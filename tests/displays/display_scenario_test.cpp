@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display windows in the running program: opened from the control panel
 // as a user opens them, and filled by blocks that go through the router.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display windows' templates: captions, fonts, styles, and a layout in
 // which every control lies inside the window and no two visible fields share
 // space (a shade is a frame around others, so it may enclose them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The housekeeping windows' views of the decoded record: every field the
 // pass wrote is written through the control that get_dlg_item finds, a window opened again
 // is written through its new controls, of several windows under one handle

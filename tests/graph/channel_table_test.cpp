@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel table: its rows, the conversions' edge values and the lookup of
 // a WOD channel number.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extraction from the playback file, in housekeeping and in WOD mode.
 #include <gtest/gtest.h>
 

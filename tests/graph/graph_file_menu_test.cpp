@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window's "&File" menu as a user meets it on the headless host:
 // saving the plotted samples as CSV, saving again, failures that leave no
 // file behind, printing and its setup dialogs, and Exit.

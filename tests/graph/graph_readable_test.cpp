@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plots that stay readable: files and window sizes that once collapsed the
 // curve onto one vertical line, wrapped the step count, spilled the curve out
 // of the plot, ran orbit labels together, plotted nothing for a listed WOD set

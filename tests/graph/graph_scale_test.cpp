@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's layout, vertical scale and pixel mapping.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the graph tests: block builders, a log file written into a
 // temporary directory and opened as the playback file, and a fixture that
 // starts every test from fresh state on the headless host.

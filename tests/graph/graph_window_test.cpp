@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window as a user meets it: opened, painted on the recording
 // surface, rescaled from its menu, resized and closed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The select-graph list's index answers as the list box's own prefix search
 // (LB_FINDSTRING from the top, ignoring case) would on the same entries.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The select-graph dialog, opened from the graph window's "&Load" command and
 // answered as a user would.
 #include <gtest/gtest.h>

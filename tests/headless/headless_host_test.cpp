@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host: clock, pumping, descriptors, message boxes and modal scripts.
 #include "headless/headless_host.h"
 

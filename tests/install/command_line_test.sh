@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The three programs' command lines as people expect them of a Debian tool:
 # "-" for standard output, a closed pipe ends quietly, a full device is an
 # error, attached short-option values, "--", usage errors exit with 2, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what was installed:
 # the programs run from there, the desktop entry and the metainfo validate,
 # the icons have their sizes, and every man page renders without warnings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CRC-16/CCITT-FALSE and the failed-block test.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modem line that hangs up and comes back, through real pseudo-terminals:
 // the device is named by a symlink (as a by-id name is), the terminal's
 // writer closes, and a new terminal appears behind the same name. The panel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "COM Port Error" box says which device failed and why, on real
 // pseudo-terminals: missing, held by another program, not a terminal, and
 // not permitted to this user.

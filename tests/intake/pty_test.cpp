@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reception through a real pseudo-terminal: the simulated modem's wire bytes,
 // written to the master, reach the program through the comm driver.
 #include <gtest/gtest.h>

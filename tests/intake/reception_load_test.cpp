@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reception under load on the in-memory modem: nothing is lost while the
 // program is held up by a message box, an error met part way through a
 // notification never stalls reception, and a real loss is counted and shown

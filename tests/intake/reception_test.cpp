@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block reception from the in-memory modem on the virtual clock.
 #include <gtest/gtest.h>
 

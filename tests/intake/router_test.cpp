@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // route_block: the "CRC" field, the flag cleared, the copies, rx_count.
 #include <gtest/gtest.h>
 

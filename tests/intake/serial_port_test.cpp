@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the serial port from the settings, its failure path, and the
 // block line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credentials file: user:password from a file only its owner may read.
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broker addresses and station names as settings and command lines give them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spool: messages kept on disk in order, across a restart, within a bound.
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comm driver on a real pseudo-terminal: bytes written on the master side
 // arrive through read_comm, a closed master shows as a failed port without a
 // watched descriptor left to spin on, and the slave is held exclusively.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comm driver on the memory device: notifications, the receive queue,
 // errors, a vanishing device, settings and the mapping of port names.
 #include "platform/comm.h"

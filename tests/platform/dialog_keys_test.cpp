@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard habits in a dialog: the focus starts on the first stop, Tab visits
 // each control once and a radio group once (on its marked button), and the
 // arrow keys move the mark within a radio group and the focus within others.

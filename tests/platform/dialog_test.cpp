@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs from templates: building, modal loops, keyboard handling and the
 // default dialog handling.
 #include "window_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File-system helpers on a temporary directory: listings as the list box
 // shows them, attributes, sizes and path splitting.
 #include "platform/file_system.h"

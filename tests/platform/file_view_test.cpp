@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view of a file's whole blocks: what it holds, and a file cut short by
 // someone else while it is viewed, which reads as zeros instead of ending the
 // process with a bus error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one queue: sending, posting, get_message and quitting.
 #include "window_test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu bars copied from the class's menu template.
 #include "window_test_support.h"
 

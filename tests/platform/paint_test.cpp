@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Invalidation and painting into the headless host's recording surface.
 #include "window_test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files: defaults, 16-bit integers, case, and writes that keep every
 // line they do not change.
 #include "platform/profile.h"

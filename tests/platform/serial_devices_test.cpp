@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial devices offered to a user, from a made-up /dev and /sys whose
 // device nodes are real pseudo-terminals: by-id names, USB adapters, UARTs
 // and placeholders, the COMn mapped to each, and mapped devices gone missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port mapping the test holds, installed into the comm driver as the
 // program installs its settings' section "Ports".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window timers on the headless host's virtual clock.
 #include "window_test_support.h"
 

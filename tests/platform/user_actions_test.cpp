@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks, typing, list selection and drops, as a user makes them.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window records: handles, creation, geometry, destruction and the default
 // window procedure.
 #include <algorithm>

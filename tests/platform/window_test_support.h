@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the window-model tests: a host that records change
 // notifications, procedures that log what they receive, and small templates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's work area: dialogs placed by their owner's offset and windows
 // set beside others always lie wholly on it.
 #include "platform/work_area.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Adds a fifth housekeeping window to a scratch copy of the tree, the way
 # docs/ARCHITECTURE.md's "Where to add" says (a row in each of its tables and
 # its own new files, nothing else edited), builds the record tests there and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link against a real broker: what waits in a full spool and what comes
 // while it replays all reach the broker, in order; nothing is dropped while
 // the link is up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's publishing on the headless host: section "Publish" of the
 // settings starts it, the Publish window shows the link, and every block
 // played back goes out with the record zanvik-decode writes for it, while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real control panel on the Qt host: its widgets carry the template's
 // texts, its boxes open and close the display windows, and it stands on screen
 // for the main window, which is not drawn.

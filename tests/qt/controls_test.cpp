@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control kind on screen: the template's texts and places, clicks that
 // the model decides, typing, list selection and the drawn button faces.
 #include <QAbstractButton>

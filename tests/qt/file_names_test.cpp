@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names on the Qt host: the model keeps the file system's bytes and the
 // widgets show and take them in the locale's file-name encoding, in Select
 // File's lists, name field and directory line and in Playback's name field;

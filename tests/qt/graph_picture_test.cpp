@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's picture saved as PNG and PDF: through the File menu on the
 // headless host with the Qt picture writer (offscreen), and on the Qt host,
 // where the saved picture is exactly what the window shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the Qt host draws each control's text, measured with the very fonts
 // and style the widgets use, and the faults of a dialog's layout: a text that
 // leaves its control's rectangle, runs into a neighbour's text, or crosses

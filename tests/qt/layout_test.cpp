@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every template as the Qt host draws it on this machine's fonts: with
 // housekeeping frames of all 0x00, all 0x80, all 0xFF and random bytes, and
 // with the largest counts a field can be given, every control's text lies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live input while a large directory is listed: a modem streams at 38400 baud
 // into a pseudo-terminal while Select File opens on a directory of 60,000
 // files (6,000 under the sanitizers). Filling its lists must not hold up the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live input on the Qt host: a modem streams at 38400 baud into a
 // pseudo-terminal while a real message box, or one of Qt's own file and print
 // dialogs, is up for seconds; the serial line is still read meanwhile (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop paint surface draws its lines together in one call: they cover
 // exactly the pixels that the same lines drawn one by one cover, and land
 // before a background or text drawn after them.

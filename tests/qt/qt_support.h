@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the Qt host tests: one QApplication for the whole program
 // (on the offscreen platform unless the environment names another), a fresh
 // model and a fresh Qt host for every test, and helpers to pump both loops.

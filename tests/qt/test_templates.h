@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small templates of the tests' own, with one control of every kind.
 #pragma once
 

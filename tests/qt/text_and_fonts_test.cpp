@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 text on screen, the dialog fonts and their base units, the icon.
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Top-level windows on screen: model-driven captions, enabling, showing and
 // minimising; the user's moves, closes and drops; owner-drawn painting and
 // menus; message boxes, modal dialogs, timers and descriptor watches.

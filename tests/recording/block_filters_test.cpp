@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block filters: the test on byte 0, and the "Filters" dialog's marks.
 #include "recording/block_filters.h"
 

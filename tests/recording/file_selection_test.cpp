@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Select File" dialog driven as a user would: typing into the name field,
 // clicking and double-clicking list entries, OK, Enter, Cancel and Escape.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input logging driven from the control panel's "Log Input" box, with blocks
 // arriving from the memory modem through the real reception.
 #include "recording/logging.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Playback window (dialog 4) and the "Filters" dialog (dialog 13) as
 // their templates give them: caption, class, place and size, and every
 // control's identifier, kind, text, rectangle, face and shade.

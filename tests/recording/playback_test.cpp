@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback driven from the control panel (the "Playback" box and file drops)
 // and the Playback window's buttons, through the real router and serial port.
 #include "recording/playback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh run of the whole system for the recording tests: the headless host,
 // a temporary working directory with real files, the memory modem under COM2,
 // and the application started as at launch (control panel, port open).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Logging window and the "Select File" dialog as their templates build
 // them: captions, fonts, places and sizes, and every control with its kind,
 // text and rectangle, so that a slip in a text or a place shows here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file selection dialog's path arithmetic on its own: moving up, and
 // resolving typed names against the directory on show.
 #include "recording/selection_paths.h"

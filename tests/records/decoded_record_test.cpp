@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoded record: fields at the limits of their calibrations against
 // values worked out by hand, values that carry over from block to block, and
 // the record as the windows show it, the same whether they are open or not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one fresh start of the whole program state.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's command line: what it accepts, and a FILE that plays
 // as a drop on the control panel does, with the same checks and messages.
 #include <gtest/gtest.h>

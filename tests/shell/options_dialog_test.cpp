@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options window, opened from the control panel's "Options" box.
 #include <gtest/gtest.h>
 

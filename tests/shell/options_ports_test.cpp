@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options window's serial ports: the device the marked port maps to, and
 // mapping it to a device found on the machine with "Ports...", driven as a
 // user drives it, with pseudo-terminals standing in for USB adapters.

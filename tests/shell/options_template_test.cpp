@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options window's template, reached through the names the code uses:
 // each group of radio buttons starts a group of its own, with its buttons in
 // order and each inside the frame that captions it; the directory field lies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 1, the control panel: its frame and every control, in order, with
 // the identifier, kind, text and place the panel's code and users rely on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings disk full: what the user chose still happens, and one message
 // says that it could not be saved. Driven through the Options window and the
 // main window's close as a user does, on a real full file system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: window positions, the modem type, and the placement rule.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the main window, the loop and close-down.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh run of the program on the headless host, for the intake and shell
 // tests: a settings file in a temporary directory, the in-memory modem on
 // COM2, the system's resources, and the main loop's message handling.

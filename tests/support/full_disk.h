@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A directory on a file system with no room left, for the tests of a full
 // settings disk. The test process enters a user and mount namespace of its
 // own (as an unprivileged user may) and mounts a small tmpfs there, which the

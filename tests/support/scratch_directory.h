@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A directory of the test's own, new and empty, under the system's temporary
 // directory ($TMPDIR, else /tmp); it goes, with everything in it, when the
 // object does. Made with mkdtemp, so tests running side by side never share one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of a dialog template against what a window is meant to be made of:
 // each control's identifier, kind, text and rectangle, for the template tests
 // of every window.

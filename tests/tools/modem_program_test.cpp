@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zanvik-modem program as a user runs it: --out log files, streaming on
 // a pseudo-terminal, --help, bad options and a clean stop on SIGTERM.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block synthesis library: CRC and wire forms, text blocks, WOD blocks
 // and the housekeeping frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's blocks through the viewer's own router and decoders: what
 // a user would read in the Status, Navigation, Power, Temperature and
 // message windows.

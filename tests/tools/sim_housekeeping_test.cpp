@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Housekeeping blocks: the clock fields, both frames, the text fields, and
 // values that decode to something a spacecraft could report.
 #include <gtest/gtest.h>

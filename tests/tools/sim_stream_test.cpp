@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block rota, the faults and the log-file writer of the synthesis library.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collector's merged log: a file of whole blocks that holds the merge of
 // what was heard. The blocks before the tail are fixed (no longer in memory);
 // the tail is kept equal to the merge: where the merge changes (a late

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merge of several stations' streams of one pass into one sequence:
 // each block of the pass once, in pass order, the good copy where any station
 // has one. It is a pure function of the streams, so a station that comes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station's block as the collector receives it: on "<prefix>/<station>/raw"
 // with the user properties "block" (the station's number) and "time" (MQTT
 // 5), or on "<prefix>/<station>/raw/<block>/<time>" (MQTT 3.1.1, which has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "collect_store.h"
 
 collect_store::stream& collect_store::current_stream(const std::string& station) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the collector has heard: each station's stream as it arrived, every
 // copy once. A station numbers its blocks; a message it sends again (after a
 // reconnection, or a pass published twice) has a number already held with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode --archive: back-filling log files into the archive, and the
 // archive's queries (--trend, --passes, --export).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One block of a decode session as the archive takes it: its bytes as
 // logged and what the session's windows show for it.
 #pragma once

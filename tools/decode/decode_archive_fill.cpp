@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Back-filling log files: every block of every FILE decoded with the
 // viewer's own decoders and stored, in transactions of a second's work,
 // with a progress line on a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --archive with --live or --collect: every block stored as it comes, by
 // the archive's writer thread, with its troubles on standard error (once
 // each) while reception and logging go on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's rules beyond the option table: which of its queries go
 // together, and what a back-fill takes.
 #include <cstdio>

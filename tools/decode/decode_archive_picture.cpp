@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --trend --png: the Trend window made on the headless host, not shown, at
 // the asked size, and its picture written by the desktop's own paint code.
 #include "decode_archive_picture.h"

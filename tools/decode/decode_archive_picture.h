@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --trend with --png: the Trend window's picture of the span, drawn by the
 // window's own paint code on Qt's offscreen platform.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's queries from the command line: --trend (every sample, or
 // with --columns N each column's minimum and maximum, or with --png the
 // Trend window's picture), --passes and --export.

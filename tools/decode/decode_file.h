@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File mode: a log file played from its first block to its last through the
 // playback path, with the block filters of the options, one record per block shown.
 #pragma once

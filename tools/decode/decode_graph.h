@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph from the command line: the entries that "Select Graph" offers for
 // a file (--list-graphs), the samples that the graph window plots for one of
 // them (--graph ENTRY, as CSV or JSON Lines), or the window's picture

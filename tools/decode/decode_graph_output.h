@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the graph options write: the list of entries and the plotted samples
 // as CSV (the very file "Save as..." writes) or JSON Lines.
 //

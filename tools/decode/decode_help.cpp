@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --help, made from the option table: each section's options in the
 // table's order, their descriptions in a column.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input of a file run, opened once: a path, or standard input for "-".
 // A regular file named by a path is played back through the playback file;
 // anything else (a pipe, a FIFO, standard input, a device) is read

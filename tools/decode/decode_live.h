@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live mode: the modem's port opened as the control panel opens it, blocks
 // assembled by the application's reception on the real clock (the 500 ms
 // timer included), one record per completed block, flushed at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of a live run: speed, modem type and block line from the
 // user's ZANVIK.INI (read, never written) unless the options say otherwise,
 // and the port named on the command line mapped so that the application's

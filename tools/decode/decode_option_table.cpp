@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of zanvik-decode: each row with the code that takes its value,
 // the modes it goes with and its lines in --help.
 #include "decode_option_table.h"

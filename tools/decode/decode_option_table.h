@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of zanvik-decode, one row each: the parser, --help and the
 // check of the man page all read this table.
 #pragma once

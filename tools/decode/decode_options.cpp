@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: options found in the table, then the mode rules, a
 // small table of which options go together.
 #include "decode_options.h"

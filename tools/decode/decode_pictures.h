@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --png paints the graph with the desktop's own paint code, which needs Qt.
 // zanvik-decode itself links no Qt, so that a headless station loads no GUI
 // stack: a run that asks for a picture is handed, with its command line

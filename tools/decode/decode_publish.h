@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Publishing from zanvik-decode: --publish, --station, --credentials and
 // --rate, with the viewer's own publishing code. The link's changes go to
 // standard error, one line each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One block's record, and the writers that turn records into CSV or JSON Lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages on standard error: one line each, naming the program.
 #pragma once
 

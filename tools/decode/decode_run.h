@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program: options, output file, and the file or live run.
 #pragma once
 

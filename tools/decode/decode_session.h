@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application running on the headless host for one decode run: the main
 // window and control panel as start-up makes them, the "Events" box ticked
 // when the events frame is wanted, with a settings directory of its own so

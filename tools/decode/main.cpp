@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode: decoded telemetry as CSV or JSON Lines, from a log file or
 // live from the modem.
 #include "decode_run.h"

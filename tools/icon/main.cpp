@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik_icon DIRECTORY SIZE...: writes DIRECTORY/SIZExSIZE/apps/zanvik.png
 // for each size, drawn by the same code as the windows' icon.
 #include <QDir>

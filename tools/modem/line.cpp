@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, writing and draining the modem's line.
 #include "line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line the simulated modem talks on: a new pseudo-terminal, or a serial
 // device given by path.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-modem: a simulated telemetry modem for demos and tests.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streaming blocks at the baud rate, and writing them as a log file.
 #include "streamer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two ways zanvik-modem delivers blocks: streamed on a line at the baud
 // rate, or written at once as a log file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout a first start makes: every window that remembers its place
 // opened once, each set out by the program's own layout rule for windows
 // without a saved place (common/positions.h) on a screen of the given size,

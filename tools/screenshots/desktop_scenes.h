@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the desktop cases: long and UTF-8 file names, six-digit counts,
 // and a control panel at the screen's edge.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik_screenshots: stages one scene of the program on the Qt host (the
 // offscreen platform unless QT_QPA_PLATFORM names another) and writes
 //   OUT/SCENE.png            the screen: every window at its place, framed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Realistic data for the scenes, from the simulator library: housekeeping and
 // text blocks of one moment, a simulated pass written as a log file, a
 // whole-orbit data set spanning three orbits, and a directory of log files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helpers of the stage functions: the message pump, clicks, routing a
 // block and tidying the windows apart.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the scenes need beyond clicks and blocks: answering a modal dialog
 // while its own loop runs, and a scratch directory for the log files.
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of scenes and their stage functions. Every block shown comes from
 // the simulator library; log files live in the run's scratch directory.
 #include "scenes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenes the screenshot tool can stage. A scene starts from the program's
 // own start-up (control panel on screen, a fresh settings directory, a serial
 // port that cannot open) and then acts as a user would: clicks on the panel and

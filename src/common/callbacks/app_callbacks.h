@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three calls that run against the layers, as pointers the top of the
 // application installs (install_app_callbacks, shell/app_state.h), so that
 // every layer links with the layers below it alone. Each points at a function

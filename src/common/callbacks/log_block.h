@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Call-back from intake up to recording: reception hands every completed live
 // block to input logging before routing it. Installed in `callbacks` (app_callbacks.h); defined in
 // recording/logging.cpp.

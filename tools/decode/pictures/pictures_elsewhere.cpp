@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode without Qt: a picture is painted by zanvik-decode-pictures,
 // found beside the program (the build tree) or in the libexec directory of
 // the same prefix (an install).

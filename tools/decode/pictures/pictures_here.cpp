@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zanvik-decode-pictures: the picture writer of --png, the Qt paint of the
 // window on Qt's offscreen platform, so that no display is needed.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bulletin texts. Each type has a few fixed bulletins that take turns,
 // and some lines are filled in from the spacecraft's clock and orbit.
 #include "sim/bulletins.h"

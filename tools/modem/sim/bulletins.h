@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readable bulletins for the text blocks, one kind per type letter:
 // K news from the command team, L the transponder schedule, M the
 // spacecraft's own status message, N orbital elements, Y station notes.

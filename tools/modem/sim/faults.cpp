@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line faults: a flipped bit, a dropped byte, a burst of noise.
 #include "sim/faults.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line faults injected into the wire form, each in one block of N (the
 // N-th, 2N-th, ... block): a flipped bit, a dropped byte, or a burst of line
 // noise after the block. Zero switches a fault off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Housekeeping frames: every frame byte the viewer decodes, from the model.
 #include "sim/housekeeping.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Housekeeping (Q) blocks with plausible, slowly changing engineering values.
 //
 // A housekeeping block holds two 128-byte frames with the same layout: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Log files: the blocks, 512 bytes each, flag included, nothing else.
 #include "sim/log_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Log files as the viewer writes and plays them: a bare sequence of 512-byte
 // blocks, a block that failed its CRC stored with bit 7 of byte 0 set, no
 // CRC bytes, no header.

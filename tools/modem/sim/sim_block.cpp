@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wire forms and the CRC that guards a Mk II block.
 #include "sim/sim_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The telemetry block as the simulator builds it, and its two wire forms.
 //
 // A sim_block is the 512 bytes that the viewer stores and logs. On the wire a

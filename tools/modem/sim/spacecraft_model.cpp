@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spacecraft's orbit-driven state and the inverse calibrations.
 #include "sim/spacecraft_model.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The physical state of the simulated spacecraft at one moment, from which
 // the housekeeping frame bytes are computed: how much sun it sees, how warm
 // its structure is, where it is in its spin and where the sun lies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block rota and the on-board clock of the simulated spacecraft.
 #include "sim/telemetry_source.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated spacecraft: which block comes next, and its contents.
 //
 // The source keeps an on-board clock, orbit and mean anomaly that advance by

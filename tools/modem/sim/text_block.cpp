@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text blocks: eight fixed-width lines, the first one after the type letter.
 #include "sim/text_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text blocks (types K, L, M, N, Y): eight lines of 64 characters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-orbit data blocks: header, samples and trailer at fixed offsets.
 #include "sim/wod_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-orbit data (WOD) blocks: one channel sampled at a fixed interval of
 // mean anomaly across (part of) an orbit, with a readable header and trailer.
 //
