@@ -131,9 +131,9 @@ void test_broker::write_config() const {
     if (!certificate_.empty()) {
         config << "certfile " << certificate_ << "\nkeyfile " << key_ << "\n";
     }
-    if (queue_limit_ > 0) {
-        config << "max_queued_messages " << queue_limit_ << "\n";
-    }
+    // Unless a test sets a bound of its own, the queue is large enough that a
+    // subscriber slowed by a loaded machine never loses a message at the broker.
+    config << "max_queued_messages " << (queue_limit_ > 0 ? queue_limit_ : 1000000) << "\n";
     config << "log_dest file " << directory_ << "/broker.log\n"
            << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n"
            << "log_type subscribe\nconnection_messages true\n";

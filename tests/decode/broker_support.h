@@ -55,7 +55,7 @@ private:
     int port_ = 0;
     int pid_ = -1;
     bool persistent_ = false;
-    int queue_limit_ = 0;  // 0: the broker's default
+    int queue_limit_ = 0;  // 0: no bound a test could reach
     std::string certificate_;
     std::string key_;
     std::string password_file_;
