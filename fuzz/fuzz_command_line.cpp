@@ -5,9 +5,9 @@
 // Input: a first byte choosing the working directory (the scratch directory
 // or a deep one below it), then the arguments, split at NUL bytes.
 //
-// Promises checked: a refused command line says why; an
-// accepted FILE is absolute and normal (no "." or ".." left), and names the
-// argument given; "--" makes every later argument a FILE.
+// Promises checked: a refused command line says why; --help names the
+// options; an accepted FILE is absolute and normal (no "." or ".." left),
+// and names the argument given; "--" makes every later argument a FILE.
 #include <unistd.h>
 
 #include <cstdint>
@@ -53,6 +53,12 @@ const std::string& deep_directory() {
 void check_parsed(const std::vector<std::string>& args, const command_line& parsed) {
     fuzz::check((parsed.action == command_action::usage_error) == !parsed.error.empty(),
                 "a refused command line says why, and only a refused one");
+    if (parsed.action == command_action::help) {
+        const std::string help = zanvik_help_text();
+        fuzz::check(
+            help.find("--help") != std::string::npos && help.find("--version") != std::string::npos,
+            "--help shows the options the command line takes");
+    }
     if (parsed.action != command_action::run || parsed.file.empty()) {
         return;
     }

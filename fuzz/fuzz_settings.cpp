@@ -219,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_serial_device_roots(tree.dev, tree.sys);
     fuzz::start_application(host);
     check_reads();
-    for (int step = 0; step < 8 && input.remaining_bytes() > 0; ++step) {
+    int step = 0;
+    for (; step < 8 && input.remaining_bytes() > 0; ++step) {
         switch (input.ConsumeIntegralInRange<int>(0, 3)) {
             case 0:
                 write_and_read_back(input);
@@ -235,7 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
-    check_reads();
+    if (step > 0) {
+        check_reads();
+    }
     set_serial_device_roots("", "");
     host.surface.clear();
     host.message_boxes.clear();
