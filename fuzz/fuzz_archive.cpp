@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive over random log files: zanvik-decode's back-fill of one to
 // three files (housekeeping blocks with random channel bytes and time
-// stamps, whole-orbit blocks, text blocks and random bytes) into an SQLite
-// archive, a second back-fill of the first file, then the queries: a
+// stamps, whole-orbit blocks, text blocks and random bytes; now and then a
+// missing file among them) into an SQLite archive, each file filled again
+// as heard at the same or the other station, then the queries: a
 // trend of a channel (samples or columns, CSV or JSON Lines), the passes and
 // the export, over random spans.
 //
@@ -11,8 +12,9 @@
 // not built anew for each.
 //
 // Promises checked: a back-fill of a regular file succeeds and counts every
-// whole block once, new or already archived; the same file again adds
-// nothing; a query either succeeds or says why; an export holds whole
+// whole block once, new or already archived; the same file again at the
+// same station adds nothing; a missing file is told and the others are
+// filled; a query either succeeds or says why; an export holds whole
 // blocks only.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
@@ -218,22 +220,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     archive.archive_db = directory + "/archive.sqlite";
     archive.station = input.ConsumeBool() ? "gs1" : "gs2";
     std::filesystem::copy_file(empty_archive(), archive.archive_db);
+    // One back-fill of one to three files, then each file again as heard at
+    // either station: a second station's copies of the same blocks.
     decode_options fill = archive;
     const int files = input.ConsumeIntegralInRange<int>(1, 3);
     for (int i = 0; i < files; ++i) {
         fill.input_files.push_back(write_log(input, i));
     }
     fill.input_file = fill.input_files.front();
+    const bool missing = input.ConsumeIntegralInRange<int>(0, 7) == 0;
+    if (missing) {
+        fill.input_files.insert(fill.input_files.begin() + 1, directory + "/missing.DAT");
+    }
     const run_output filled = run(fill);
-    fuzz::check(filled.status == 0, "a back-fill of log files succeeds: " + filled.err);
+    if (missing) {
+        // The missing file is told and skipped; the others are filled.
+        fuzz::check(filled.status == 1 && filled.err.find("missing.DAT") != std::string::npos,
+                    "a missing log file is told: " + filled.err);
+        fill.input_files.erase(fill.input_files.begin() + 1);
+    } else {
+        fuzz::check(filled.status == 0, "a back-fill of log files succeeds: " + filled.err);
+    }
     check_fill_report(filled.out, fill.input_files, false);
-    if (input.ConsumeBool()) {
+    for (const std::string& file : fill.input_files) {
+        if (!input.ConsumeBool()) {
+            continue;
+        }
         decode_options again = archive;
-        again.input_files = {fill.input_files.front()};
-        again.input_file = again.input_files.front();
+        const bool other_station = input.ConsumeBool();
+        if (other_station) {
+            again.station = archive.station == "gs1" ? "gs2" : "gs1";
+        }
+        again.input_files = {file};
+        again.input_file = file;
         const run_output refilled = run(again);
         fuzz::check(refilled.status == 0, "a second back-fill succeeds: " + refilled.err);
-        check_fill_report(refilled.out, again.input_files, true);
+        check_fill_report(refilled.out, again.input_files, !other_station);
     }
     for (int step = 0; step < 4 && input.remaining_bytes() > 0; ++step) {
         query(input, archive);

@@ -4,12 +4,14 @@
 //
 // Input: a first byte choosing the part. Options: the rest, split at NUL
 // bytes into arguments. Files: a byte of options (format, events frame,
-// "--good-only", and "--types" from the letters of a second byte), then the
-// file's bytes.
+// "--good-only", and "--types" from the letters of a second byte; or a
+// directory or a missing file in place of the log), then the file's bytes.
 //
-// Promises checked: the parser never accepts a command line without an input
-// or with both modes; a file and the same bytes through a pipe give the same
-// records, the same exit status and the same report of a partial block.
+// Promises checked: the parser never accepts a command line without an
+// input or with both modes, nor options of one mode in another; a file and
+// the same bytes through a pipe give the same records, the same exit status
+// and the same report of a partial block; a log that cannot be read is
+// refused with its name.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -146,6 +148,16 @@ void read_file(const std::uint8_t* data, std::size_t size) {
         // --types: the letters' bits of the filter word from the second byte.
         options.filter_flags =
             static_cast<std::uint16_t>((options.filter_flags & ~0x7E) | (data[1] & 0x7E));
+    }
+    if ((data[0] & 0x30) != 0) {
+        // A directory, or a name that is not there, in place of the log.
+        const std::string path =
+            fuzz::scratch_directory() + ((data[0] & 0x10) != 0 ? std::string() : "/missing.DAT");
+        const run_output refused = decode(options, path);
+        fuzz::check(refused.status == 1 && refused.out.empty() &&
+                        refused.err.find(path) != std::string::npos,
+                    "a log that cannot be read is refused, naming it: " + refused.err);
+        return;
     }
     const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::string path = fuzz::scratch_directory() + "/decode.DAT";

@@ -163,16 +163,19 @@ void save(FuzzedDataProvider& input, headless_host& host) {
         return true;
     };
     host.save_answers.push_back(save_file_choice{directory + "/" + name, type});
+    host.save_requests.clear();
     host.message_boxes.clear();
     const bool again = input.ConsumeBool() && !graph.saved_path.empty();
     const std::string before = graph.saved_path;
-    if (!menu_item_enabled(windows.graph_window, again ? CMD_SAVE : CMD_SAVE_AS)) {
-        host.save_answers.clear();
-        return;
-    }
     user::choose_menu_item(windows.graph_window, again ? CMD_SAVE : CMD_SAVE_AS);
     host.pump();
     host.save_answers.clear();
+    if (!again && host.save_requests.empty()) {
+        // The menu greys its save commands while no graph is drawn.
+        fuzz::check(graph.saved_path == before && host.message_boxes.empty(),
+                    "a greyed command saves nothing");
+        return;
+    }
     const bool failed = !host.message_boxes.empty();
     if (failed) {
         fuzz::check(
@@ -184,7 +187,8 @@ void save(FuzzedDataProvider& input, headless_host& host) {
         return;
     }
     const std::string& saved = graph.saved_path;
-    fuzz::check(saved.rfind(directory + "/" + name, 0) == 0, "the save keeps the name asked for");
+    fuzz::check(saved.rfind(directory + "/" + name, 0) == 0,
+                "the save keeps the name asked for: " + saved + " for " + name);
     if (saved.size() > 4 && saved.compare(saved.size() - 4, 4, ".csv") == 0) {
         fuzz::check(file_bytes(saved) == graph_csv(plotted_table()),
                     "the CSV holds the plotted samples");
