@@ -145,7 +145,7 @@ bool check_mode(const given_options& given, std::string& error) {
                                    [&](const mode_row& row) { return given.has(row.chooser); });
     const char* no_input = "no input: give FILE, --live PORT or --collect URL";
     if (mode == std::end(mode_rows)) {
-        error = no_input;
+        error = given.has("--serve") ? "--serve needs --archive" : no_input;
         return false;
     }
     if (!check_modes(given, *mode, error)) {
