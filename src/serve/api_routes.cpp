@@ -17,6 +17,9 @@
 namespace {
 
 constexpr std::size_t MAX_PARAMETERS = 16;
+// A request that comes while the server starts waits this long at most
+// for the archive's first reading.
+constexpr int FEED_WAIT_MS = 10000;
 
 // No script, style, frame or connection from anywhere but the server itself.
 const httplib::Headers security_headers = {
@@ -151,7 +154,7 @@ void api_routes::serve_api(const httplib::Request& req, httplib::Response& res,
 }
 
 api_reply api_routes::stations(const httplib::Request&, const api_params&) {
-    if (!feed_.readable()) {
+    if (!feed_.wait_ready(FEED_WAIT_MS)) {
         throw api_failure(503, "the archive cannot be read now");
     }
     const std::int64_t now_ms = archive_now_ms();
@@ -177,7 +180,7 @@ api_reply api_routes::stations(const httplib::Request&, const api_params&) {
 
 api_reply api_routes::latest(const httplib::Request&, const api_params& params) {
     const std::optional<std::string> wanted = station_param(params);
-    if (!feed_.readable()) {
+    if (!feed_.wait_ready(FEED_WAIT_MS)) {
         throw api_failure(503, "the archive cannot be read now");
     }
     std::string out = "{\"records\":[";
@@ -257,7 +260,7 @@ void api_routes::serve_events(const httplib::Request& req, httplib::Response& re
         if (req.has_header("Last-Event-ID")) {
             after = last_event_block(req.get_header_value("Last-Event-ID"));
         }
-        if (!feed_.readable()) {
+        if (!feed_.wait_ready(FEED_WAIT_MS)) {
             throw api_failure(503, "the archive cannot be read now");
         }
         std::optional<std::int64_t> station;

@@ -59,9 +59,9 @@ void live_feed::stop() {
 
 bool live_feed::wait_ready(int ms) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return arrived_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-        return primed_ || stopping_.load();
-    }) && primed_;
+    arrived_.wait_for(lock, std::chrono::milliseconds(ms),
+                      [&] { return tried_ || stopping_.load(); });
+    return readable_;
 }
 
 void live_feed::run() {
@@ -82,6 +82,10 @@ void live_feed::run() {
             readable_ = false;
         }
         std::unique_lock<std::mutex> lock(mutex_);
+        if (!tried_) {
+            tried_ = true;
+            arrived_.notify_all();
+        }
         const auto pause = readable_ ? std::chrono::milliseconds(more ? 0 : poll_ms_)
                                      : std::chrono::milliseconds(RETRY_TIME);
         arrived_.wait_for(lock, pause, [&] { return stopping_.load(); });

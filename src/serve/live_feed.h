@@ -70,7 +70,9 @@ public:
 
     // Whether the archive was read at the last poll (false: 503).
     bool readable() const { return readable_.load(); }
-    // Waits up to `ms` for the first read of the archive.
+    // Waits up to `ms` for the first try at reading the archive (a request
+    // that comes while the server starts is answered once it is made);
+    // whether the archive was read.
     bool wait_ready(int ms);
     std::vector<station_view> stations() const;
 
@@ -111,6 +113,7 @@ private:
     std::int64_t last_block_ = 0;
     std::map<std::int64_t, station_state> stations_;
     bool primed_ = false;
+    bool tried_ = false;  // the first read of the archive was tried
     std::atomic<bool> readable_{false};
     std::atomic<bool> stopping_{false};
     std::thread worker_;

@@ -51,7 +51,7 @@ TEST(serve_events, a_restarted_server_catches_a_client_up_with_every_missed_bloc
     // From the first block: all a reconnecting page could ask.
     const std::vector<sse_event> first =
         read_events(server, "/api/events?after=0", "", until_block(100), 20000);
-    EXPECT_EQ(blocks_of(first), counting(1, 100));
+    ASSERT_EQ(blocks_of(first), counting(1, 100));
     server.stop();
 
     // Stored while no server ran: more than the live ring holds.
@@ -66,7 +66,7 @@ TEST(serve_events, a_restarted_server_catches_a_client_up_with_every_missed_bloc
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     back_fill(archive, log, 1500);
     reader.join();
-    EXPECT_EQ(blocks_of(missed), counting(101, 1500));
+    ASSERT_EQ(blocks_of(missed), counting(101, 1500));
 
     // Each record is the decode tool's of the same block: its fields those
     // of the last housekeeping block, its message the last text block's.

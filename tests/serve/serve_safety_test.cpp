@@ -178,12 +178,15 @@ TEST_F(serve_safety, too_many_event_clients_are_answered_429) {
             });
         });
     }
-    for (int tries = 0; tries < 200 && open.load() < 2; ++tries) {
+    for (int tries = 0; tries < 1000 && open.load() < 2; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    httplib::Client client = server.client();
-    expect_error(client.Get("/api/events"), 429, "a third stream");
-    expect_served(server);
+    EXPECT_GE(open.load(), 2);
+    if (open.load() >= 2) {
+        httplib::Client client = server.client();
+        expect_error(client.Get("/api/events"), 429, "a third stream");
+        expect_served(server);
+    }
     stop = true;
     server.stop();
     for (std::thread& stream : streams) {
