@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include "platform/file_io.h"
+
 std::optional<std::uint64_t> open_file_length(std::FILE* file) {
     struct stat info {};
     if (file == nullptr || ::fstat(::fileno(file), &info) != 0) {
@@ -20,6 +22,10 @@ bool cut_open_file(std::FILE* file, std::uint64_t length) {
 
 void write_unbuffered(std::FILE* file) {
     std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+bool write_to_open_file(std::FILE* file, const void* bytes, std::size_t size) {
+    return file != nullptr && file_write_all(::fileno(file), bytes, size);
 }
 
 void ignore_file_size_signal() {

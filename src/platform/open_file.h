@@ -5,6 +5,7 @@
 // buffer to be written behind it later.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -15,6 +16,10 @@ std::optional<std::uint64_t> open_file_length(std::FILE* file);
 bool cut_open_file(std::FILE* file, std::uint64_t length);
 // Makes every write go straight to the file.
 void write_unbuffered(std::FILE* file);
+// Writes all the bytes to an unbuffered stream's file, going on after a
+// short write; false with errno set when the file takes no more (what did
+// go in stays: the caller cuts it back).
+bool write_to_open_file(std::FILE* file, const void* bytes, std::size_t size);
 // A write past the process's file size limit fails with EFBIG instead of
 // ending the process, so that it can be handled like a full disk.
 void ignore_file_size_signal();
