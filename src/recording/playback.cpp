@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "common/app_windows.h"
 #include "common/block.h"
@@ -11,6 +12,7 @@
 #include "common/panel_controls.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
+#include "platform/open_file.h"
 #include "platform/platform.h"
 #include "recording/block_filters.h"
 #include "recording/file_selection.h"
@@ -48,6 +50,7 @@ void step(int direction) {
     if (recording.playback_file == nullptr) {
         return;
     }
+    follow_playback_length();
     const std::uint32_t saved = recording.playback_position;
     const std::uint32_t last = direction > 0 ? recording.playback_block_count : 1;
     while (recording.playback_position != last) {
@@ -64,8 +67,7 @@ void step(int direction) {
     recording.playback_position = saved;
 }
 
-std::uint32_t block_count_of(const std::string& path) {
-    const std::uint64_t size = file_size(path).value_or(0);
+std::uint32_t block_count_of(std::uint64_t size) {
     const std::uint64_t blocks = (size + DATA_BLOCK_SIZE - 1) / DATA_BLOCK_SIZE;
     return blocks > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(blocks);
 }
@@ -95,7 +97,8 @@ bool open_playback_file(const std::string& path) {
             bwcc_create_dialog(PLAYBACK_DIALOG, windows.control_panel, playback_window_proc);
     }
     set_dlg_item_text(windows.playback_window, PLAYBACK_NAME_FIELD, file_name_part(path));
-    recording.playback_block_count = block_count_of(path);
+    recording.playback_block_count =
+        block_count_of(open_file_length(recording.playback_file).value_or(0));
     set_number_field(windows.playback_window, PLAYBACK_COUNT_FIELD, recording.playback_block_count);
     set_dlg_item_text(windows.playback_window, PLAYBACK_POSITION_FIELD, "1");
     set_panel_check(PANEL_PLAYBACK_BOX, 1);
@@ -149,4 +152,32 @@ void close_playback_file() {
 
 void forget_playback_offset() {
     recording.playback_offset = -1;
+}
+
+bool follow_playback_length() {
+    const std::optional<std::uint64_t> size = open_file_length(recording.playback_file);
+    const std::uint32_t count = block_count_of(size.value_or(0));
+    if (!size || count == recording.playback_block_count) {
+        return false;
+    }
+    const bool shorter = count < recording.playback_block_count;
+    recording.playback_block_count = count;
+    set_number_field(windows.playback_window, PLAYBACK_COUNT_FIELD, count);
+    if (!shorter) {
+        return true;
+    }
+    // The stream's buffer may hold bytes that are no longer the file's: it
+    // is dropped (a seek inside it would still read them), and the next step
+    // seeks.
+    std::fflush(recording.playback_file);
+    forget_playback_offset();
+    if (recording.playback_position > count) {
+        recording.playback_position = count;
+        set_number_field(windows.playback_window, PLAYBACK_POSITION_FIELD, count);
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "The playback file got shorter: it now holds %lu blocks.",
+                  static_cast<unsigned long>(count));
+    bwcc_message_box(windows.control_panel, text, "File Error", MB_ICONEXCLAMATION);
+    return true;
 }

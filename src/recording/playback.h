@@ -5,6 +5,12 @@
 // which reads the same file in between, says so with forget_playback_offset.
 // Positions, counts and offsets are wide enough for files of more than 65,535
 // blocks.
+//
+// The file may change while it is played back: today's log, still being
+// written, grows, and another program may cut it short. Its length is looked
+// at again before every step and on a timer of the Playback window, so the
+// count follows the file; a file that got shorter is said so once, and the
+// position comes back within it.
 #pragma once
 
 #include <string>
@@ -23,4 +29,11 @@ bool show_played_block();
 // Called by whoever moves the playback file's stream besides playback (the
 // graph), so that the next step seeks to its block again.
 void forget_playback_offset();
+// Takes the playback file's length again: the count follows it, and a file
+// that got shorter is told ("The playback file got shorter: ..."). True
+// when the count changed.
+bool follow_playback_length();
+// The Playback window's timer that calls it, and its interval.
+constexpr unsigned PLAYBACK_FOLLOW_TIMER = 1;
+constexpr unsigned PLAYBACK_FOLLOW_MS = 1000;
 lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam lp);
