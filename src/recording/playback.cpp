@@ -176,8 +176,8 @@ bool follow_playback_length() {
         set_number_field(windows.playback_window, PLAYBACK_POSITION_FIELD, count);
     }
     char text[128];
-    std::snprintf(text, sizeof text, "The playback file got shorter: it now holds %lu blocks.",
-                  static_cast<unsigned long>(count));
+    std::snprintf(text, sizeof text, "The playback file got shorter: it now holds %lu block%s.",
+                  static_cast<unsigned long>(count), count == 1 ? "" : "s");
     bwcc_message_box(windows.control_panel, text, "File Error", MB_ICONEXCLAMATION);
     return true;
 }
