@@ -27,20 +27,14 @@ void set_number_field(hwnd window, int id, unsigned long value) {
     set_dlg_item_text(window, id, text);
 }
 
-// Reads block `number` (from 1) into rx_block; false on a failed seek or a
-// short read. The offset is 64-bit: no block number wraps it. Stepping on
-// to the next block finds the stream standing there already: no seek.
+// Reads block `number` (from 1) into rx_block; false on a short or failed
+// read. The offset is 64-bit: no block number wraps it. The block is read
+// from the file itself at its offset, one call, never from a stream buffer
+// that could hold what the file held before another program rewrote it.
 bool read_block(std::uint32_t number) {
-    const long offset =
-        static_cast<long>((static_cast<std::uint64_t>(number) - 1) * DATA_BLOCK_SIZE);
-    std::FILE* file = recording.playback_file;
-    if (recording.playback_offset != offset && std::fseek(file, offset, SEEK_SET) != 0) {
-        recording.playback_offset = -1;
-        return false;
-    }
-    const bool whole = std::fread(intake.rx_block, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE;
-    recording.playback_offset = whole ? offset + static_cast<long>(DATA_BLOCK_SIZE) : -1;
-    return whole;
+    const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * DATA_BLOCK_SIZE;
+    return read_open_file_at(recording.playback_file, intake.rx_block, DATA_BLOCK_SIZE, offset) ==
+           DATA_BLOCK_SIZE;
 }
 
 // One step in `direction` (+1 or -1) to the next block that passes the
@@ -86,7 +80,6 @@ bool open_playback_file(const std::string& path) {
     // Only a regular file holds blocks to step through: a directory, a FIFO
     // or a device is refused at once (a FIFO would block the one thread).
     recording.playback_file = open_regular_file(path, file_access::read);
-    recording.playback_offset = -1;
     if (recording.playback_file == nullptr) {
         bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
                          MB_ICONEXCLAMATION);
@@ -147,11 +140,6 @@ void close_playback_file() {
         std::fclose(recording.playback_file);
         recording.playback_file = nullptr;
     }
-    recording.playback_offset = -1;
-}
-
-void forget_playback_offset() {
-    recording.playback_offset = -1;
 }
 
 bool follow_playback_length() {
@@ -166,11 +154,6 @@ bool follow_playback_length() {
     if (!shorter) {
         return true;
     }
-    // The stream's buffer may hold bytes that are no longer the file's: it
-    // is dropped (a seek inside it would still read them), and the next step
-    // seeks.
-    std::fflush(recording.playback_file);
-    forget_playback_offset();
     if (recording.playback_position > count) {
         recording.playback_position = count;
         set_number_field(windows.playback_window, PLAYBACK_POSITION_FIELD, count);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Playback of log files, block by block, through the same router as live
-// input. A step reads its block at its absolute offset, seeking unless the
-// stream already stands there after playback's own last read; the graph,
-// which reads the same file in between, says so with forget_playback_offset.
+// input. A step reads its block at its absolute offset from the file itself,
+// without moving the stream, which the graph reads in between.
 // Positions, counts and offsets are wide enough for files of more than 65,535
 // blocks.
 //
@@ -26,9 +25,6 @@ void playback_previous();
 // Filters, shows and routes the block just read into intake.rx_block; false
 // when the filters exclude it.
 bool show_played_block();
-// Called by whoever moves the playback file's stream besides playback (the
-// graph), so that the next step seeks to its block again.
-void forget_playback_offset();
 // Takes the playback file's length again: the count follows it, and a file
 // that got shorter is told ("The playback file got shorter: ..."). True
 // when the count changed.
