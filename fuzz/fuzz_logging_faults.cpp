@@ -36,7 +36,7 @@ constexpr int errors[] = {ENOSPC, EFBIG, EIO, EINTR};
 struct run_state {
     std::vector<std::uint8_t> logged;  // what the log must hold
     std::string log_path;
-    int armed_error = 0;       // the fault armed, 0 when none is
+    int armed_error = 0;  // the fault armed, 0 when none is
     std::size_t boxes_seen = 0;
 };
 run_state run;
@@ -89,10 +89,10 @@ void receive(headless_host& host, memory_comm_device& modem, std::uint8_t seed) 
         fuzz::check(run.armed_error != 0 && run.armed_error != EINTR,
                     "a write fails only where the disk failed, and not when interrupted");
         fuzz::check(host.message_boxes.size() == run.boxes_seen + 1, "the failure is told once");
-        fuzz::check(host.message_boxes.back().text ==
-                        "Unable to write to the log file.\n" +
-                            std::string(std::strerror(run.armed_error)),
-                    "the message names the reason");
+        fuzz::check(
+            host.message_boxes.back().text ==
+                "Unable to write to the log file.\n" + std::string(std::strerror(run.armed_error)),
+            "the message names the reason");
         run.boxes_seen = host.message_boxes.size();
         clear_io_faults();
         run.armed_error = 0;

@@ -85,9 +85,9 @@ void on_routed(const routed_block& block) {
 void check_followed(headless_host& host) {
     const std::uint32_t count = blocks_in(run.file.size());
     fuzz::check(recording.playback_block_count == count, "the count follows the file");
-    fuzz::check(get_dlg_item_text(windows.playback_window, PLAYBACK_COUNT_FIELD) ==
-                    std::to_string(count),
-                "the window shows the count");
+    fuzz::check(
+        get_dlg_item_text(windows.playback_window, PLAYBACK_COUNT_FIELD) == std::to_string(count),
+        "the window shows the count");
     fuzz::check(recording.playback_position <= count, "the position lies within the file");
     const std::size_t told = count < run.known_blocks ? 1 : 0;
     fuzz::check(host.message_boxes.size() == run.boxes_seen + told,

@@ -119,6 +119,7 @@ void playback_next() {
 }
 
 void playback_previous() {
+    follow_playback_length();
     if (recording.playback_position == 0) {
         return;  // nothing shown yet
     }

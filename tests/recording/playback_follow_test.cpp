@@ -113,5 +113,19 @@ TEST_F(playback_follow, a_file_cut_short_is_told_once_and_the_steps_stay_within_
     EXPECT_EQ(dlg_text(windows.control_panel, PANEL_BLOCK_FIELD), "L");
 }
 
+// "Last" with nothing shown yet (the file was empty) still takes the length.
+TEST_F(playback_follow, last_with_nothing_shown_still_follows_the_file) {
+    fs::resize_file(file, 0);
+    user::drop_files(windows.control_panel, {file.string()});
+    host.pump();
+    ASSERT_EQ(field(PLAYBACK_COUNT_FIELD), "0");
+    append(1, {'Q', 'M'});
+    click(PLAYBACK_LAST_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_COUNT_FIELD), "2");
+    EXPECT_TRUE(host.message_boxes.empty());
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+}
+
 }  // namespace
 }  // namespace recording_test
