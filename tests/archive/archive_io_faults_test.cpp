@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "archive/archive_store.h"
+#include "archive/archive_trouble.h"
 #include "archive/sqlite_connection.h"
 #include "support/io_fault.h"
 #include "support/scratch_directory.h"
@@ -73,8 +74,14 @@ TEST_F(archive_io_faults, a_failed_write_is_told_and_loses_nothing_already_store
                         store->add_blocks(batch(next, 20));
                     } catch (const sql_error& e) {
                         told = true;
-                        EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
-                        EXPECT_FALSE(std::string(e.what()).empty());
+                        // One line; a full disk said as such. (SQLite reports the
+                        // other failures as its "disk I/O error", without the errno.)
+                        const std::string message = archive_trouble_message(path, e);
+                        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+                        const std::string reason = failure.error == ENOSPC
+                                                       ? "cannot be used: the disk is full"
+                                                       : "cannot be used: ";
+                        EXPECT_NE(message.find(reason), std::string::npos) << message;
                     }
                 }
                 // The batch is in whole or not at all, and what was there stays.
