@@ -57,7 +57,7 @@ void check_modes(const decode_options& o) {
         fuzz::check(o.from.empty() && o.to.empty(), "--from and --to go with a query");
         fuzz::check(!o.graphs() && o.png_file.empty() && !o.events && !o.filters_given,
                     "the archive keeps every block as logged");
-        fuzz::check(o.live() || o.collect() || !o.input_files.empty(),
+        fuzz::check(o.live() || o.collect() || o.serve || !o.input_files.empty(),
                     "a back-fill has log files to read");
         for (const std::string& file : o.input_files) {
             fuzz::check(file != "-", "a back-fill reads files, not standard input");
@@ -65,6 +65,10 @@ void check_modes(const decode_options& o) {
     }
     fuzz::check(o.input_files.empty() || o.input_files.front() == o.input_file,
                 "the first FILE is the input");
+    fuzz::check(!o.serve || (o.archive && !o.archive_query() && o.input_files.empty()),
+                "--serve serves the archive as it is");
+    fuzz::check(o.serve || (o.serve_address.empty() && o.serve_token.empty() && !o.serve_clients),
+                "the server's options go with --serve");
 }
 
 void parse_options(const std::uint8_t* data, std::size_t size) {
@@ -89,8 +93,9 @@ void parse_options(const std::uint8_t* data, std::size_t size) {
         parse_decode_options(static_cast<int>(argv.size()), argv.data(), options, error);
     fuzz::check(parsed || !error.empty(), "a refused command line says why");
     if (parsed && !options.help && !options.version && !options.list_ports) {
-        // The archive's queries read the archive alone.
+        // The archive's queries and its server read the archive alone.
         fuzz::check(options.archive_query() ||
+                        (options.serve && !options.live() && options.input_file.empty()) ||
                         (options.collect() ? options.input_file.empty() && !options.live()
                                            : options.live() != !options.input_file.empty()),
                     "a command line has one input, a file, a port or a broker");

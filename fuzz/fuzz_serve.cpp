@@ -6,18 +6,22 @@
 // the input's bytes sent as they are.
 //
 // Input: a first byte choosing the form (raw bytes or a made request; the
-// server with a token or without), then for a made request the method, the
-// path and the headers by index (FuzzedDataProvider) and the query's bytes.
+// server with a token or without; or the text of --serve ADDR and of a
+// --serve-token file instead of a request), then for a made request the
+// method, the path and the headers by index (FuzzedDataProvider) and the
+// query's bytes.
 //
 // Promises checked: every request is answered with an HTTP status line and a
 // status the server means to give (never a 500: a handler that threw past
 // its checks); an answer of 400 and above to the API is a JSON error; a
 // request without the right token is refused on the server that has one;
-// the server keeps answering.
+// the server keeps answering; an address taken has a host and a port, a
+// token one trimmed line from a private file only.
 #include <arpa/inet.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -34,6 +38,8 @@
 #include "decode_archive.h"
 #include "decode_options.h"
 #include "serve/dashboard_server.h"
+#include "serve/serve_address.h"
+#include "serve/serve_token.h"
 #include "target_support.h"
 
 namespace {
@@ -203,6 +209,40 @@ int status_of(const std::string& answer) {
     return status;
 }
 
+// --serve ADDR and --serve-token FILE: the address's text, and a token file
+// of the input's bytes, private or not.
+void parse_address_and_token(const std::uint8_t* data, std::size_t size, bool private_file) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    serve_address address;
+    std::string error;
+    if (parse_serve_address(text, address, error)) {
+        fuzz::check(!address.host.empty() && address.host.front() != '[' && address.port >= 0 &&
+                        address.port <= 65535,
+                    "an address taken has a host and a port: " + text);
+        fuzz::check(looks_like_serve_address(text), "an address taken looks like one: " + text);
+    } else {
+        fuzz::check(!error.empty(), "a refused address says why: " + text);
+    }
+    const std::string path = fuzz::scratch_directory() + "/token";
+    std::remove(path.c_str());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    fuzz::check(file != nullptr, "the token file is written");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    ::chmod(path.c_str(), private_file ? 0600 : 0644);
+    std::string token;
+    if (read_serve_token(path, token, error)) {
+        fuzz::check(private_file, "a token file others may read is refused");
+        fuzz::check(!token.empty() && token.find_first_of("\r\n") == std::string::npos &&
+                        token.front() != ' ' && token.back() != ' ',
+                    "a token is one trimmed line: " + token);
+        fuzz::check(same_token(token, token) && !same_token(token, token + "x"),
+                    "a token matches itself only");
+    } else {
+        fuzz::check(!error.empty(), "a refused token file says why");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -213,6 +253,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
+        return 0;
+    }
+    if ((data[0] & 4) != 0) {
+        parse_address_and_token(data + 1, size - 1, (data[0] & 8) != 0);
         return 0;
     }
     const bool guarded = (data[0] & 2) != 0;
