@@ -34,6 +34,9 @@ bool same_block(const std::vector<std::uint8_t>& stored, const std::uint8_t* byt
 }
 // The texts remembered with their rows; bulletins repeat, so few are needed.
 constexpr std::size_t MAX_KNOWN_TEXTS = 4096;
+// The raw layouts tried before a new one is made: the main and the events
+// frame, and a field or two kept from an earlier block.
+constexpr std::size_t MAX_RECENT_LAYOUTS = 8;
 
 std::string joined_lines(const std::vector<std::string>& lines) {
     std::string text;
@@ -142,8 +145,11 @@ void archive_store::prepare_statements() {
         "RETURNING id");
     find_block_ =
         db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
-    insert_housekeeping_ =
-        db.prepare("INSERT INTO housekeeping (block, field_values, raw) VALUES (?, ?, ?)");
+    insert_housekeeping_ = db.prepare(
+        "INSERT INTO housekeeping (block, field_values, raw, raw_layout) VALUES (?, ?, ?, ?)");
+    find_layout_ = db.prepare("SELECT id, offsets FROM raw_layout WHERE digest = ?");
+    insert_layout_ =
+        db.prepare("INSERT INTO raw_layout (digest, offsets) VALUES (?, ?) RETURNING id");
     insert_wod_ =
         db.prepare("INSERT INTO wod_set (block, channel, label, samples) VALUES (?, ?, ?, ?)");
     insert_text_ = db.prepare("INSERT INTO text_block (block, text) VALUES (?, ?)");
@@ -289,15 +295,90 @@ std::int64_t archive_store::text_id(const std::string& body) {
     return id;
 }
 
+// The layout of the block's raw bytes (its literal bytes then in
+// layout_work_): one of the last few used when it fits, else a new one
+// made from the last, stored once.
+std::int64_t archive_store::raw_layout_id(const archived_block& block) {
+    for (std::size_t i = 0; i < recent_layouts_.size(); ++i) {
+        if (layout_fits(recent_layouts_[i].second, block.fields, slots_, block.bytes.data(),
+                        layout_work_)) {
+            std::rotate(recent_layouts_.begin(), recent_layouts_.begin() + static_cast<long>(i),
+                        recent_layouts_.begin() + static_cast<long>(i) + 1);
+            return recent_layouts_.front().first;
+        }
+    }
+    make_raw_layout(recent_layouts_.empty() ? nullptr : &recent_layouts_.front().second,
+                    block.fields, slots_, block.bytes.data(), layout_work_);
+    const std::int64_t id = stored_layout(layout_work_.layout);
+    if (recent_layouts_.size() == MAX_RECENT_LAYOUTS) {
+        recent_layouts_.pop_back();
+    }
+    recent_layouts_.insert(recent_layouts_.begin(), {id, layout_work_.layout});
+    return id;
+}
+
+std::int64_t archive_store::stored_layout(const std::vector<std::uint8_t>& layout) {
+    const std::int64_t digest = fnv_digest(layout.data(), layout.size());
+    find_layout_->reset();
+    find_layout_->bind_int(1, digest);
+    std::int64_t id = 0;
+    while (id == 0 && find_layout_->step()) {
+        if (find_layout_->column_blob(1) == layout) {
+            id = find_layout_->column_int(0);
+        }
+    }
+    find_layout_->reset();
+    if (id != 0) {
+        return id;
+    }
+    insert_layout_->reset();
+    insert_layout_->bind_int(1, digest);
+    insert_layout_->bind_blob(2, layout.data(), layout.size());
+    if (!insert_layout_->step()) {
+        throw sql_error(sql_trouble::other, "a raw layout was not stored");
+    }
+    id = insert_layout_->column_int(0);
+    insert_layout_->reset();
+    return id;
+}
+
+std::vector<std::vector<std::uint8_t>> archive_store::field_raw(std::int64_t block_id) {
+    const std::unique_ptr<sql_statement> query = db_->prepare(
+        "SELECT block.bytes, housekeeping.raw, raw_layout.offsets FROM block JOIN housekeeping "
+        "ON housekeeping.block = block.id LEFT JOIN raw_layout ON raw_layout.id = "
+        "housekeeping.raw_layout WHERE block.id = ?");
+    query->bind_int(1, block_id);
+    std::vector<std::vector<std::uint8_t>> fields(slots_.size());
+    if (!query->step()) {
+        return fields;
+    }
+    const std::vector<std::uint8_t> bytes = query->column_blob(0);
+    const std::vector<std::uint8_t> layout = query->column_blob(2);
+    if (bytes.size() != DATA_BLOCK_SIZE) {
+        return fields;
+    }
+    const std::size_t slot_count =
+        slots_.empty() ? 0 : static_cast<std::size_t>(*std::max_element(slots_.begin(), slots_.end())) + 1;
+    const std::vector<std::vector<std::uint8_t>> by_slot = decode_field_raw(
+        query->column_blob(1), query->is_null(2) ? nullptr : &layout, bytes.data(), slot_count);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i] >= 0) {
+            fields[i] = by_slot[static_cast<std::size_t>(slots_[i])];
+        }
+    }
+    return fields;
+}
+
 void archive_store::store_decoded(const archived_block& block, std::int64_t id,
                                   std::int64_t station) {
     if (block.type() == 'Q') {
         const std::vector<std::uint8_t> values = encode_field_values(block.fields, slots_);
-        const std::vector<std::uint8_t> raw = encode_field_raw(block.fields, slots_);
+        const std::int64_t layout = raw_layout_id(block);
         insert_housekeeping_->reset();
         insert_housekeeping_->bind_int(1, id);
         insert_housekeeping_->bind_blob(2, values.data(), values.size());
-        insert_housekeeping_->bind_blob(3, raw.data(), raw.size());
+        insert_housekeeping_->bind_blob(3, layout_work_.literal.data(), layout_work_.literal.size());
+        insert_housekeeping_->bind_int(4, layout);
         insert_housekeeping_->step();
         if (block.crc_ok()) {
             static thread_local std::vector<int> series;
@@ -403,6 +484,7 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
         stations_.clear();
         sources_.clear();
         texts_.clear();
+        recent_layouts_.clear();
         try {
             db_->execute("ROLLBACK");
         } catch (const sql_error&) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "archive/archived_block.h"
+#include "archive/field_values.h"
 #include "archive/sql_connection.h"
 #include "archive/summary_accumulator.h"
 
@@ -47,6 +48,11 @@ public:
     // damaged ones) not.
     void mark_best(std::int64_t id);
 
+    // The raw bytes of each field of the program's field table (in its
+    // order) as block `id` was stored with them; none for a block that is
+    // not a housekeeping block.
+    std::vector<std::vector<std::uint8_t>> field_raw(std::int64_t id);
+
     sql_connection& db() { return *db_; }
     // SQLite: sync at checkpoints only (a back-fill, which can be run again),
     // or at every commit (live blocks, the default). Not for PostgreSQL.
@@ -65,6 +71,8 @@ private:
     std::vector<std::int64_t> copies_around(const std::unique_ptr<sql_statement>& query,
                                             const archived_block& block, std::int64_t station);
     std::int64_t text_id(const std::string& body);
+    std::int64_t raw_layout_id(const archived_block& block);
+    std::int64_t stored_layout(const std::vector<std::uint8_t>& layout);
 
     std::unique_ptr<sql_connection> db_;
     std::vector<int> slots_;
@@ -74,7 +82,9 @@ private:
     std::unique_ptr<sql_statement> insert_block_, find_block_, insert_housekeeping_, insert_wod_,
         insert_text_, good_copies_, failed_best_, best_near_, copies_near_, set_best_,
         insert_station_, find_station_, insert_source_, find_source_, block_of_, insert_body_,
-        find_body_;
+        find_body_, find_layout_, insert_layout_;
+    std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> recent_layouts_;
+    raw_layout_work layout_work_;
     std::unique_ptr<summary_accumulator> summary_;
     bool other_stations_ = true;  // this transaction: copies of another station may exist
 };

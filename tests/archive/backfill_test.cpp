@@ -209,7 +209,8 @@ TEST_P(backfill_test, an_archive_of_a_newer_program_is_refused_with_its_version_
     EXPECT_EQ(target.count("SELECT version FROM archive_version"), 7);
 }
 
-// The summary of version 2 is built from the values version 1 kept.
+// The summary of version 2 is built from the values version 1 kept, and
+// the raw layouts of version 3 added.
 TEST_P(backfill_test, an_archive_of_the_first_schema_is_migrated_with_its_summary_rebuilt) {
     const std::string log = modem_log(target.directory(), 300, {"--flip-every", "7"});
     ASSERT_EQ(fill({log}).status, 0);
@@ -231,7 +232,9 @@ TEST_P(backfill_test, an_archive_of_the_first_schema_is_migrated_with_its_summar
     };
     const std::vector<std::string> made = read_summary();
     ASSERT_GT(made.size(), 100u);
-    target.connect()->execute("DROP TABLE summary; UPDATE archive_version SET version = 1");
+    target.connect()->execute(
+        "DROP TABLE summary; ALTER TABLE housekeeping DROP COLUMN raw_layout; DROP TABLE "
+        "raw_layout; UPDATE archive_version SET version = 1");
 
     const program_result run = fill({log});
     ASSERT_EQ(run.status, 0) << run.err;
