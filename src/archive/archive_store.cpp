@@ -38,15 +38,14 @@ constexpr std::size_t MAX_KNOWN_TEXTS = 4096;
 // frame, and a field or two kept from an earlier block.
 constexpr std::size_t MAX_RECENT_LAYOUTS = 8;
 
-std::string joined_lines(const std::vector<std::string>& lines) {
-    std::string text;
+void join_lines(const std::vector<std::string>& lines, std::string& text) {
+    text.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += lines[i];
         if (i + 1 < lines.size()) {
             text += '\n';
         }
     }
-    return text;
 }
 
 }  // namespace
@@ -120,14 +119,40 @@ void archive_store::load_field_slots(bool writable) {
         insert = db_->prepare("INSERT INTO field (id, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
     }
     slots_.clear();
+    // New fields in one transaction, not one each (each a sync to disk).
+    const bool adding =
+        writable && std::any_of(field_column_names().begin(), field_column_names().end(),
+                                [&](const std::string& name) { return known.count(name) == 0; });
+    if (adding) {
+        db_->execute("BEGIN");
+    }
+    try {
+        add_field_slots(known, next, insert.get());
+    } catch (...) {
+        if (adding) {
+            try {
+                db_->execute("ROLLBACK");
+            } catch (const sql_error&) {
+            }
+        }
+        throw;
+    }
+    if (adding) {
+        db_->execute("COMMIT");
+    }
+}
+
+// Each field's slot: the known one, or (`insert` given) the next free one.
+void archive_store::add_field_slots(const std::map<std::string, int>& known, int next,
+                                    sql_statement* insert) {
     for (const std::string& name : field_column_names()) {
         const auto found = known.find(name);
         if (found != known.end()) {
             slots_.push_back(found->second);
             continue;
         }
-        slots_.push_back(writable ? next : -1);
-        if (writable) {
+        slots_.push_back(insert != nullptr ? next : -1);
+        if (insert != nullptr) {
             insert->reset();
             insert->bind_int(1, next);
             insert->bind_text(2, name);
@@ -139,10 +164,11 @@ void archive_store::load_field_slots(bool writable) {
 
 void archive_store::prepare_statements() {
     sql_connection& db = *db_;
-    insert_block_ = db.prepare(
+    const bool lite = db.dialect() == sql_dialect::sqlite;
+    const char* const insert_block =
         "INSERT INTO block (time_ms, station, digest, time_derived, type, crc_ok, best, source, "
-        "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING "
-        "RETURNING id");
+        "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING";
+    insert_block_ = db.prepare(lite ? insert_block : std::string(insert_block).append(" RETURNING id"));
     find_block_ =
         db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
     insert_housekeeping_ = db.prepare(
@@ -414,7 +440,8 @@ void archive_store::store_decoded(const archived_block& block, std::int64_t id,
     if (!block.lines.empty()) {
         insert_text_->reset();
         insert_text_->bind_int(1, id);
-        insert_text_->bind_int(2, text_id(joined_lines(block.lines)));
+        join_lines(block.lines, text_work_);
+        insert_text_->bind_int(2, text_id(text_work_));
         insert_text_->step();
     }
 }
@@ -440,7 +467,15 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     insert.bind_int(8, source);
     insert.bind_int(9, static_cast<std::int64_t>(block.source_block));
     insert.bind_blob(10, block.bytes.data(), block.bytes.size());
-    if (!insert.step()) {
+    std::int64_t id = 0;
+    if (db_->dialect() == sql_dialect::sqlite) {
+        insert.step();
+        id = db_->changed_rows() == 1 ? db_->last_row_id() : 0;
+    } else if (insert.step()) {
+        id = insert.column_int(0);
+    }
+    insert.reset();
+    if (id == 0) {
         ++outcome.duplicates;
         find_block_->reset();
         find_block_->bind_int(1, block.time_ms);
@@ -450,8 +485,6 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
         find_block_->reset();
         return;
     }
-    const std::int64_t id = insert.column_int(0);
-    insert.reset();
     ++outcome.added;
     outcome.ids.push_back(id);
     store_decoded(block, id, station);
@@ -496,7 +529,11 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
 
 void archive_store::set_durable_commits(bool durable) {
     if (db_->dialect() == sql_dialect::sqlite) {
-        db_->execute(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        // A back-fill checkpoints less often, so that a page its batches
+        // touch again and again (the indexes', the summary's) is copied
+        // into the database once per checkpoint, not once per batch.
+        db_->execute(durable ? "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1000"
+                             : "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=8000");
     }
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archived_block.h"
@@ -63,6 +64,7 @@ public:
 private:
     void prepare_statements();
     void load_field_slots(bool writable);
+    void add_field_slots(const std::map<std::string, int>& known, int next, sql_statement* insert);
     std::int64_t station_id(const std::string& name);
     std::int64_t source_id(source_kind kind, const std::string& name);
     bool decide_best(const archived_block& block, std::int64_t station, std::uint64_t digest);
@@ -78,7 +80,8 @@ private:
     std::vector<int> slots_;
     std::map<std::string, std::int64_t> stations_;
     std::map<std::pair<int, std::string>, std::int64_t> sources_;
-    std::map<std::string, std::int64_t> texts_;
+    std::unordered_map<std::string, std::int64_t> texts_;
+    std::string text_work_;
     std::unique_ptr<sql_statement> insert_block_, find_block_, insert_housekeeping_, insert_wod_,
         insert_text_, good_copies_, failed_best_, best_near_, copies_near_, set_best_,
         insert_station_, find_station_, insert_source_, find_source_, block_of_, insert_body_,

@@ -133,6 +133,11 @@ public:
                 // Large pages hold the 512-byte blocks with little waste;
                 // the size takes effect only in a new, empty file.
                 execute("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+                // A batch's pages stay in memory until its commit writes each
+                // once: with the default cache (125 of these pages) a
+                // back-fill's batch spilled the same pages to the WAL again
+                // and again, some forty times the archive's size.
+                execute("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY");
             }
         } catch (...) {
             sqlite3_close(db_);
@@ -157,6 +162,8 @@ public:
         return std::make_unique<sqlite_statement>(db_, sql);
     }
     std::string where() const override { return path_; }
+    std::int64_t changed_rows() override { return sqlite3_changes64(db_); }
+    std::int64_t last_row_id() override { return sqlite3_last_insert_rowid(db_); }
 
 private:
     std::string path_;
