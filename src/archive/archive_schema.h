@@ -20,7 +20,8 @@ inline constexpr int ARCHIVE_SCHEMA_VERSION = 3;
 // 0 for an empty database (no archive tables yet).
 int archive_schema_version(sql_connection& db);
 // Creates the tables of an empty database at the current version, or
-// migrates an older one, safely while other programs do the same; throws sql_error (kind other) for a newer version.
+// migrates an older one, safely while other programs do the same; throws
+// sql_error (kind other) for a newer version.
 void prepare_archive_schema(sql_connection& db);
 // Reading: throws for a newer version or a database without an archive.
 void check_archive_schema(sql_connection& db);

@@ -168,7 +168,8 @@ void archive_store::prepare_statements() {
     const char* const insert_block =
         "INSERT INTO block (time_ms, station, digest, time_derived, type, crc_ok, best, source, "
         "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING";
-    insert_block_ = db.prepare(lite ? insert_block : std::string(insert_block).append(" RETURNING id"));
+    insert_block_ =
+        db.prepare(lite ? insert_block : std::string(insert_block).append(" RETURNING id"));
     find_block_ =
         db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
     insert_housekeeping_ = db.prepare(
@@ -384,7 +385,9 @@ std::vector<std::vector<std::uint8_t>> archive_store::field_raw(std::int64_t blo
         return fields;
     }
     const std::size_t slot_count =
-        slots_.empty() ? 0 : static_cast<std::size_t>(*std::max_element(slots_.begin(), slots_.end())) + 1;
+        slots_.empty()
+            ? 0
+            : static_cast<std::size_t>(*std::max_element(slots_.begin(), slots_.end())) + 1;
     const std::vector<std::vector<std::uint8_t>> by_slot = decode_field_raw(
         query->column_blob(1), query->is_null(2) ? nullptr : &layout, bytes.data(), slot_count);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -403,7 +406,8 @@ void archive_store::store_decoded(const archived_block& block, std::int64_t id,
         insert_housekeeping_->reset();
         insert_housekeeping_->bind_int(1, id);
         insert_housekeeping_->bind_blob(2, values.data(), values.size());
-        insert_housekeeping_->bind_blob(3, layout_work_.literal.data(), layout_work_.literal.size());
+        insert_housekeeping_->bind_blob(3, layout_work_.literal.data(),
+                                        layout_work_.literal.size());
         insert_housekeeping_->bind_int(4, layout);
         insert_housekeeping_->step();
         if (block.crc_ok()) {

@@ -205,10 +205,10 @@ TEST_P(backfill_test, writers_starting_at_once_on_an_empty_database_all_store_th
     std::vector<running_program> writers;
     const std::string err_base = path("writer");
     for (int i = 0; i < WRITERS; ++i) {
-        writers.push_back(start_program("zanvik-decode",
-                                        {"--archive", target.location(), "--station",
-                                         "station" + std::to_string(i), log},
-                                        {}, err_base + std::to_string(i) + ".err"));
+        writers.push_back(start_program(
+            "zanvik-decode",
+            {"--archive", target.location(), "--station", "station" + std::to_string(i), log}, {},
+            err_base + std::to_string(i) + ".err"));
     }
     for (int i = 0; i < WRITERS; ++i) {
         EXPECT_EQ(wait_program(writers[static_cast<std::size_t>(i)]), 0)

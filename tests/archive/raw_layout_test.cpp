@@ -27,12 +27,12 @@ struct field_source {
 
 const std::vector<field_source>& sources() {
     static const std::vector<field_source> table = {
-        {{100, 101}, {}},      // a word, low byte first
-        {{40}, {}},            // one byte
-        {{70, 20}, {}},        // two bytes apart, the later one first
-        {{}, {0xEE, 0xEF}},    // kept from an earlier block
-        {{}, {}},              // no raw bytes
-        {{60, 61, 62}, {}},    // a text's bytes
+        {{100, 101}, {}},    // a word, low byte first
+        {{40}, {}},          // one byte
+        {{70, 20}, {}},      // two bytes apart, the later one first
+        {{}, {0xEE, 0xEF}},  // kept from an earlier block
+        {{}, {}},            // no raw bytes
+        {{60, 61, 62}, {}},  // a text's bytes
     };
     return table;
 }
@@ -42,7 +42,8 @@ const std::vector<field_source>& sources() {
 archived_block crafted(int n) {
     archived_block block;
     for (std::size_t i = 1; i < DATA_BLOCK_SIZE; ++i) {
-        block.bytes[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(n) * 13) % 200);
+        block.bytes[i] =
+            static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(n) * 13) % 200);
     }
     block.bytes[0] = 'Q';
     block.station = "north";
@@ -106,8 +107,8 @@ TEST_P(raw_layout_test, a_row_stored_before_layouts_reads_as_it_was_stored) {
     const add_outcome outcome = store->add_blocks({block});
     ASSERT_EQ(outcome.ids.size(), 1u);
     const std::vector<std::uint8_t> copies = encode_field_raw(block.fields, store->field_slots());
-    const std::unique_ptr<sql_statement> update = store->db().prepare(
-        "UPDATE housekeeping SET raw = ?, raw_layout = NULL WHERE block = ?");
+    const std::unique_ptr<sql_statement> update =
+        store->db().prepare("UPDATE housekeeping SET raw = ?, raw_layout = NULL WHERE block = ?");
     update->bind_blob(1, copies.data(), copies.size());
     update->bind_int(2, outcome.ids[0]);
     update->step();

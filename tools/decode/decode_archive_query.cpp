@@ -198,14 +198,14 @@ bool write_exported(archive_store& store, const query_span& span, const std::str
     bool written = true;
     int write_error = 0;
     try {
-        count = export_blocks(store, span.from_ms, span.to_ms, span.station,
-                              [&](const std::vector<std::uint8_t>& bytes) {
-                                  if (written && std::fwrite(bytes.data(), 1, bytes.size(),
-                                                             file) != bytes.size()) {
-                                      written = false;
-                                      write_error = errno;
-                                  }
-                              });
+        count = export_blocks(
+            store, span.from_ms, span.to_ms, span.station,
+            [&](const std::vector<std::uint8_t>& bytes) {
+                if (written && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+                    written = false;
+                    write_error = errno;
+                }
+            });
     } catch (...) {
         std::fclose(file);
         throw;
