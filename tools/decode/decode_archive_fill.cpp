@@ -30,6 +30,7 @@ using fill_clock = std::chrono::steady_clock;
 // blocks wait for it.
 constexpr auto COMMIT_EVERY = std::chrono::seconds(1);
 constexpr std::size_t BATCH_LIMIT = 8192;
+constexpr std::size_t READ_BUFFER_BYTES = 1 << 20;
 
 // "12000/65535 blocks, 5400 blocks/s, 0:10 left" on a terminal, redrawn a
 // few times a second.
@@ -146,6 +147,9 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
         }
         return false;
     }
+    // Read in large pieces: a block at a time through the default buffer
+    // is a system call every eight blocks.
+    std::setvbuf(file, nullptr, _IOFBF, READ_BUFFER_BYTES);
     decode_session session;
     session_setup setup;
     if (!start_session(session, setup, error)) {
