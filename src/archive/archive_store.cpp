@@ -34,9 +34,11 @@ bool same_block(const std::vector<std::uint8_t>& stored, const std::uint8_t* byt
 }
 // The texts remembered with their rows; bulletins repeat, so few are needed.
 constexpr std::size_t MAX_KNOWN_TEXTS = 4096;
-// The raw layouts tried before a new one is made: the main and the events
-// frame, and a field or two kept from an earlier block.
-constexpr std::size_t MAX_RECENT_LAYOUTS = 8;
+// The raw layouts tried before a new one is made: a few fields' bytes lie
+// in one of two or three places (the main or the events frame, a
+// transmitter's power kept from an earlier block), and the layouts are
+// their combinations.
+constexpr std::size_t MAX_RECENT_LAYOUTS = 32;
 
 void join_lines(const std::vector<std::string>& lines, std::string& text) {
     text.clear();
@@ -334,8 +336,18 @@ std::int64_t archive_store::raw_layout_id(const archived_block& block) {
             return recent_layouts_.front().first;
         }
     }
-    make_raw_layout(recent_layouts_.empty() ? nullptr : &recent_layouts_.front().second,
-                    block.fields, slots_, block.bytes.data(), layout_work_);
+    // The new layout keeps the places of the one that misses least.
+    const std::vector<std::uint8_t>* hint = nullptr;
+    std::size_t fewest = SIZE_MAX;
+    for (const auto& [id, layout] : recent_layouts_) {
+        const std::size_t misses =
+            layout_misses(layout, block.fields, slots_, block.bytes.data(), layout_work_);
+        if (misses < fewest) {
+            fewest = misses;
+            hint = &layout;
+        }
+    }
+    make_raw_layout(hint, block.fields, slots_, block.bytes.data(), layout_work_);
     const std::int64_t id = stored_layout(layout_work_.layout);
     if (recent_layouts_.size() == MAX_RECENT_LAYOUTS) {
         recent_layouts_.pop_back();

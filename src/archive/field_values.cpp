@@ -129,6 +129,29 @@ void place_searched(const std::uint8_t* raw, std::size_t count, const std::uint8
     }
 }
 
+// Each byte where the hint places it when it lies there still, else at the
+// first place that holds it: the places found for the bytes of a field
+// taken from several parts of the block stay put. False, and nothing
+// placed, when no byte lies where the hint says.
+bool place_hinted(const std::uint8_t* hinted, const std::uint8_t* raw, std::size_t count,
+                  const std::uint8_t* block, raw_layout_work& work) {
+    bool any = false;
+    for (std::size_t k = 0; k < count && !any; ++k) {
+        any = placed_at(hinted + 2 * k, raw + k, 1, block);
+    }
+    if (!any) {
+        return false;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (placed_at(hinted + 2 * k, raw + k, 1, block)) {
+            work.layout.insert(work.layout.end(), hinted + 2 * k, hinted + 2 * k + 2);
+            continue;
+        }
+        place_searched(raw + k, 1, block, work);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool layout_fits(const std::vector<std::uint8_t>& layout, const std::vector<archived_field>& fields,
@@ -155,6 +178,30 @@ bool layout_fits(const std::vector<std::uint8_t>& layout, const std::vector<arch
     return at == layout.size();
 }
 
+std::size_t layout_misses(const std::vector<std::uint8_t>& layout,
+                          const std::vector<archived_field>& fields, const std::vector<int>& slots,
+                          const std::uint8_t* block, raw_layout_work& work) {
+    fill_by_slot(fields, slots, work);
+    std::size_t misses = 0;
+    std::size_t at = 0;
+    for (const archived_field* field : work.by_slot) {
+        const std::size_t count = raw_length(field);
+        if (at >= layout.size() || at + 1 + 2 * layout[at] > layout.size()) {
+            return misses + work.by_slot.size();
+        }
+        const std::size_t placed = layout[at];
+        bool fits = placed == count;
+        for (std::size_t k = 0; fits && k < count; ++k) {
+            const std::uint16_t offset = offset_at(layout.data() + at + 1 + 2 * k);
+            fits = offset == RAW_LITERAL ||
+                   (offset < DATA_BLOCK_SIZE && block[offset] == field->raw[k]);
+        }
+        misses += fits ? 0 : 1;
+        at += 1 + 2 * placed;
+    }
+    return misses;
+}
+
 void make_raw_layout(const std::vector<std::uint8_t>* hint,
                      const std::vector<archived_field>& fields, const std::vector<int>& slots,
                      const std::uint8_t* block, raw_layout_work& work) {
@@ -176,11 +223,9 @@ void make_raw_layout(const std::vector<std::uint8_t>* hint,
         if (count == 0) {
             continue;
         }
-        if (hinted != nullptr && placed_at(hinted, field->raw.data(), count, block)) {
-            work.layout.insert(work.layout.end(), hinted, hinted + 2 * count);
-            continue;
+        if (hinted == nullptr || !place_hinted(hinted, field->raw.data(), count, block, work)) {
+            place_searched(field->raw.data(), count, block, work);
         }
-        place_searched(field->raw.data(), count, block, work);
     }
 }
 

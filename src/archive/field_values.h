@@ -34,6 +34,10 @@ struct raw_layout_work {
 // it does not place are then in work.literal.
 bool layout_fits(const std::vector<std::uint8_t>& layout, const std::vector<archived_field>& fields,
                  const std::vector<int>& slots, const std::uint8_t* block, raw_layout_work& work);
+// How many slots `layout` does not place (as layout_fits would find).
+std::size_t layout_misses(const std::vector<std::uint8_t>& layout,
+                          const std::vector<archived_field>& fields, const std::vector<int>& slots,
+                          const std::uint8_t* block, raw_layout_work& work);
 // A layout for the fields (into work.layout, the literal bytes into
 // work.literal): each slot where `hint` places it still, else at the first
 // run of the block's bytes that holds its bytes, else byte by byte.
