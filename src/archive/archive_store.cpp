@@ -548,8 +548,12 @@ void archive_store::set_durable_commits(bool durable) {
         // A back-fill checkpoints less often, so that a page its batches
         // touch again and again (the indexes', the summary's) is copied
         // into the database once per checkpoint, not once per batch.
-        db_->execute(durable ? "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1000"
-                             : "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=8000");
+        // Its page cache holds a batch (64 MiB; the default 2 MiB holds
+        // 125 of these pages), so that a batch's pages reach the WAL once.
+        db_->execute(durable ? "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1000; "
+                               "PRAGMA cache_size=-2000"
+                             : "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=8000; "
+                               "PRAGMA cache_size=-65536");
     }
 }
 

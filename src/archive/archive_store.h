@@ -55,8 +55,9 @@ public:
     std::vector<std::vector<std::uint8_t>> field_raw(std::int64_t id);
 
     sql_connection& db() { return *db_; }
-    // SQLite: sync at checkpoints only (a back-fill, which can be run again),
-    // or at every commit (live blocks, the default). Not for PostgreSQL.
+    // SQLite: sync at checkpoints only, fewer of them, with a page cache
+    // that holds a batch (a back-fill, which can be run again), or at every
+    // commit (live blocks, the default). Not for PostgreSQL.
     void set_durable_commits(bool durable);
     // The database slot of each field of the field table (field_values.h).
     const std::vector<int>& field_slots() const { return slots_; }

@@ -133,11 +133,9 @@ public:
                 // Large pages hold the 512-byte blocks with little waste;
                 // the size takes effect only in a new, empty file.
                 execute("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
-                // A batch's pages stay in memory until its commit writes each
-                // once: with the default cache (125 of these pages) a
-                // back-fill's batch spilled the same pages to the WAL again
-                // and again, some forty times the archive's size.
-                execute("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY");
+                // What a statement needs apart (a sort, a temporary table)
+                // stays in memory, never in files of its own.
+                execute("PRAGMA temp_store=MEMORY");
             }
         } catch (...) {
             sqlite3_close(db_);
