@@ -164,25 +164,47 @@ void archive_store::add_field_slots(const std::map<std::string, int>& known, int
     }
 }
 
+// An insert and the id of its row, 0 when it inserted none. SQLite is
+// asked for the row id: its RETURNING gathers the row in a temporary table
+// for every statement run.
+namespace {
+
+std::string returning_id(bool lite, const char* insert) {
+    return lite ? std::string(insert) : std::string(insert).append(" RETURNING id");
+}
+
+}  // namespace
+
+std::int64_t archive_store::inserted_id(sql_statement& insert) {
+    std::int64_t id = 0;
+    if (db_->dialect() == sql_dialect::sqlite) {
+        insert.step();
+        id = db_->changed_rows() == 1 ? db_->last_row_id() : 0;
+    } else if (insert.step()) {
+        id = insert.column_int(0);
+    }
+    insert.reset();
+    return id;
+}
+
 void archive_store::prepare_statements() {
     sql_connection& db = *db_;
     const bool lite = db.dialect() == sql_dialect::sqlite;
     const char* const insert_block =
         "INSERT INTO block (time_ms, station, digest, time_derived, type, crc_ok, best, source, "
         "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING";
-    insert_block_ =
-        db.prepare(lite ? insert_block : std::string(insert_block).append(" RETURNING id"));
+    insert_block_ = db.prepare(returning_id(lite, insert_block));
     find_block_ =
         db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
     insert_housekeeping_ = db.prepare(
         "INSERT INTO housekeeping (block, field_values, raw, raw_layout) VALUES (?, ?, ?, ?)");
     find_layout_ = db.prepare("SELECT id, offsets FROM raw_layout WHERE digest = ?");
     insert_layout_ =
-        db.prepare("INSERT INTO raw_layout (digest, offsets) VALUES (?, ?) RETURNING id");
+        db.prepare(returning_id(lite, "INSERT INTO raw_layout (digest, offsets) VALUES (?, ?)"));
     insert_wod_ =
         db.prepare("INSERT INTO wod_set (block, channel, label, samples) VALUES (?, ?, ?, ?)");
     insert_text_ = db.prepare("INSERT INTO text_block (block, text) VALUES (?, ?)");
-    insert_body_ = db.prepare("INSERT INTO text (digest, body) VALUES (?, ?) RETURNING id");
+    insert_body_ = db.prepare(returning_id(lite, "INSERT INTO text (digest, body) VALUES (?, ?)"));
     find_body_ = db.prepare("SELECT id, body FROM text WHERE digest = ?");
     good_copies_ = db.prepare(
         "SELECT count(*) FROM block WHERE time_ms BETWEEN ? AND ? AND digest = ? AND "
@@ -311,11 +333,10 @@ std::int64_t archive_store::text_id(const std::string& body) {
         insert_body_->reset();
         insert_body_->bind_int(1, digest);
         insert_body_->bind_text(2, body);
-        if (!insert_body_->step()) {
+        id = inserted_id(*insert_body_);
+        if (id == 0) {
             throw sql_error(sql_trouble::other, "a text was not stored");
         }
-        id = insert_body_->column_int(0);
-        insert_body_->reset();
     }
     if (texts_.size() > MAX_KNOWN_TEXTS) {
         texts_.clear();
@@ -373,11 +394,10 @@ std::int64_t archive_store::stored_layout(const std::vector<std::uint8_t>& layou
     insert_layout_->reset();
     insert_layout_->bind_int(1, digest);
     insert_layout_->bind_blob(2, layout.data(), layout.size());
-    if (!insert_layout_->step()) {
+    id = inserted_id(*insert_layout_);
+    if (id == 0) {
         throw sql_error(sql_trouble::other, "a raw layout was not stored");
     }
-    id = insert_layout_->column_int(0);
-    insert_layout_->reset();
     return id;
 }
 
@@ -483,14 +503,7 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     insert.bind_int(8, source);
     insert.bind_int(9, static_cast<std::int64_t>(block.source_block));
     insert.bind_blob(10, block.bytes.data(), block.bytes.size());
-    std::int64_t id = 0;
-    if (db_->dialect() == sql_dialect::sqlite) {
-        insert.step();
-        id = db_->changed_rows() == 1 ? db_->last_row_id() : 0;
-    } else if (insert.step()) {
-        id = insert.column_int(0);
-    }
-    insert.reset();
+    const std::int64_t id = inserted_id(insert);
     if (id == 0) {
         ++outcome.duplicates;
         find_block_->reset();

@@ -74,6 +74,7 @@ private:
     std::vector<std::int64_t> copies_around(const std::unique_ptr<sql_statement>& query,
                                             const archived_block& block, std::int64_t station);
     std::int64_t text_id(const std::string& body);
+    std::int64_t inserted_id(sql_statement& insert);
     std::int64_t raw_layout_id(const archived_block& block);
     std::int64_t stored_layout(const std::vector<std::uint8_t>& layout);
 
