@@ -30,7 +30,7 @@ using fill_clock = std::chrono::steady_clock;
 // blocks wait for it.
 constexpr auto COMMIT_EVERY = std::chrono::seconds(1);
 constexpr std::size_t BATCH_LIMIT = 8192;
-constexpr std::size_t READ_BUFFER_BYTES = 1 << 20;
+constexpr std::size_t READ_BUFFER_BYTES = 64 * 1024;
 
 // "12000/65535 blocks, 5400 blocks/s, 0:10 left" on a terminal, redrawn a
 // few times a second.
@@ -147,8 +147,8 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
         }
         return false;
     }
-    // Read in large pieces: a block at a time through the default buffer
-    // is a system call every eight blocks.
+    // Read 64 KiB at a time: through the default buffer a block at a time
+    // is a system call every eight blocks (a megabyte read cost more).
     std::setvbuf(file, nullptr, _IOFBF, READ_BUFFER_BYTES);
     decode_session session;
     session_setup setup;
