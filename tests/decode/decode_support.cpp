@@ -16,16 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_directory.h"
+
 namespace decode_test {
-
-namespace {
-
-std::string temp_root() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-}
-
-}  // namespace
 
 std::string bin_path(const std::string& program) {
     return std::string(ZANVIK_BIN_DIR) + "/" + program;
@@ -89,7 +82,8 @@ std::string copy_for_nobody(const std::string& program, const std::string& direc
 
 program_result run_to_end(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env, int limit_ms, bool unprivileged) {
-    const std::string directory = make_temp_directory();
+    const scratch_directory scratch("zanvik-decode-test");
+    const std::string directory = scratch.string();
     const std::string out_path = directory + "/out";
     const std::string err_path = directory + "/err";
     unprivileged = unprivileged && ::geteuid() == 0;
@@ -117,10 +111,10 @@ program_result run_to_end(const std::string& program, const std::vector<std::str
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     if (unprivileged && result.status == NOT_RUN_UNPRIVILEGED && result.err.empty()) {
-        result.not_run = "\"nobody\" may not reach " + path + " (under TMPDIR " + temp_root() +
+        result.not_run = "\"nobody\" may not reach " + path + " (under TMPDIR " +
+                         std::filesystem::temp_directory_path().string() +
                          "); give a TMPDIR that others may enter";
     }
-    std::filesystem::remove_all(directory);
     return result;
 }
 
@@ -179,9 +173,9 @@ bool feed(int fd, const std::string& bytes) {
 program_result run_program_with_input(const std::string& program,
                                       const std::vector<std::string>& args,
                                       const std::string& input, bool* input_written, int limit_ms) {
-    const std::string directory = make_temp_directory();
-    const std::string out_path = directory + "/out";
-    const std::string err_path = directory + "/err";
+    const scratch_directory directory("zanvik-decode-test");
+    const std::string out_path = directory.string() + "/out";
+    const std::string err_path = directory.string() + "/err";
     int fds[2];
     const pid_t child = fork_with_pipe(fds);
     if (child == 0) {
@@ -202,7 +196,6 @@ program_result run_program_with_input(const std::string& program,
     result.status = wait_for(child, limit_ms);
     result.out = read_file(out_path);
     result.err = read_file(err_path);
-    std::filesystem::remove_all(directory);
     return result;
 }
 
@@ -244,11 +237,7 @@ int wait_program(running_program& program, int limit_ms) {
 }
 
 std::string make_temp_directory() {
-    std::string pattern = temp_root() + "/zanvik-decode-test.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    return pattern;
+    return make_scratch_directory("zanvik-decode-test").string();
 }
 
 std::string read_file(const std::string& path) {
