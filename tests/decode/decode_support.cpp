@@ -70,14 +70,19 @@ constexpr int NOT_RUN_UNPRIVILEGED = 125;
 
 // "nobody" may not enter the checkout (a home directory or a `mktemp -d` is
 // closed to others), so it runs a copy of the program from a directory it may
-// enter: `directory`, opened to others for the purpose.
+// enter: `directory`, opened to others for the purpose. The programs it hands
+// a run to (zanvik-decode's helpers) go beside it, where it looks for them.
 std::string copy_for_nobody(const std::string& program, const std::string& directory) {
     namespace fs = std::filesystem;
-    const std::string copy = directory + "/" + program;
-    fs::copy_file(bin_path(program), copy, fs::copy_options::overwrite_existing);
-    fs::permissions(copy, fs::perms(0755));
+    for (const std::string& name : {program + "-services", program + "-pictures", program}) {
+        if (fs::exists(bin_path(name))) {
+            fs::copy_file(bin_path(name), directory + "/" + name,
+                          fs::copy_options::overwrite_existing);
+            fs::permissions(directory + "/" + name, fs::perms(0755));
+        }
+    }
     fs::permissions(directory, fs::perms(0755));
-    return copy;
+    return directory + "/" + program;
 }
 
 program_result run_to_end(const std::string& program, const std::vector<std::string>& args,
