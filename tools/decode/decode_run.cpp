@@ -21,6 +21,7 @@
 #include "decode_pictures.h"
 #include "decode_ports.h"
 #include "decode_report.h"
+#include "decode_serve.h"
 #include "decode_services.h"
 #include "net/mqtt_url.h"
 #include "platform/open_file.h"
@@ -73,6 +74,9 @@ bool check_output(const decode_options& options) {
 }
 
 int run(const decode_options& options, std::FILE* out) {
+    if (options.serve) {
+        return decode_serve(options, out, stderr);
+    }
     if (options.archive && !options.live() && !options.collect()) {
         return decode_archive(options, out, stderr);
     }
@@ -154,7 +158,7 @@ int run_into_whole_file(const decode_options& options) {
 }  // namespace
 
 bool needs_decode_services(const decode_options& options) {
-    return options.publish() || options.collect() || options.archive;
+    return options.publish() || options.collect() || options.archive || options.serve;
 }
 
 int run_decode(int argc, const char* const* argv) {

@@ -10,6 +10,7 @@
 #include "decode_collect.h"
 #include "decode_publish.h"
 #include "decode_report.h"
+#include "decode_serve.h"
 #include "decode_services.h"
 #include "helper_program.h"
 
@@ -30,7 +31,7 @@ bool decode_services_here() {
 
 int run_services_program(const char* const* argv) {
     return run_helper_program(SERVICES_PROGRAM, argv,
-                              not_here("--publish, --collect or --archive"));
+                              not_here("--publish, --collect, --archive or --serve"));
 }
 
 struct decode_publishing::state {};
@@ -74,6 +75,11 @@ bool decode_archiving::finish() {
 
 int decode_archive(const decode_options&, std::FILE*, std::FILE* err) {
     report(err, not_here("--archive"));
+    return 1;
+}
+
+int decode_serve(const decode_options&, std::FILE*, std::FILE* err) {
+    report(err, not_here("--serve"));
     return 1;
 }
 
