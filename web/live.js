@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live view: the housekeeping windows' fields as the desktop groups them,
+// the message window's lines, and each station's last block and link, kept
+// current by the server's event stream. The stream is resumed by block
+// number after a break, so a page that was disconnected catches up.
+import { getJSON } from "./api.js";
+import { formatAge, formatShort, parseTime } from "./time.js";
+import { showConnection } from "./connection.js";
+import { buildWindows, showRecord } from "./record_view.js";
+
+const stations = new Map(); // station -> {link, last_block, last_time}
+const records = new Map(); // station -> the last REC
+let selected = "";
+let layout = null;
+let source = null;
+
+// What the page has shown, for scripts that watch it (the browser tests).
+const seen = { blocks: [], records };
+window.zanvikLive = seen;
+
+export async function startLive() {
+  showConnection("connecting");
+  try {
+    layout = await getJSON("/api/layout");
+  } catch (error) {
+    showConnection("disconnected", error.message);
+    setTimeout(startLive, 2000);
+    return;
+  }
+  buildWindows(document.getElementById("windows"), document.getElementById("message"), layout);
+  connect();
+  await loadStations();
+  await loadLatest();
+  setInterval(renderStations, 1000);
+  setInterval(loadStations, 15000);
+}
+
+async function loadStations() {
+  try {
+    const { stations: list } = await getJSON("/api/stations");
+    for (const s of list) stations.set(s.station, { ...stations.get(s.station), ...s });
+    renderStations();
+  } catch {
+    // The event stream says whether the server is there; a missed refresh is not news.
+  }
+}
+
+async function loadLatest() {
+  try {
+    const { records: list } = await getJSON("/api/latest");
+    for (const rec of list) accept(rec, false);
+  } catch {
+    // As above: the stream's catching up brings the records.
+  }
+}
+
+function connect(after) {
+  const url = after ? `/api/events?after=${encodeURIComponent(after)}` : "/api/events";
+  source = new EventSource(url);
+  source.addEventListener("open", () => {
+    showConnection("open");
+    loadStations();
+  });
+  source.addEventListener("error", () => {
+    showConnection("disconnected");
+    // The browser tries again by itself, sending the last event's id; a
+    // stream it has given up on is opened anew from the last block shown.
+    if (source.readyState === EventSource.CLOSED) {
+      const last = seen.blocks.at(-1);
+      setTimeout(() => connect(last ? last.split(":").at(-1) : undefined), 2000);
+    }
+  });
+  source.addEventListener("block", (event) => {
+    let rec;
+    try {
+      rec = JSON.parse(event.data);
+    } catch {
+      return;
+    }
+    accept(rec, true);
+  });
+  source.addEventListener("link", (event) => {
+    try {
+      const { station, link } = JSON.parse(event.data);
+      stations.set(station, { ...stations.get(station), station, link });
+      renderStations();
+    } catch {
+      // A link event the page cannot read changes nothing shown.
+    }
+  });
+}
+
+function accept(rec, live) {
+  if (!rec || typeof rec.station !== "string") return;
+  const before = records.get(rec.station);
+  if (before && Number(rec.block) <= Number(before.block)) return; // already shown
+  const merged = {
+    ...rec,
+    // A text block brings no fields, a housekeeping block no new lines:
+    // each keeps what the last block of its kind showed.
+    fields: rec.fields && Object.keys(rec.fields).length ? rec.fields : before?.fields || {},
+    message: Array.isArray(rec.message) && rec.message.length ? rec.message : before?.message || [],
+  };
+  records.set(rec.station, merged);
+  if (live) seen.blocks.push(`${rec.station}:${rec.block}`);
+  const known = stations.get(rec.station) || { station: rec.station, link: "unknown" };
+  stations.set(rec.station, { ...known, last_block: rec.block, last_time: rec.time });
+  if (!selected) selected = rec.station;
+  if (rec.station === selected) render(before !== undefined && live);
+  renderStations();
+}
+
+function render(markChanges) {
+  const rec = records.get(selected);
+  if (!rec || !layout) return;
+  const heading = document.getElementById("live-heading");
+  heading.textContent = `${rec.station} \u00b7 block ${rec.block} \u00b7 type ${rec.type ?? ""} \u00b7 ${formatShort(rec.time)} UTC`;
+  heading.dataset.block = String(rec.block);
+  showRecord(document.getElementById("windows"), document.getElementById("message"), rec, markChanges);
+}
+
+function renderStations() {
+  const body = document.querySelector("#stations tbody");
+  const names = [...stations.keys()].sort();
+  const now = Date.now() / 1000;
+  const rows = names.map((name) => {
+    const s = stations.get(name);
+    const row = document.createElement("tr");
+    row.dataset.station = name;
+    row.classList.toggle("selected", name === selected);
+    row.tabIndex = 0;
+    const when = s.last_time ? parseTime(s.last_time) : NaN;
+    const cells = [
+      name,
+      s.link || "unknown",
+      s.last_block ?? "",
+      formatShort(s.last_time),
+      Number.isFinite(when) ? formatAge(now - when) : "",
+    ];
+    for (const text of cells) {
+      const cell = document.createElement("td");
+      cell.textContent = String(text);
+      row.append(cell);
+    }
+    row.children[1].className = `link link-${s.link || "unknown"}`;
+    const choose = () => {
+      selected = name;
+      renderStations();
+      render(false);
+    };
+    row.addEventListener("click", choose);
+    row.addEventListener("keydown", (event) => {
+      if (event.key === "Enter" || event.key === " ") choose();
+    });
+    return row;
+  });
+  body.replaceChildren(...rows);
+  if (!rows.length) {
+    const row = document.createElement("tr");
+    const cell = document.createElement("td");
+    cell.colSpan = 5;
+    cell.textContent = "No station has sent a block yet.";
+    row.append(cell);
+    body.append(row);
+  }
+}
