@@ -7,8 +7,13 @@ function quote(text) {
   return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
 }
 
+// "Volts" as "[Volts]"; a unit in brackets already ("[ma]") as it is.
+export function withBrackets(unit) {
+  return unit.startsWith("[") ? unit : `[${unit}]`;
+}
+
 export function trendCsv(shown) {
-  const unit = shown.unit ? ` [${shown.unit}]` : "";
+  const unit = shown.unit ? ` ${withBrackets(shown.unit)}` : "";
   const rows = [["Column start (UTC)", "Column end (UTC)", `Min ${shown.channel}${unit}`, `Max ${shown.channel}${unit}`]];
   const width = (shown.toSeconds - shown.fromSeconds) / shown.columns;
   for (let i = 0; i < shown.columns; ++i) {

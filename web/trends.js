@@ -7,7 +7,7 @@
 import uPlot from "./vendor/uPlot.esm.js";
 import { getJSON } from "./api.js";
 import { formatTime, parseTime } from "./time.js";
-import { trendCsv, csvFileName } from "./trend_csv.js";
+import { csvFileName, trendCsv, withBrackets } from "./trend_csv.js";
 import { columnTimes, zoomAbout } from "./trend_span.js";
 
 const $ = (id) => document.getElementById(id);
@@ -15,6 +15,7 @@ const state = { channel: "", unit: "", station: "", from: NaN, to: NaN, shown: n
 let chart = null;
 let asked = 0; // the latest request's number: an older answer is dropped
 let pendingZoom = null;
+let chartReady = null; // settles when the plot has its final size
 
 export async function showTrends() {
   if (chart) {
@@ -26,7 +27,7 @@ export async function showTrends() {
   try {
     const [{ channels }, { stations }] = await Promise.all([getJSON("/api/channels"), getJSON("/api/stations")]);
     $("trend-channel").replaceChildren(
-      ...channels.map((c) => new Option(c.unit ? `${c.name} [${c.unit}]` : c.name, c.name)),
+      ...channels.map((c) => new Option(c.unit ? `${c.name} ${withBrackets(c.unit)}` : c.name, c.name)),
     );
     $("trend-station").append(...stations.map((s) => new Option(s.station, s.station)));
   } catch (error) {
@@ -40,27 +41,37 @@ export async function showTrends() {
   let to = parseTime(wanted.get("to") ?? "");
   if (!(from < to)) [from, to] = await allPassesSpan();
   setSpan(from, to);
+  await chartReady;
   query();
 }
 
 function makeChart() {
+  let ready;
+  chartReady = new Promise((resolve) => (ready = resolve));
   const box = $("trend-chart");
   const opts = {
     width: Math.max(200, box.clientWidth),
     height: chartHeight(),
     tzDate: (ts) => uPlot.tzDate(new Date(ts * 1000), "Etc/UTC"),
-    scales: { x: { time: true, range: () => [state.from, state.to] } },
+    // An empty plot keeps a vertical range, so its axis, and with it the
+    // plot's width, is there before the first answer.
+    scales: {
+      x: { time: true, range: () => [state.from, state.to] },
+      y: { range: (u, min, max) => (min === null || max === null ? [0, 1] : uPlot.rangeNum(min, max, 0.1, true)) },
+    },
+    padding: [16, 24, 0, 0],
     series: [
       { label: "Time (UTC)", value: (u, v) => (v === null ? "" : formatTime(v)) },
       { label: "Min", stroke: "#1f6fb2", width: 1.5, value: (u, v) => formatValue(v) },
       { label: "Max", stroke: "#c0392b", width: 1.5, value: (u, v) => formatValue(v) },
     ],
     bands: [{ series: [2, 1], fill: "rgba(31, 111, 178, 0.18)" }],
-    axes: [{ values: timeLabels, space: 70 }, { size: 70, label: "" }],
+    axes: [{ values: timeLabels, space: 70 }, { size: 70, label: " " }],
     cursor: { drag: { x: true, y: false, setScale: false } },
     hooks: {
       setSelect: [onSelect],
       setCursor: [showReadout],
+      ready: [() => ready()],
     },
   };
   const made = new uPlot(opts, [[], [], []], box);
@@ -206,7 +217,7 @@ function show(trend, station) {
   state.channel = trend.channel;
   state.unit = trend.unit || "";
   state.shown = { ...trend, station, fromSeconds: state.from, toSeconds: state.to };
-  chart.axes[1].label = state.unit ? `${trend.channel} [${state.unit}]` : trend.channel;
+  chart.axes[1].label = state.unit ? `${trend.channel} ${withBrackets(state.unit)}` : trend.channel;
   chart.setData([columnTimes(state.from, state.to, trend.columns), trend.min, trend.max]);
   const box = $("trend-chart");
   box.dataset.from = formatTime(state.from);
@@ -221,6 +232,10 @@ function show(trend, station) {
     min: chart.data[1].slice(),
     max: chart.data[2].slice(),
   };
+  // The plot changed width while the answer was on its way: ask again at the new one.
+  requestAnimationFrame(() => {
+    if (state.shown.columns !== plotColumns()) query();
+  });
   const drawn = trend.min.filter((v) => v !== null).length;
   showNote(drawn ? "Wheel zooms about the pointer; drag across the plot to zoom to that span." : "No samples in this span.");
 }
@@ -236,7 +251,8 @@ function showReadout(u) {
   const max = u.data[2][i];
   const unit = state.unit ? ` ${state.unit}` : "";
   const span = (state.to - state.from) / u.data[0].length;
-  const when = `${formatTime(state.from + i * span)} \u2013 ${formatTime(state.from + (i + 1) * span)}`;
+  const edge = (k) => (span >= 2 ? Math.round(state.from + k * span) : state.from + k * span);
+  const when = `${formatTime(edge(i))} \u2013 ${formatTime(edge(i + 1))}`;
   line.textContent =
     min === null ? `${when}: no samples` : `${when}: min ${formatValue(min)}${unit}, max ${formatValue(max)}${unit}`;
 }
