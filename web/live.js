@@ -3,7 +3,7 @@
 // the message window's lines, and each station's last block and link, kept
 // current by the server's event stream. The stream is resumed by block
 // number after a break, so a page that was disconnected catches up.
-import { getJSON } from "./api.js";
+import { apiUrl, getJSON } from "./api.js";
 import { formatAge, formatShort, parseTime } from "./time.js";
 import { showConnection } from "./connection.js";
 import { buildWindows, showRecord } from "./record_view.js";
@@ -55,14 +55,17 @@ async function loadLatest() {
 }
 
 function connect(after) {
-  const url = after ? `/api/events?after=${encodeURIComponent(after)}` : "/api/events";
-  source = new EventSource(url);
+  source = new EventSource(apiUrl("/api/events", { after }));
   source.addEventListener("open", () => {
     showConnection("open");
     loadStations();
   });
   source.addEventListener("error", () => {
     showConnection("disconnected");
+    // A stream refused for want of the token says so in the same line.
+    getJSON("/api/stations").catch((error) => {
+      if (error.status === 401) showConnection("disconnected", error.message);
+    });
     // The browser tries again by itself, sending the last event's id; a
     // stream it has given up on is opened anew from the last block shown.
     if (source.readyState === EventSource.CLOSED) {
@@ -114,7 +117,10 @@ function render(markChanges) {
   const rec = records.get(selected);
   if (!rec || !layout) return;
   const heading = document.getElementById("live-heading");
-  heading.textContent = `${rec.station} \u00b7 block ${rec.block} \u00b7 type ${rec.type ?? ""} \u00b7 ${formatShort(rec.time)} UTC`;
+  // The block's number in its pass, as the control panel counts; the
+  // archive's row number stays the block's id.
+  const number = rec.number ?? rec.block;
+  heading.textContent = `${rec.station} \u00b7 block ${number} \u00b7 type ${rec.type ?? ""} \u00b7 ${formatShort(rec.time)} UTC`;
   heading.dataset.block = String(rec.block);
   showRecord(document.getElementById("windows"), document.getElementById("message"), rec, markChanges);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The passes view: per station, each pass's start, end, blocks and failed
 // blocks, with its blocks to download as the log file (.dat) and as CSV.
-import { getJSON } from "./api.js";
+import { apiUrl, getJSON } from "./api.js";
 import { formatShort } from "./time.js";
 
 export async function showPasses() {
@@ -62,7 +62,7 @@ function row(cellTag, texts) {
 
 function download(id, kind) {
   const link = document.createElement("a");
-  link.href = `/api/passes/${encodeURIComponent(id)}.${kind}`;
+  link.href = apiUrl(`/api/passes/${encodeURIComponent(id)}.${kind}`);
   link.download = `${id}.${kind}`;
   link.textContent = `.${kind}`;
   link.className = `download-${kind}`;

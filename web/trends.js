@@ -62,8 +62,8 @@ function makeChart() {
     padding: [16, 24, 0, 0],
     series: [
       { label: "Time (UTC)", value: (u, v) => (v === null ? "" : formatTime(v)) },
-      { label: "Min", stroke: "#1f6fb2", width: 1.5, value: (u, v) => formatValue(v) },
-      { label: "Max", stroke: "#c0392b", width: 1.5, value: (u, v) => formatValue(v) },
+      { label: "Min", stroke: "#1f6fb2", width: 1.5, value: (u, v) => formatValue(v), points: { filter: lonePoints } },
+      { label: "Max", stroke: "#c0392b", width: 1.5, value: (u, v) => formatValue(v), points: { filter: lonePoints } },
     ],
     bands: [{ series: [2, 1], fill: "rgba(31, 111, 178, 0.18)" }],
     axes: [{ values: timeLabels, space: 70 }, { size: 70, label: " " }],
@@ -78,6 +78,18 @@ function makeChart() {
   made.over.addEventListener("wheel", onWheel, { passive: false });
   new ResizeObserver(() => fitChart()).observe(box);
   return made;
+}
+
+// A column with samples between two without has no line to be part of: it is
+// drawn as a point, as the Trend window draws a column of one sample.
+function lonePoints(u, seriesIndex, show) {
+  if (show) return null;
+  const values = u.data[seriesIndex];
+  const lone = [];
+  for (let i = 0; i < values.length; ++i) {
+    if (values[i] !== null && (values[i - 1] ?? null) === null && (values[i + 1] ?? null) === null) lone.push(i);
+  }
+  return lone.length ? lone : null;
 }
 
 // Axis times in UTC, 24-hour, as precise as the span needs.

@@ -7,6 +7,7 @@
 // block it missed, in order.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import path from "node:path";
 import {
   Server, backfill, freePort, launchBrowser, openPage, records, screenshot, simulatedPass, skipUnlessServable,
@@ -133,4 +134,27 @@ test("the live page reads on a phone", async () => {
   assert.ok(overflow <= 0, `the page is ${overflow} px wider than the phone`);
   await screenshot(phone, "live-phone");
   await phone.close();
+});
+
+test("with an access token the page takes it from its address once, and keeps it out of sight", async () => {
+  const tokenFile = path.join(dir, "token");
+  fs.writeFileSync(tokenFile, "a-long-random-token-7f3e\n", { mode: 0o600 });
+  const guarded = await new Server(archive, await freePort(), ["--serve-token", tokenFile]).start();
+  try {
+    const without = await openPage(browser, `${guarded.url}/#live`);
+    await without.waitForFunction(() => /token/.test(document.getElementById("connection").textContent), { timeout: 10000 });
+    await without.close();
+    const tab = await openPage(browser, `${guarded.url}/?token=a-long-random-token-7f3e#live`);
+    await tab.waitForFunction(() => Number(document.getElementById("live-heading").dataset.block) === 40, { timeout: 10000 });
+    assert.equal(new URL(tab.url()).search, "", "the token is gone from the address");
+    await tab.waitForFunction(() => document.getElementById("connection").textContent === "Live", { timeout: 5000 });
+    // The downloads carry it too.
+    await tab.goto(`${guarded.url}/#passes`);
+    await tab.waitForSelector("a.download-dat");
+    const status = await tab.$eval("a.download-dat", async (a) => (await fetch(a.href)).status);
+    assert.equal(status, 200);
+    await tab.close();
+  } finally {
+    await guarded.stop();
+  }
 });
