@@ -14,8 +14,11 @@ let selected = "";
 let layout = null;
 let source = null;
 
-// What the page has shown, for scripts that watch it (the browser tests).
-const seen = { blocks: [], records };
+// What the page has shown, for scripts that watch it (the browser tests):
+// the ids of the last blocks shown live (a wall screen runs for weeks, so
+// only the last thousand) and how many there have been.
+const KEPT_IDS = 1000;
+const seen = { blocks: [], total: 0, records };
 window.zanvikLive = seen;
 
 export async function startLive() {
@@ -105,7 +108,11 @@ function accept(rec, live) {
     message: Array.isArray(rec.message) && rec.message.length ? rec.message : before?.message || [],
   };
   records.set(rec.station, merged);
-  if (live) seen.blocks.push(`${rec.station}:${rec.block}`);
+  if (live) {
+    seen.blocks.push(`${rec.station}:${rec.block}`);
+    seen.total += 1;
+    if (seen.blocks.length > KEPT_IDS) seen.blocks.splice(0, seen.blocks.length - KEPT_IDS);
+  }
   const known = stations.get(rec.station) || { station: rec.station, link: "unknown" };
   stations.set(rec.station, { ...known, last_block: rec.block, last_time: rec.time });
   if (!selected) selected = rec.station;

@@ -105,7 +105,7 @@ test("a stopped server reads Disconnected; back, the page catches up with every 
   await waitForBlock(33, 10000);
   const connection = () => page.$eval("#connection", (p) => p.textContent);
   assert.match(await connection(), /^(Live|Reconnected)$/);
-  const seenBefore = await page.evaluate(() => window.zanvikLive.blocks.length);
+  const seenBefore = await page.evaluate(() => window.zanvikLive.total);
 
   await server.stop();
   await page.waitForFunction(() => document.getElementById("connection").textContent.startsWith("Disconnected"), {
@@ -117,7 +117,10 @@ test("a stopped server reads Disconnected; back, the page catches up with every 
   await page.waitForFunction(() => /^(Reconnected|Live)$/.test(document.getElementById("connection").textContent), {
     timeout: 5000,
   });
-  const missed = await page.evaluate((from) => window.zanvikLive.blocks.slice(from), seenBefore);
+  const missed = await page.evaluate((before) => {
+    const { blocks, total } = window.zanvikLive;
+    return blocks.slice(blocks.length - (total - before));
+  }, seenBefore);
   assert.deepEqual(missed, [34, 35, 36, 37, 38, 39, 40].map((n) => `north:${n}`));
   const { fields, lines } = await shown();
   const expected = expectedAfter(decoded, 40);
