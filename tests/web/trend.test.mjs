@@ -145,7 +145,7 @@ test("wheel and drag zoom into a narrower span, drawn afresh from the server", a
 test("the CSV download holds the columns drawn, gaps as empty cells", async () => {
   const from = START;
   const to = START + 1200;
-  const page = await openPage(browser, `${server.url}/#trends?channel=${encodeURIComponent(CHANNEL)}&from=${iso(from)}&to=${iso(to)}`, 700, 600);
+  const page = await openPage(browser, `${server.url}/#trends?channel=${encodeURIComponent(CHANNEL)}&from=${iso(from)}&to=${iso(to)}`, 390, 844);
   const drawn = await shownTrend(page);
   const downloads = path.join(dir, "downloads");
   fs.mkdirSync(downloads, { recursive: true });
