@@ -132,48 +132,57 @@ function render(markChanges) {
   showRecord(document.getElementById("windows"), document.getElementById("message"), rec, markChanges);
 }
 
+// The stations' table, a row per station kept from one second to the next
+// (so a row that has the keyboard's focus keeps it), its texts brought up to date.
+const stationRows = new Map();
+
 function renderStations() {
   const body = document.querySelector("#stations tbody");
-  const names = [...stations.keys()].sort();
   const now = Date.now() / 1000;
-  const rows = names.map((name) => {
+  const rows = [...stations.keys()].sort().map((name) => {
     const s = stations.get(name);
-    const row = document.createElement("tr");
-    row.dataset.station = name;
+    const row = stationRows.get(name) || newStationRow(name);
     row.classList.toggle("selected", name === selected);
-    row.tabIndex = 0;
     const when = s.last_time ? parseTime(s.last_time) : NaN;
-    const cells = [
+    const texts = [
       name,
       s.link || "unknown",
-      s.last_block ?? "",
+      records.get(name)?.number ?? s.last_block ?? "",
       formatShort(s.last_time),
       Number.isFinite(when) ? formatAge(now - when) : "",
     ];
-    for (const text of cells) {
-      const cell = document.createElement("td");
-      cell.textContent = String(text);
-      row.append(cell);
-    }
-    row.children[1].className = `link link-${s.link || "unknown"}`;
-    const choose = () => {
-      selected = name;
-      renderStations();
-      render(false);
-    };
-    row.addEventListener("click", choose);
-    row.addEventListener("keydown", (event) => {
-      if (event.key === "Enter" || event.key === " ") choose();
+    texts.forEach((text, i) => {
+      if (row.cells[i].textContent !== String(text)) row.cells[i].textContent = String(text);
     });
+    row.cells[1].className = `link link-${s.link || "unknown"}`;
     return row;
   });
-  body.replaceChildren(...rows);
   if (!rows.length) {
     const row = document.createElement("tr");
     const cell = document.createElement("td");
     cell.colSpan = 5;
     cell.textContent = "No station has sent a block yet.";
     row.append(cell);
-    body.append(row);
+    rows.push(row);
   }
+  const same = rows.length === body.rows.length && rows.every((row, i) => body.rows[i] === row);
+  if (!same) body.replaceChildren(...rows);
+}
+
+function newStationRow(name) {
+  const row = document.createElement("tr");
+  row.dataset.station = name;
+  row.tabIndex = 0;
+  for (let i = 0; i < 5; ++i) row.insertCell();
+  const choose = () => {
+    selected = name;
+    renderStations();
+    render(false);
+  };
+  row.addEventListener("click", choose);
+  row.addEventListener("keydown", (event) => {
+    if (event.key === "Enter" || event.key === " ") choose();
+  });
+  stationRows.set(name, row);
+  return row;
 }
