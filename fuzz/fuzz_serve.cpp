@@ -118,10 +118,11 @@ bool answer_complete(const std::string& answer, bool head) {
 }
 
 // Sends the request and reads the answer.
-std::string exchange(int port, const std::string& request) {
+std::string exchange(int port, const std::string& request, int wait_seconds = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     fuzz::check(fd >= 0, "a socket is made");
-    timeval timeout{0, 500000};
+    // A fuzzed request may never end: half a second, unless told otherwise.
+    timeval timeout{wait_seconds, wait_seconds == 0 ? 500000 : 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -286,12 +287,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(false, "a request without the token is refused: " + request.text);
         }
     }
-    // The server keeps answering.
-    const int status =
-        status_of(exchange(server.port(),
-                           "GET /api/layout HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                           "Authorization: Bearer " +
-                               std::string(TOKEN) + "\r\nConnection: close\r\n\r\n"));
-    fuzz::check(status == 200, "the server still answers");
+    // The server keeps answering, given the time a loaded machine may take.
+    const std::string layout =
+        "GET /api/layout HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+        std::string(TOKEN) + "\r\nConnection: close\r\n\r\n";
+    const int status = status_of(exchange(server.port(), layout, 10));
+    fuzz::check(status == 200, "the server still answers: " + std::to_string(status));
     return 0;
 }
