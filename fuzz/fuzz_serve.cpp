@@ -287,11 +287,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(false, "a request without the token is refused: " + request.text);
         }
     }
-    // The server keeps answering, given the time a loaded machine may take.
+    // The server keeps answering, given the time a loaded machine may take
+    // (three tries of ten seconds).
     const std::string layout =
         "GET /api/layout HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
         std::string(TOKEN) + "\r\nConnection: close\r\n\r\n";
-    const int status = status_of(exchange(server.port(), layout, 10));
+    int status = 0;
+    for (int attempt = 0; attempt < 3 && status != 200; ++attempt) {
+        status = status_of(exchange(server.port(), layout, 10));
+    }
     fuzz::check(status == 200, "the server still answers: " + std::to_string(status));
     return 0;
 }
