@@ -463,7 +463,11 @@ void publish_status(link_core& core, std::size_t fresh) {
     if (noticed) {
         signal_event(core);
     }
-    core.changed.notify_all();
+    // Waiters: flush (for nothing queued), wait_for_room (for room), or
+    // either for a changed state.
+    if (noticed || status.queued == 0 || (core.room_wanted && status.queued <= ROOM_AGAIN)) {
+        core.changed.notify_all();
+    }
 }
 
 int wait_budget(const link_core& core) {

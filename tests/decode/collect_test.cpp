@@ -330,10 +330,10 @@ TEST_F(collect_test, sigterm_while_busy_ends_soon_with_the_log_whole) {
     ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
     std::vector<running_program> stations;
     for (const char* station : {"north", "south", "east"}) {
-        stations.push_back(start_program(
-            "zanvik-decode",
-            {log, "--publish", broker.url(), "--station", station, "-o", "/dev/null"},
-            {config_env}));
+        stations.push_back(
+            start_program("zanvik-decode",
+                          {log, "--publish", broker.url(), "--station", station, "-o", "/dev/null"},
+                          {config_env}));
     }
     ASSERT_TRUE(wait_until([&] { return !read_file(path("collect.txt")).empty(); }, 60000));
     const auto asked = std::chrono::steady_clock::now();
