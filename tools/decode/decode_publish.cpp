@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "decode_publish.h"
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
+
+#include "common/block.h"
 
 #include "decode_report.h"
 #include "publish/block_messages.h"
@@ -16,6 +20,22 @@ constexpr auto LIVE_FLUSH = std::chrono::seconds(5);
 constexpr auto GIVE_UP_UNCONNECTED = std::chrono::seconds(10);
 constexpr auto FLUSH_STEP = std::chrono::milliseconds(250);
 
+// The log that holds the raw blocks this run publishes: a file published
+// holds block n at n - 1; live, the --log file gets them after its blocks.
+void log_of_run(const decode_options& options, publish_request& request) {
+    std::error_code failed;
+    if (!options.live() && options.input_files.size() <= 1 && !options.input_file.empty()) {
+        request.log_path = std::filesystem::absolute(options.input_file, failed).string();
+    } else if (options.live() && !options.log_file.empty()) {
+        request.log_path = std::filesystem::absolute(options.log_file, failed).string();
+        const std::uintmax_t size = std::filesystem::file_size(options.log_file, failed);
+        request.log_first_block = failed ? 0 : size / DATA_BLOCK_SIZE;
+    }
+    if (failed && !options.live()) {
+        request.log_path.clear();
+    }
+}
+
 }  // namespace
 
 bool decode_publishing::start(const decode_options& options, std::FILE* err, std::string& error) {
@@ -24,14 +44,23 @@ bool decode_publishing::start(const decode_options& options, std::FILE* err, std
     if (!options.publish()) {
         return true;
     }
-    const publish_request request =
+    publish_request request =
         settings_publish_request("zanvik-decode", options.publish_url, options.station,
                                  options.credentials, options.ca_file);
+    log_of_run(options, request);
     if (!start_link(request, link_, error)) {
         return false;
     }
     for (const std::string& damage : link_.link->spool_damage()) {
         report(err_, "publish: " + damage);
+    }
+    if (link_.resent > 0) {
+        report(err_, "publish: " + std::to_string(link_.resent) +
+                         " blocks that an earlier run could not spool are sent again from its log");
+    }
+    for (const std::string& range : link_.not_resent) {
+        report(err_, "publish: cannot send again from its log: " + range +
+                         " (station, first and last number, index, log)");
     }
     return true;
 }
