@@ -125,6 +125,9 @@ bool start_link(const publish_request& request, publishing& out, std::string& er
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     config.spool_path = (folder / (request.program + "-" + station + ".spool")).string();
+    if (request.watch_presence) {
+        config.subscriptions = {presence_topic(config.url.prefix, "+")};
+    }
     config.log_path = request.log_path;
     config.log_first_block = request.log_first_block;
     auto link = std::make_unique<mqtt_link>(config);

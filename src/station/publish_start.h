@@ -26,6 +26,8 @@ struct publish_request {
     // outage left out of the spool are listed with it and sent again.
     std::string log_path;
     std::uint64_t log_first_block = 0;
+    // Subscribes to every station's presence ("<prefix>/status/+").
+    bool watch_presence = false;
 };
 
 // A request whose spool lives under the user's settings directory.
