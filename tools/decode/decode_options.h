@@ -17,6 +17,7 @@ struct decode_options {
     bool filters_given = false;           // --types or --good-only was given
     std::string output_file;              // "" for standard output
     std::string input_file;               // file mode
+    bool follow = false;                  // file mode: go on with blocks appended to it
     std::string live_port;                // live mode: "COMn" or a device path
     std::optional<unsigned> speed;        // live: overrides "Speed"
     std::optional<unsigned> modem;        // live: 512 or 514, overrides "Modem"
@@ -48,6 +49,12 @@ struct decode_options {
     bool passes = false;
     std::string export_file;
     std::optional<unsigned> columns;  // --columns N: the trend's minimum and maximum per column
+    // The web dashboard (decode_serve.h): its address, access token file and
+    // the most event clients at once.
+    bool serve = false;
+    std::string serve_address;  // "" for the default, 127.0.0.1:8080
+    std::string serve_token;
+    std::optional<unsigned> serve_clients;
     bool help = false;
     bool version = false;
     bool list_ports = false;  // list the serial devices and exit
