@@ -36,13 +36,23 @@ qt_paint_surface::qt_paint_surface(QPainter& painter, const QFont& font)
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// Asking a font for its metrics costs more than drawing a long curve's
+// lines, and a font's metrics do not change: those of the font asked last
+// are kept (painting is done on the one GUI thread).
 text_metrics qt_paint_surface::metrics() const {
+    static QFont last_font;
+    static text_metrics last;
+    static bool known = false;
+    if (known && last_font == font_) {
+        return last;
+    }
     const QFontMetrics& m = font_metrics_;
-    text_metrics t;
-    t.height = m.height();
-    t.external_leading = std::max(0, m.leading());
-    t.average_width = std::max(1, m.averageCharWidth());
-    return t;
+    last.height = m.height();
+    last.external_leading = std::max(0, m.leading());
+    last.average_width = std::max(1, m.averageCharWidth());
+    last_font = font_;
+    known = true;
+    return last;
 }
 
 qt_paint_surface::~qt_paint_surface() {
