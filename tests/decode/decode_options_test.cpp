@@ -76,6 +76,21 @@ const combination combinations[] = {
     {{"F", "--station", "s"}, "--station NAME needs --publish URL"},
     {{"--live", "COM2", "--credentials", "c"}, "--credentials FILE needs --publish URL"},
     {{"F", "--graph", "Spin", "--png", "p", "-o", "o"}, "give either --png OUT or -o FILE"},
+
+    // The dashboard: on the archive, alone or beside live input or a collector.
+    {{"--serve", "--archive"}, nullptr},
+    {{"--serve", "[::1]:0", "--archive", "a.sqlite", "--serve-token", "t", "--serve-clients", "9"},
+     nullptr},
+    {{"--live", "COM2", "--archive", "--serve", "127.0.0.1:9000", "-o", "o"}, nullptr},
+    {{"--collect", "mqtt://h/p", "--log", "m", "--archive", "--serve"}, nullptr},
+    {{"--serve"}, "--serve needs --archive"},
+    {{"--live", "COM2", "--serve"}, "--serve needs --archive"},
+    {{"--archive", "--serve-token", "t"}, "--serve-token FILE needs --serve"},
+    {{"--serve", "--archive", "F"}, "--serve serves the archive as it is"},
+    {{"--serve", "--archive", "--passes"}, "--serve serves the archive as it is"},
+    {{"--serve", "--archive", "-o", "o"}, "--serve without --live or --collect writes nothing"},
+    {{"--serve", "--archive", "--serve-clients", "0"}, "--serve-clients must be a number"},
+    {{"F", "--serve"}, "--serve goes with"},
 };
 
 TEST(decode_options, each_mode_takes_its_options_and_refuses_the_others) {

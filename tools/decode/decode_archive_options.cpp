@@ -63,6 +63,24 @@ bool check_archive_options(const decode_options& o, std::string& error) {
         }
         return true;
     }
+    if (o.serve) {
+        if (query || !o.input_files.empty()) {
+            error =
+                "--serve serves the archive as it is: no FILE, --trend, --passes or --export "
+                "with it (back-fill first)";
+            return false;
+        }
+        if (!o.from.empty() || !o.to.empty()) {
+            error = "--from and --to go with --trend, --passes or --export";
+            return false;
+        }
+        if (!o.live() && !o.collect() && (!o.output_file.empty() || o.publish())) {
+            error =
+                "--serve without --live or --collect writes nothing: -o and --publish do not "
+                "go with it";
+            return false;
+        }
+    }
     if (query) {
         return check_query(o, error);
     }
@@ -81,6 +99,9 @@ bool check_archive_options(const decode_options& o, std::string& error) {
             error = "--archive with --live or --collect takes no FILE";
             return false;
         }
+        return true;
+    }
+    if (o.serve) {
         return true;
     }
     if (o.input_files.empty()) {

@@ -212,6 +212,16 @@ bool set_columns(decode_options& o, std::string_view v, std::string& error) {
     return true;
 }
 
+bool set_serve_clients(decode_options& o, std::string_view v, std::string& error) {
+    unsigned clients = 0;
+    if (!parse_number(v, 1u, 10000u, clients)) {
+        error = "--serve-clients must be a number from 1 to 10000, not " + quoted(v);
+        return false;
+    }
+    o.serve_clients = clients;
+    return true;
+}
+
 using o = decode_options;
 
 constexpr const char* OUTPUT = "Output:";
@@ -224,6 +234,9 @@ constexpr const char* PUBLISHING = "Publishing to an MQTT broker (FILE or --live
 constexpr const char* COLLECTING = "Collecting a network of stations:";
 constexpr const char* ARCHIVING =
     "The archive (SQLite file, or PostgreSQL by a postgresql:// URL):";
+constexpr const char* SERVING =
+    "The web dashboard (read-only, from the --archive; live from --live or\n--collect, or from new "
+    "rows in the archive):";
 constexpr const char* OTHER = "Other:";
 
 // The order of the rows is the order of --help.
@@ -331,6 +344,19 @@ constexpr decode_option_row option_rows[] = {
     {"--export", "OUT.DAT", set_text<&o::export_file>, ARCHIVE, ARCHIVING,
      "write the span's blocks (the best copy of each, or the\n"
      "--station's) as a log file that playback takes."},
+
+    {"--serve", nullptr, set_flag<&o::serve>, ARCHIVE | LIVE | COLLECT, SERVING,
+     "serve the dashboard and its JSON API over HTTP at the\n"
+     "ADDR:PORT named right after it (default 127.0.0.1:8080;\n"
+     "port 0: any free port) until SIGINT or SIGTERM."},
+    {"--serve-token", "FILE", set_text<&o::serve_token>, ARCHIVE | LIVE | COLLECT, SERVING,
+     "the access token (the first line of FILE, which only\n"
+     "its owner may read) that every API request must give,\n"
+     "as \"Authorization: Bearer TOKEN\" or ?token=TOKEN;\n"
+     "needed for any address beyond the loopback."},
+    {"--serve-clients", "N", set_serve_clients, ARCHIVE | LIVE | COLLECT, SERVING,
+     "the most live event clients at once (default 256;\n"
+     "more are answered 429)."},
 
     {"--help", nullptr, set_flag<&o::help>, ALONE, OTHER, "show this text and exit."},
     {"--version", nullptr, set_flag<&o::version>, ALONE, OTHER,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode_option_table.h"
+#include "serve/serve_address.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ constexpr pairing_row pairing_rows[] = {
     {PLAY | LIVE, "--credentials", "--publish", true},
     {PLAY | LIVE, "--ca-file", "--publish", true},
     {GRAPH, "--png", "-o", false},  // the picture goes to its file, the samples to -o
+    {ARCHIVE | LIVE | COLLECT, "--serve", "--archive", true},
+    {ARCHIVE | LIVE | COLLECT, "--serve-token", "--serve", true},
+    {ARCHIVE | LIVE | COLLECT, "--serve-clients", "--serve", true},
 };
 
 // The options given, by their table names, FILE included.
@@ -141,7 +145,7 @@ bool check_mode(const given_options& given, std::string& error) {
                                    [&](const mode_row& row) { return given.has(row.chooser); });
     const char* no_input = "no input: give FILE, --live PORT or --collect URL";
     if (mode == std::end(mode_rows)) {
-        error = no_input;
+        error = given.has("--serve") ? "--serve needs --archive" : no_input;
         return false;
     }
     if (!check_modes(given, *mode, error)) {
@@ -192,6 +196,7 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
     given_options given;
     bool alone = false;
     bool options_ended = false;
+    int serve_at = -1;  // where --serve stands: its address may follow it
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         // "-" alone is standard input, a FILE like any other.
@@ -199,6 +204,10 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             if (argument.empty()) {
                 error = "an empty FILE name";
                 return false;
+            }
+            if (i == serve_at + 1 && looks_like_serve_address(argument)) {
+                options.serve_address = argument;
+                continue;
             }
             // The archive's name may follow --archive.
             if (options.archive && options.archive_db.empty() && options.input_files.empty() &&
@@ -236,6 +245,9 @@ bool parse_decode_options(int argc, const char* const* argv, decode_options& opt
             return false;
         }
         given.add(row->name);
+        if (std::string_view(row->name) == "--serve") {
+            serve_at = i;
+        }
         alone = alone || row->modes == ALONE;
     }
     if (alone) {

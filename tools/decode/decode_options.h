@@ -48,6 +48,12 @@ struct decode_options {
     bool passes = false;
     std::string export_file;
     std::optional<unsigned> columns;  // --columns N: the trend's minimum and maximum per column
+    // The web dashboard (decode_serve.h): its address, access token file and
+    // the most event clients at once.
+    bool serve = false;
+    std::string serve_address;  // "" for the default, 127.0.0.1:8080
+    std::string serve_token;
+    std::optional<unsigned> serve_clients;
     bool help = false;
     bool version = false;
     bool list_ports = false;  // list the serial devices and exit

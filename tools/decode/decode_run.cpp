@@ -21,6 +21,7 @@
 #include "decode_pictures.h"
 #include "decode_ports.h"
 #include "decode_report.h"
+#include "decode_serve.h"
 #include "net/mqtt_url.h"
 #include "platform/open_file.h"
 #include "platform/whole_file.h"
@@ -72,6 +73,9 @@ bool check_output(const decode_options& options) {
 }
 
 int run(const decode_options& options, std::FILE* out) {
+    if (options.serve) {
+        return decode_serve(options, out, stderr);
+    }
     if (options.archive && !options.live() && !options.collect()) {
         return decode_archive(options, out, stderr);
     }
