@@ -3,6 +3,7 @@
 // selected, or whose layout cannot place points, shows only its background.
 #include "graph/graph_paint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -72,13 +73,22 @@ public:
     pixel_rows(const wod_channel& row, const graph_scale& scale) : row_(row), scale_(scale) {
         for (int raw = 0; raw < 256; ++raw) {
             rows_[raw] = value_to_pixel(row, static_cast<std::uint16_t>(raw), scale);
+            falling_ = falling_ && (raw == 0 || rows_[raw] <= rows_[raw - 1]);
+            rising_ = rising_ && (raw == 0 || rows_[raw] >= rows_[raw - 1]);
         }
     }
     int operator()(std::uint16_t raw) const {
         return raw < 256 ? rows_[raw] : value_to_pixel(row_, raw, scale_);
     }
+    // True when a greater byte never lies lower (higher): the highest and
+    // lowest rows of some bytes are then those of the greatest and the
+    // least of them.
+    bool falling() const { return falling_; }
+    bool rising() const { return rising_; }
 
 private:
+    bool falling_ = true;
+    bool rising_ = true;
     const wod_channel& row_;
     const graph_scale& scale_;
     int rows_[256];
@@ -92,6 +102,24 @@ const graph_sample* add_column_samples(const graph_sample* sample, const graph_s
                                        const x_pixels::pixel_span column,
                                        const std::uint16_t boundary_orbit, const pixel_rows& y_of,
                                        column_run& run) {
+    if (y_of.falling() || y_of.rising()) {
+        // Of bytes only the greatest, the least and the last are looked up.
+        const graph_sample* const from = sample;
+        std::uint16_t most = 0, least = 255;
+        for (; sample < end && column.holds(sample->x) && sample->orbit <= boundary_orbit &&
+               sample->raw < 256;
+             ++sample) {
+            most = sample->raw > most ? sample->raw : most;
+            least = sample->raw < least ? sample->raw : least;
+        }
+        if (sample != from) {
+            const bool falling = y_of.falling();
+            run.top = std::min(run.top, y_of(falling ? most : least));
+            run.bottom = std::max(run.bottom, y_of(falling ? least : most));
+            run.last = y_of(sample[-1].raw);
+        }
+        return sample;
+    }
     int top = run.top, bottom = run.bottom, last = run.last;
     for (; sample < end && column.holds(sample->x) && sample->orbit <= boundary_orbit; ++sample) {
         const int y = y_of(sample->raw);
