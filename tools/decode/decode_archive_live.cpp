@@ -73,8 +73,8 @@ void decode_archiving::add(const decode_session& session, const std::uint8_t* lo
 }
 
 void decode_archiving::mark_best(const std::string& source_name, std::uint64_t number) {
-    if (writer_ != nullptr) {
-        writer_->mark_best(source_kind::collector, source_name, number);
+    if (state_->writer != nullptr) {
+        state_->writer->mark_best(source_kind::collector, source_name, number);
     }
 }
 

@@ -78,12 +78,13 @@ bool decode_publishing::start(const decode_options& options, std::FILE* err, std
         report(state_->err, "publish: " + damage);
     }
     if (state_->link.resent > 0) {
-        report(state_->err, "publish: " + std::to_string(state_->link.resent) +
-                         " blocks that an earlier run could not spool are sent again from its log");
+        report(state_->err,
+               "publish: " + std::to_string(state_->link.resent) +
+                   " blocks that an earlier run could not spool are sent again from its log");
     }
     for (const std::string& range : state_->link.not_resent) {
         report(state_->err, "publish: cannot send again from its log: " + range +
-                         " (station, first and last number, index, log)");
+                                " (station, first and last number, index, log)");
     }
     return true;
 }
