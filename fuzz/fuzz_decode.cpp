@@ -4,12 +4,14 @@
 //
 // Input: a first byte choosing the part. Options: the rest, split at NUL
 // bytes into arguments. Files: a byte of options (format, events frame,
-// "--good-only", and "--types" from the letters of a second byte), then the
-// file's bytes.
+// "--good-only", and "--types" from the letters of a second byte; or a
+// directory or a missing file in place of the log), then the file's bytes.
 //
-// Promises checked: the parser never accepts a command line without an input
-// or with both modes; a file and the same bytes through a pipe give the same
-// records, the same exit status and the same report of a partial block.
+// Promises checked: the parser never accepts a command line without an
+// input or with both modes, nor options of one mode in another; a file and
+// the same bytes through a pipe give the same records, the same exit status
+// and the same report of a partial block; a log that cannot be read is
+// refused with its name.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,10 +27,54 @@
 
 namespace {
 
+// The rules between the modes: publishing, collecting, the graphs, their
+// pictures and the archive's back-fill and queries.
+void check_modes(const decode_options& o) {
+    fuzz::check(!o.collect() || !o.log_file.empty(), "--collect keeps its blocks in --log");
+    fuzz::check(!o.collect() || !o.publish(), "a collector does not publish");
+    fuzz::check(!o.rate || o.publish(), "--rate paces publishing only");
+    fuzz::check(o.station.empty() || o.publish() || o.collect() || o.archive,
+                "--station names a publisher's or an archive's blocks");
+    fuzz::check((o.credentials.empty() && o.ca_file.empty()) || o.publish() || o.collect(),
+                "broker credentials go with a broker");
+    fuzz::check(!o.graphs() || (!o.live() && !o.collect() && !o.input_file.empty()),
+                "the graphs are of a FILE");
+    fuzz::check(!(o.list_graphs && !o.graph_entry.empty()), "one graph option at a time");
+    fuzz::check(o.png_file.empty() || !o.graph_entry.empty() || !o.trend.empty(),
+                "--png draws a graph or a trend");
+    fuzz::check(o.png_file.empty() || o.output_file.empty(), "--png and -o are not both given");
+    fuzz::check(!o.archive_query() || o.archive, "the archive's queries go with --archive");
+    fuzz::check(o.archive || (o.from.empty() && o.to.empty() && !o.columns),
+                "--from, --to and --columns go with --archive");
+    const int queries =
+        (o.trend.empty() ? 0 : 1) + (o.passes ? 1 : 0) + (o.export_file.empty() ? 0 : 1);
+    fuzz::check(queries <= 1, "one archive query at a time");
+    if (o.archive_query()) {
+        fuzz::check(o.input_files.empty() && !o.live() && !o.collect() && !o.publish(),
+                    "an archive query reads the archive alone");
+        fuzz::check(!o.columns || !o.trend.empty(), "--columns shapes a trend");
+    } else if (o.archive) {
+        fuzz::check(o.from.empty() && o.to.empty(), "--from and --to go with a query");
+        fuzz::check(!o.graphs() && o.png_file.empty() && !o.events && !o.filters_given,
+                    "the archive keeps every block as logged");
+        fuzz::check(o.live() || o.collect() || o.serve || !o.input_files.empty(),
+                    "a back-fill has log files to read");
+        for (const std::string& file : o.input_files) {
+            fuzz::check(file != "-", "a back-fill reads files, not standard input");
+        }
+    }
+    fuzz::check(o.input_files.empty() || o.input_files.front() == o.input_file,
+                "the first FILE is the input");
+    fuzz::check(!o.serve || (o.archive && !o.archive_query() && o.input_files.empty()),
+                "--serve serves the archive as it is");
+    fuzz::check(o.serve || (o.serve_address.empty() && o.serve_token.empty() && !o.serve_clients),
+                "the server's options go with --serve");
+}
+
 void parse_options(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args = {"zanvik-decode"};
     std::string current;
-    for (std::size_t i = 0; i < size && args.size() < 24; ++i) {
+    for (std::size_t i = 0; i < size && args.size() < 32; ++i) {
         if (data[i] == 0) {
             args.push_back(current);
             current.clear();
@@ -46,12 +92,16 @@ void parse_options(const std::uint8_t* data, std::size_t size) {
     const bool parsed =
         parse_decode_options(static_cast<int>(argv.size()), argv.data(), options, error);
     fuzz::check(parsed || !error.empty(), "a refused command line says why");
-    if (parsed && !options.help && !options.version) {
-        fuzz::check(options.collect() ? options.input_file.empty() && !options.live()
-                                      : options.live() != !options.input_file.empty(),
+    if (parsed && !options.help && !options.version && !options.list_ports) {
+        // The archive's queries and its server read the archive alone.
+        fuzz::check(options.archive_query() ||
+                        (options.serve && !options.live() && options.input_file.empty()) ||
+                        (options.collect() ? options.input_file.empty() && !options.live()
+                                           : options.live() != !options.input_file.empty()),
                     "a command line has one input, a file, a port or a broker");
         fuzz::check(options.live() || (!options.speed && !options.modem && !options.blocks),
                     "live options go with --live only");
+        check_modes(options);
     }
 }
 
@@ -103,6 +153,16 @@ void read_file(const std::uint8_t* data, std::size_t size) {
         // --types: the letters' bits of the filter word from the second byte.
         options.filter_flags =
             static_cast<std::uint16_t>((options.filter_flags & ~0x7E) | (data[1] & 0x7E));
+    }
+    if ((data[0] & 0x30) != 0) {
+        // A directory, or a name that is not there, in place of the log.
+        const std::string path =
+            fuzz::scratch_directory() + ((data[0] & 0x10) != 0 ? std::string() : "/missing.DAT");
+        const run_output refused = decode(options, path);
+        fuzz::check(refused.status == 1 && refused.out.empty() &&
+                        refused.err.find(path) != std::string::npos,
+                    "a log that cannot be read is refused, naming it: " + refused.err);
+        return;
     }
     const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::string path = fuzz::scratch_directory() + "/decode.DAT";

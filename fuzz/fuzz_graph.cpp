@@ -5,7 +5,14 @@
 // back, the Playback window's "Graph" button opens the graph window, "&Load"
 // lists the select-graph dialog's channels and sets, one entry is chosen
 // (both extractions run, by channel row and by set) and the result is
-// painted at a random size, with and without automatic scaling.
+// painted at a random size, with and without automatic scaling. The File
+// menu saves what is drawn as CSV, PNG or PDF (a picture through a writer
+// that fails or writes a few bytes, as the host's may), to a name with or
+// without its extension, in the scratch directory or in one that is missing.
+//
+// Promises checked: a CSV saved holds exactly the plotted samples as
+// graph_csv writes them; a save that fails says so in one "File Error" box
+// and leaves no file under the name; a save that succeeds is "&Save"'s name.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -13,17 +20,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "graph/graph_csv.h"
 #include "graph/graph_state.h"
+#include "graph/graph_table.h"
 #include "graph/graph_window.h"
 #include "graph/select_graph_dialog.h"
 #include "platform/platform.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "resources/graph_menu_ids.h"
 #include "resources/playback_ids.h"
 #include "target_support.h"
 
@@ -126,6 +139,71 @@ void paint_at_random_size(FuzzedDataProvider& input, headless_host& host) {
                 "a row is selected only while there are samples");
 }
 
+std::string file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// "Save &as..." (or "&Save") with a name of the input's choosing.
+void save(FuzzedDataProvider& input, headless_host& host) {
+    static const char* const names[] = {"graph.csv", "graph.CSV", "graph.png",        "graph.pdf",
+                                        "graph",     "graph.txt", "missing/graph.csv"};
+    const std::string name =
+        names[input.ConsumeIntegralInRange<std::size_t>(0, std::size(names) - 1)];
+    const std::string directory = fuzz::fresh_directory("saved");
+    const int type = input.ConsumeIntegralInRange<int>(-1, 3);
+    const bool picture_fails = input.ConsumeBool();
+    host.pictures = [picture_fails](hwnd, picture_format, const std::string& path,
+                                    std::string& error) {
+        if (picture_fails) {
+            error = "no room for the picture";
+            return false;
+        }
+        std::ofstream(path, std::ios::binary) << "picture";
+        return true;
+    };
+    host.save_answers.push_back(save_file_choice{directory + "/" + name, type});
+    host.save_requests.clear();
+    host.message_boxes.clear();
+    const bool again = input.ConsumeBool() && !graph.saved_path.empty();
+    const std::string before = graph.saved_path;
+    user::choose_menu_item(windows.graph_window, again ? CMD_SAVE : CMD_SAVE_AS);
+    host.pump();
+    host.save_answers.clear();
+    if (!again && host.save_requests.empty()) {
+        // The menu greys its save commands while no graph is drawn.
+        fuzz::check(graph.saved_path == before && host.message_boxes.empty(),
+                    "a greyed command saves nothing");
+        return;
+    }
+    const bool failed = !host.message_boxes.empty();
+    if (failed) {
+        fuzz::check(
+            host.message_boxes.size() == 1 && host.message_boxes.front().caption == "File Error",
+            "a failed save says so once");
+        fuzz::check(graph.saved_path == before, "a failed save keeps the name saved before");
+    }
+    if (again || failed) {
+        return;
+    }
+    const std::string& saved = graph.saved_path;
+    fuzz::check(saved.rfind(directory + "/" + name, 0) == 0,
+                "the save keeps the name asked for: " + saved + " for " + name);
+    if (saved.size() > 4 && saved.compare(saved.size() - 4, 4, ".csv") == 0) {
+        fuzz::check(file_bytes(saved) == graph_csv(plotted_table()),
+                    "the CSV holds the plotted samples");
+    }
+}
+
+void check_no_partial_file() {
+    std::error_code ignored;
+    const std::string directory = fuzz::scratch_directory() + "/saved";
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
+        const std::string file = entry.path().filename().string();
+        fuzz::check(file.rfind("graph", 0) == 0, "no temporary file stays behind: " + file);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -138,8 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     user::click(windows.playback_window, PLAYBACK_GRAPH_BUTTON);
     host.pump();
     fuzz::check(windows.graph_window != 0, "the Graph button opens the graph window");
-    for (int step = 0; step < 6 && input.remaining_bytes() > 0; ++step) {
-        switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+    for (int step = 0; step < 8 && input.remaining_bytes() > 0; ++step) {
+        switch (input.ConsumeIntegralInRange<int>(0, 4)) {
             case 0:
                 load(input, host);
                 break;
@@ -148,6 +226,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 2:
                 user::click(windows.playback_window, PLAYBACK_NEXT_BUTTON);
+                break;
+            case 3:
+                save(input, host);
+                check_no_partial_file();
                 break;
             default:
                 break;
@@ -160,6 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "ending the playback closes the graph");
     host.surface.clear();
     host.message_boxes.clear();
+    host.save_requests.clear();
+    host.pictures = nullptr;
     fuzz::end_run();
     return 0;
 }

@@ -36,8 +36,9 @@ bool stored_setting(const setting_row& row, unsigned number, std::string& value)
         value = unsaved->second;
         return true;
     }
-    // A default no settings file can hold tells "missing" from "empty".
-    constexpr const char* missing = "\x01";
+    // A default no settings file can hold tells "missing" from "empty": a
+    // value ends at a NUL byte, so none is a NUL byte alone.
+    const std::string missing(1, '\0');
     value =
         get_private_profile_string(row.section, setting_key(row, number), missing, SETTINGS_FILE);
     return value != missing;

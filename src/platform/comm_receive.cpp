@@ -6,6 +6,7 @@
 // waiting, answered when read_comm finds the queue empty or an error ends it.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "comm.h"
 #include "comm_internal.h"
@@ -23,13 +24,15 @@ constexpr int max_chunks_per_pull = 64;
 // that reading it byte by byte does not start and stop the watch every time.
 constexpr std::size_t resume_room = 16 * 1024;
 
+// A chunk goes into the queue in one insert; only a port that strips NUL
+// bytes looks at each one.
 void store(comm_port& port, const std::uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (port.dcb.null_strip && bytes[i] == 0) {
-            continue;
-        }
-        port.queue.push_back(bytes[i]);
+    if (!port.dcb.null_strip) {
+        port.queue.insert(port.queue.end(), bytes, bytes + count);
+        return;
     }
+    std::copy_if(bytes, bytes + count, std::back_inserter(port.queue),
+                 [](std::uint8_t byte) { return byte != 0; });
 }
 
 void take_device_losses(comm_port& port) {

@@ -103,20 +103,28 @@ std::string by_id_name(const std::string& node) {
 
 // Adds each port to the device it opens; ports mapped to a device not listed
 // yet add that device.
+// Each device's node is resolved once, not once for every port asked about.
 void add_com_ports(std::vector<serial_device>& devices) {
+    std::vector<std::string> resolved_nodes;
+    for (const serial_device& device : devices) {
+        resolved_nodes.push_back(resolved(device.node));
+    }
     for (unsigned n = 1; n <= LISTED_COM_PORTS; ++n) {
         const std::optional<std::string> path = com_port_device("COM" + std::to_string(n));
         if (!path) {
             continue;
         }
         const std::string node = resolved(*path);
-        auto same = std::find_if(devices.begin(), devices.end(), [&](const serial_device& d) {
-            return resolved(d.node) == node || d.path == *path;
-        });
-        if (same != devices.end()) {
-            same->com_ports.push_back(n);
+        std::size_t same = 0;
+        while (same < devices.size() && resolved_nodes[same] != node &&
+               devices[same].path != *path) {
+            ++same;
+        }
+        if (same < devices.size()) {
+            devices[same].com_ports.push_back(n);
         } else if (!mapped_com_device(n).empty()) {
             devices.push_back({*path, node, {n}, access_problem(*path), ""});
+            resolved_nodes.push_back(resolved(node));
         }
     }
 }

@@ -99,7 +99,15 @@ void reset_windows() {
     for (auto& entry : windows_table.retired) {
         still_running.push_back(std::move(entry));
     }
+    // The index keeps its 65,536 slots: only the live handles' slots are
+    // cleared, so that a reset costs what the windows cost, not a fresh
+    // half-megabyte table.
+    std::vector<window_entry*> index = std::move(windows_table.index);
+    for (const auto& [handle, entry] : windows_table.live) {
+        index[handle] = nullptr;
+    }
     windows_table = {};
+    windows_table.index = std::move(index);
     windows_table.retired = std::move(still_running);
     reset_timers();
     reset_queue();

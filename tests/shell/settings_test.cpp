@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/settings_store.h"
 #include "resources/file_selection_ids.h"
 #include "resources/panel_ids.h"
 #include "shell/zanvik_fixture.h"
@@ -34,6 +35,22 @@ TEST_F(settings, without_a_file_every_window_is_unplaced_and_blocks_are_512) {
         EXPECT_EQ(p->top, NEVER_PLACED);
     }
     EXPECT_EQ(intake.block_length, 512);
+}
+
+// Every text a settings file can hold reads back as written, a control
+// byte alone included, and only a missing key reads as the default.
+TEST_F(settings, a_text_written_reads_back_whatever_its_bytes) {
+    const char* const texts[] = {"", "\x01", "\x02", "\x7f", "/dev/ttyUSB0", "\x01/dev/x"};
+    for (const char* text : texts) {
+        settings_writer writer;
+        writer.write_text(setting_id::port_device, text, 3);
+        EXPECT_FALSE(writer.failed());
+        EXPECT_EQ(read_setting_text(setting_id::port_device, 3), text);
+        std::string stored;
+        EXPECT_TRUE(stored_setting(setting_of(setting_id::port_device), 3, stored));
+    }
+    std::string stored;
+    EXPECT_FALSE(stored_setting(setting_of(setting_id::port_device), 4, stored));
 }
 
 TEST_F(settings, saving_writes_all_18_keys_in_order_and_loading_reads_them_back) {
