@@ -2,12 +2,14 @@
 // The dashboard server under load, on the loopback only: the real
 // zanvik-decode --serve, N live event clients (one epoll thread reading
 // them all) and trend requests at a steady rate, while a pass arrives at the
-// pace of a 38400-baud Mk II modem (7.5 blocks a second). The blocks come
-// either as rows stored in the archive (the default: each in a transaction
-// of its own, as a collector or another server's live run stores them; the
-// delay is from the commit) or, with --pty, from zanvik-modem through a
-// pseudo-terminal into the same zanvik-decode --live --archive --serve run
-// (the delay is from the moment the run printed the block's record). It
+// pace of a 38400-baud Mk II modem. The blocks come either as rows stored
+// in the archive (the default: back to back at the line's rate, 7.5 a
+// second, each in a transaction of its own, as a collector or another
+// server's live run stores them; the delay is from the commit) or, with
+// --pty, from zanvik-modem through a pseudo-terminal into the same
+// zanvik-decode --live --archive --serve run, a block every 734 ms (the
+// delay is from the moment the run printed the block's record: the
+// archive writer's one transaction a second included). It
 // reports whether every client received every block in order, the delays,
 // the trend latency (p50, p99), and the server's CPU and memory. Bounded:
 // --seconds (default 10; --quick 2).
@@ -155,8 +157,11 @@ server_process start_server(const std::string& bin, const std::vector<std::strin
     return server;
 }
 
-// zanvik-modem on a pseudo-terminal at 38400 baud without pauses: its pid
-// and the terminal's path.
+// zanvik-modem on a pseudo-terminal at 38400 baud, a block every 734 ms:
+// 134 ms of bytes and a 600 ms pause, longer than the 500 ms of silence
+// that reception realigns on (with shorter pauses a loaded machine loses
+// the alignment, and every block fails its CRC): its pid and the
+// terminal's path.
 pid_t start_modem(const std::string& bin, std::string& path) {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -166,7 +171,7 @@ pid_t start_modem(const std::string& bin, std::string& path) {
     if (pid == 0) {
         ::dup2(fds[1], 1);
         execl((bin + "/zanvik-modem").c_str(), "zanvik-modem", "--baud", "38400", "--modem", "2",
-              "--pause-ms", "0", nullptr);
+              "--pause-ms", "600", nullptr);
         _exit(127);
     }
     ::close(fds[1]);
@@ -209,6 +214,7 @@ struct client_stream {
     int fd = -1;
     std::string tail;
     std::vector<std::int64_t> blocks;
+    std::vector<std::int64_t> numbers;  // the records' "number": the live run's arrival count
     std::vector<clock_type::time_point> times;
 };
 
@@ -238,8 +244,16 @@ void take_ids(client_stream& stream, const char* data, std::size_t size) {
         if (end == std::string::npos) {
             break;
         }
+        const std::size_t number = stream.tail.find("\"number\":", end);
+        const std::size_t number_end =
+            number == std::string::npos ? number : stream.tail.find(',', number);
+        if (number_end == std::string::npos) {
+            break;
+        }
         const std::size_t colon = stream.tail.rfind(':', end);
         stream.blocks.push_back(std::stoll(stream.tail.substr(colon + 1, end - colon - 1)));
+        stream.numbers.push_back(
+            std::stoll(stream.tail.substr(number + 9, number_end - number - 9)));
         stream.times.push_back(clock_type::now());
         at = end;
     }
@@ -332,8 +346,8 @@ struct arrivals {
     }
 };
 
-// The live run's records, one JSON line each, numbered from 1 as the
-// archive numbers the rows of a fresh archive.
+// The live run's records, one JSON line each, numbered from 1 as the run
+// counts its blocks (the "number" of the server's records).
 void read_records(int fd, arrivals& arrived) {
     char buffer[65536];
     std::int64_t number = 0;
@@ -514,7 +528,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             seen.push_back(block);
-            const auto at = arrived.at.find(block);
+            const auto at = arrived.at.find(rows != nullptr ? block : stream.numbers[i]);
             if (at != arrived.at.end()) {
                 const double ms =
                     std::chrono::duration<double, std::milli>(stream.times[i] - at->second).count();
@@ -549,10 +563,9 @@ int main(int argc, char** argv) {
                 static_cast<double>(hwm) / 1024.0);
     if (complete != options.clients) {
         std::ifstream err(directory + "/serve.err");
-        std::printf("  the server said: %s\n",
-                    std::string((std::istreambuf_iterator<char>(err)),
-                                std::istreambuf_iterator<char>())
-                        .c_str());
+        std::printf("  the server said: %s\n", std::string((std::istreambuf_iterator<char>(err)),
+                                                           std::istreambuf_iterator<char>())
+                                                   .c_str());
     }
     std::filesystem::remove_all(directory);
     return complete == options.clients && trend_errors.load() == 0 ? 0 : 1;
