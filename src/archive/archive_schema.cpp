@@ -50,6 +50,21 @@ CREATE TABLE summary (
 UPDATE archive_version SET version = 2;
 )";
 
+// Version 3: a housekeeping field's raw bytes kept as offsets into the
+// stored block. raw_layout holds, per distinct layout, where each slot's
+// bytes lie (field_values.h); a row of housekeeping names its layout and
+// keeps in `raw` only the bytes the block does not hold. A row without a
+// layout (stored by version 2) keeps every raw byte in `raw`, as it did.
+const char* const version_3_tables = R"(
+CREATE TABLE raw_layout (id {id}, digest {int} NOT NULL, offsets {blob} NOT NULL);
+CREATE INDEX raw_layout_digest ON raw_layout (digest);
+ALTER TABLE housekeeping ADD COLUMN raw_layout {int};
+UPDATE archive_version SET version = 3;
+)";
+
+// Any number: every program of this archive takes the same lock.
+constexpr const char* SCHEMA_LOCK = "SELECT pg_advisory_xact_lock(7315842061)";
+
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
@@ -74,17 +89,30 @@ bool has_table(sql_connection& db, const std::string& name) {
                         std::to_string(ARCHIVE_SCHEMA_VERSION));
 }
 
-void run_in_transaction(sql_connection& db, const std::string& sql) {
-    db.execute("BEGIN");
-    try {
-        db.execute(sql);
-        db.execute("COMMIT");
-    } catch (...) {
-        try {
-            db.execute("ROLLBACK");
-        } catch (const sql_error&) {
+// Creates or brings up to date, inside the caller's transaction.
+void upgrade(sql_connection& db) {
+    const int version = archive_schema_version(db);
+    if (version > ARCHIVE_SCHEMA_VERSION) {
+        refuse_newer(db, version);
+    }
+    if (version == 0) {
+        db.execute(dialect_sql(db.dialect(), version_1_tables));
+    }
+    if (version < 2) {
+        db.execute(dialect_sql(db.dialect(), version_2_tables));
+        if (version == 1) {
+            rebuild_summary(db);
         }
-        throw;
+    }
+    if (version < 3) {
+        db.execute(dialect_sql(db.dialect(), version_3_tables));
+    }
+}
+
+void rollback_quietly(sql_connection& db) {
+    try {
+        db.execute("ROLLBACK");
+    } catch (const sql_error&) {
     }
 }
 
@@ -113,33 +141,35 @@ int archive_schema_version(sql_connection& db) {
 }
 
 void create_schema_version_1(sql_connection& db) {
-    run_in_transaction(db, dialect_sql(db.dialect(), version_1_tables));
+    db.execute("BEGIN");
+    try {
+        db.execute(dialect_sql(db.dialect(), version_1_tables));
+        db.execute("COMMIT");
+    } catch (...) {
+        rollback_quietly(db);
+        throw;
+    }
 }
 
+// Several stations and a collector may open one empty database at once:
+// the version is read again and the tables made under a lock that lasts to
+// the commit (SQLite's write lock, taken at BEGIN IMMEDIATE; PostgreSQL's
+// advisory lock), so one program makes them and the others find them made.
 void prepare_archive_schema(sql_connection& db) {
-    int version = archive_schema_version(db);
-    if (version > ARCHIVE_SCHEMA_VERSION) {
-        refuse_newer(db, version);
-    }
-    if (version == 0) {
-        // A brand-new archive has no values to summarise: both at once.
-        run_in_transaction(db, dialect_sql(db.dialect(), version_1_tables) +
-                                   dialect_sql(db.dialect(), version_2_tables));
+    if (archive_schema_version(db) == ARCHIVE_SCHEMA_VERSION) {
         return;
     }
-    if (version == 1) {
-        db.execute("BEGIN");
-        try {
-            db.execute(dialect_sql(db.dialect(), version_2_tables));
-            rebuild_summary(db);
-            db.execute("COMMIT");
-        } catch (...) {
-            try {
-                db.execute("ROLLBACK");
-            } catch (const sql_error&) {
-            }
-            throw;
+    const bool lite = db.dialect() == sql_dialect::sqlite;
+    db.execute(lite ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        if (!lite) {
+            db.execute(SCHEMA_LOCK);
         }
+        upgrade(db);
+        db.execute("COMMIT");
+    } catch (...) {
+        rollback_quietly(db);
+        throw;
     }
 }
 

@@ -34,16 +34,20 @@ bool same_block(const std::vector<std::uint8_t>& stored, const std::uint8_t* byt
 }
 // The texts remembered with their rows; bulletins repeat, so few are needed.
 constexpr std::size_t MAX_KNOWN_TEXTS = 4096;
+// The raw layouts tried before a new one is made: a few fields' bytes lie
+// in one of two or three places (the main or the events frame, a
+// transmitter's power kept from an earlier block), and the layouts are
+// their combinations.
+constexpr std::size_t MAX_RECENT_LAYOUTS = 32;
 
-std::string joined_lines(const std::vector<std::string>& lines) {
-    std::string text;
+void join_lines(const std::vector<std::string>& lines, std::string& text) {
+    text.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += lines[i];
         if (i + 1 < lines.size()) {
             text += '\n';
         }
     }
-    return text;
 }
 
 }  // namespace
@@ -117,14 +121,40 @@ void archive_store::load_field_slots(bool writable) {
         insert = db_->prepare("INSERT INTO field (id, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
     }
     slots_.clear();
+    // New fields in one transaction, not one each (each a sync to disk).
+    const bool adding =
+        writable && std::any_of(field_column_names().begin(), field_column_names().end(),
+                                [&](const std::string& name) { return known.count(name) == 0; });
+    if (adding) {
+        db_->execute("BEGIN");
+    }
+    try {
+        add_field_slots(known, next, insert.get());
+    } catch (...) {
+        if (adding) {
+            try {
+                db_->execute("ROLLBACK");
+            } catch (const sql_error&) {
+            }
+        }
+        throw;
+    }
+    if (adding) {
+        db_->execute("COMMIT");
+    }
+}
+
+// Each field's slot: the known one, or (`insert` given) the next free one.
+void archive_store::add_field_slots(const std::map<std::string, int>& known, int next,
+                                    sql_statement* insert) {
     for (const std::string& name : field_column_names()) {
         const auto found = known.find(name);
         if (found != known.end()) {
             slots_.push_back(found->second);
             continue;
         }
-        slots_.push_back(writable ? next : -1);
-        if (writable) {
+        slots_.push_back(insert != nullptr ? next : -1);
+        if (insert != nullptr) {
             insert->reset();
             insert->bind_int(1, next);
             insert->bind_text(2, name);
@@ -134,20 +164,47 @@ void archive_store::load_field_slots(bool writable) {
     }
 }
 
+// An insert and the id of its row, 0 when it inserted none. SQLite is
+// asked for the row id: its RETURNING gathers the row in a temporary table
+// for every statement run.
+namespace {
+
+std::string returning_id(bool lite, const char* insert) {
+    return lite ? std::string(insert) : std::string(insert).append(" RETURNING id");
+}
+
+}  // namespace
+
+std::int64_t archive_store::inserted_id(sql_statement& insert) {
+    std::int64_t id = 0;
+    if (db_->dialect() == sql_dialect::sqlite) {
+        insert.step();
+        id = db_->changed_rows() == 1 ? db_->last_row_id() : 0;
+    } else if (insert.step()) {
+        id = insert.column_int(0);
+    }
+    insert.reset();
+    return id;
+}
+
 void archive_store::prepare_statements() {
     sql_connection& db = *db_;
-    insert_block_ = db.prepare(
+    const bool lite = db.dialect() == sql_dialect::sqlite;
+    const char* const insert_block =
         "INSERT INTO block (time_ms, station, digest, time_derived, type, crc_ok, best, source, "
-        "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING "
-        "RETURNING id");
+        "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING";
+    insert_block_ = db.prepare(returning_id(lite, insert_block));
     find_block_ =
         db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
-    insert_housekeeping_ =
-        db.prepare("INSERT INTO housekeeping (block, field_values, raw) VALUES (?, ?, ?)");
+    insert_housekeeping_ = db.prepare(
+        "INSERT INTO housekeeping (block, field_values, raw, raw_layout) VALUES (?, ?, ?, ?)");
+    find_layout_ = db.prepare("SELECT id, offsets FROM raw_layout WHERE digest = ?");
+    insert_layout_ =
+        db.prepare(returning_id(lite, "INSERT INTO raw_layout (digest, offsets) VALUES (?, ?)"));
     insert_wod_ =
         db.prepare("INSERT INTO wod_set (block, channel, label, samples) VALUES (?, ?, ?, ?)");
     insert_text_ = db.prepare("INSERT INTO text_block (block, text) VALUES (?, ?)");
-    insert_body_ = db.prepare("INSERT INTO text (digest, body) VALUES (?, ?) RETURNING id");
+    insert_body_ = db.prepare(returning_id(lite, "INSERT INTO text (digest, body) VALUES (?, ?)"));
     find_body_ = db.prepare("SELECT id, body FROM text WHERE digest = ?");
     good_copies_ = db.prepare(
         "SELECT count(*) FROM block WHERE time_ms BETWEEN ? AND ? AND digest = ? AND "
@@ -276,11 +333,10 @@ std::int64_t archive_store::text_id(const std::string& body) {
         insert_body_->reset();
         insert_body_->bind_int(1, digest);
         insert_body_->bind_text(2, body);
-        if (!insert_body_->step()) {
+        id = inserted_id(*insert_body_);
+        if (id == 0) {
             throw sql_error(sql_trouble::other, "a text was not stored");
         }
-        id = insert_body_->column_int(0);
-        insert_body_->reset();
     }
     if (texts_.size() > MAX_KNOWN_TEXTS) {
         texts_.clear();
@@ -289,15 +345,102 @@ std::int64_t archive_store::text_id(const std::string& body) {
     return id;
 }
 
+// The layout of the block's raw bytes (its literal bytes then in
+// layout_work_): one of the last few used when it fits, else a new one
+// made from the last, stored once.
+std::int64_t archive_store::raw_layout_id(const archived_block& block) {
+    for (std::size_t i = 0; i < recent_layouts_.size(); ++i) {
+        if (layout_fits(recent_layouts_[i].second, block.fields, slots_, block.bytes.data(),
+                        layout_work_)) {
+            std::rotate(recent_layouts_.begin(), recent_layouts_.begin() + static_cast<long>(i),
+                        recent_layouts_.begin() + static_cast<long>(i) + 1);
+            return recent_layouts_.front().first;
+        }
+    }
+    // The new layout keeps the places of the one that misses least.
+    const std::vector<std::uint8_t>* hint = nullptr;
+    std::size_t fewest = SIZE_MAX;
+    for (const auto& [id, layout] : recent_layouts_) {
+        const std::size_t misses =
+            layout_misses(layout, block.fields, slots_, block.bytes.data(), layout_work_);
+        if (misses < fewest) {
+            fewest = misses;
+            hint = &layout;
+        }
+    }
+    make_raw_layout(hint, block.fields, slots_, block.bytes.data(), layout_work_);
+    const std::int64_t id = stored_layout(layout_work_.layout);
+    if (recent_layouts_.size() == MAX_RECENT_LAYOUTS) {
+        recent_layouts_.pop_back();
+    }
+    recent_layouts_.insert(recent_layouts_.begin(), {id, layout_work_.layout});
+    return id;
+}
+
+std::int64_t archive_store::stored_layout(const std::vector<std::uint8_t>& layout) {
+    const std::int64_t digest = fnv_digest(layout.data(), layout.size());
+    find_layout_->reset();
+    find_layout_->bind_int(1, digest);
+    std::int64_t id = 0;
+    while (id == 0 && find_layout_->step()) {
+        if (find_layout_->column_blob(1) == layout) {
+            id = find_layout_->column_int(0);
+        }
+    }
+    find_layout_->reset();
+    if (id != 0) {
+        return id;
+    }
+    insert_layout_->reset();
+    insert_layout_->bind_int(1, digest);
+    insert_layout_->bind_blob(2, layout.data(), layout.size());
+    id = inserted_id(*insert_layout_);
+    if (id == 0) {
+        throw sql_error(sql_trouble::other, "a raw layout was not stored");
+    }
+    return id;
+}
+
+std::vector<std::vector<std::uint8_t>> archive_store::field_raw(std::int64_t block_id) {
+    const std::unique_ptr<sql_statement> query = db_->prepare(
+        "SELECT block.bytes, housekeeping.raw, raw_layout.offsets FROM block JOIN housekeeping "
+        "ON housekeeping.block = block.id LEFT JOIN raw_layout ON raw_layout.id = "
+        "housekeeping.raw_layout WHERE block.id = ?");
+    query->bind_int(1, block_id);
+    std::vector<std::vector<std::uint8_t>> fields(slots_.size());
+    if (!query->step()) {
+        return fields;
+    }
+    const std::vector<std::uint8_t> bytes = query->column_blob(0);
+    const std::vector<std::uint8_t> layout = query->column_blob(2);
+    if (bytes.size() != DATA_BLOCK_SIZE) {
+        return fields;
+    }
+    const std::size_t slot_count =
+        slots_.empty()
+            ? 0
+            : static_cast<std::size_t>(*std::max_element(slots_.begin(), slots_.end())) + 1;
+    const std::vector<std::vector<std::uint8_t>> by_slot = decode_field_raw(
+        query->column_blob(1), query->is_null(2) ? nullptr : &layout, bytes.data(), slot_count);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i] >= 0) {
+            fields[i] = by_slot[static_cast<std::size_t>(slots_[i])];
+        }
+    }
+    return fields;
+}
+
 void archive_store::store_decoded(const archived_block& block, std::int64_t id,
                                   std::int64_t station) {
     if (block.type() == 'Q') {
         const std::vector<std::uint8_t> values = encode_field_values(block.fields, slots_);
-        const std::vector<std::uint8_t> raw = encode_field_raw(block.fields, slots_);
+        const std::int64_t layout = raw_layout_id(block);
         insert_housekeeping_->reset();
         insert_housekeeping_->bind_int(1, id);
         insert_housekeeping_->bind_blob(2, values.data(), values.size());
-        insert_housekeeping_->bind_blob(3, raw.data(), raw.size());
+        insert_housekeeping_->bind_blob(3, layout_work_.literal.data(),
+                                        layout_work_.literal.size());
+        insert_housekeeping_->bind_int(4, layout);
         insert_housekeeping_->step();
         if (block.crc_ok()) {
             static thread_local std::vector<int> series;
@@ -333,7 +476,8 @@ void archive_store::store_decoded(const archived_block& block, std::int64_t id,
     if (!block.lines.empty()) {
         insert_text_->reset();
         insert_text_->bind_int(1, id);
-        insert_text_->bind_int(2, text_id(joined_lines(block.lines)));
+        join_lines(block.lines, text_work_);
+        insert_text_->bind_int(2, text_id(text_work_));
         insert_text_->step();
     }
 }
@@ -359,7 +503,8 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     insert.bind_int(8, source);
     insert.bind_int(9, static_cast<std::int64_t>(block.source_block));
     insert.bind_blob(10, block.bytes.data(), block.bytes.size());
-    if (!insert.step()) {
+    const std::int64_t id = inserted_id(insert);
+    if (id == 0) {
         ++outcome.duplicates;
         find_block_->reset();
         find_block_->bind_int(1, block.time_ms);
@@ -369,8 +514,6 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
         find_block_->reset();
         return;
     }
-    const std::int64_t id = insert.column_int(0);
-    insert.reset();
     ++outcome.added;
     outcome.ids.push_back(id);
     store_decoded(block, id, station);
@@ -403,6 +546,7 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
         stations_.clear();
         sources_.clear();
         texts_.clear();
+        recent_layouts_.clear();
         try {
             db_->execute("ROLLBACK");
         } catch (const sql_error&) {
@@ -414,7 +558,15 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
 
 void archive_store::set_durable_commits(bool durable) {
     if (db_->dialect() == sql_dialect::sqlite) {
-        db_->execute(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        // A back-fill checkpoints less often, so that a page its batches
+        // touch again and again (the indexes', the summary's) is copied
+        // into the database once per checkpoint, not once per batch.
+        // Its page cache holds a batch (64 MiB; the default 2 MiB holds
+        // 125 of these pages), so that a batch's pages reach the WAL once.
+        db_->execute(durable ? "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1000; "
+                               "PRAGMA cache_size=-2000"
+                             : "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=8000; "
+                               "PRAGMA cache_size=-65536");
     }
 }
 

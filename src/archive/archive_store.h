@@ -16,9 +16,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archived_block.h"
+#include "archive/field_values.h"
 #include "archive/sql_connection.h"
 #include "archive/summary_accumulator.h"
 
@@ -47,9 +49,15 @@ public:
     // damaged ones) not.
     void mark_best(std::int64_t id);
 
+    // The raw bytes of each field of the program's field table (in its
+    // order) as block `id` was stored with them; none for a block that is
+    // not a housekeeping block.
+    std::vector<std::vector<std::uint8_t>> field_raw(std::int64_t id);
+
     sql_connection& db() { return *db_; }
-    // SQLite: sync at checkpoints only (a back-fill, which can be run again),
-    // or at every commit (live blocks, the default). Not for PostgreSQL.
+    // SQLite: sync at checkpoints only, fewer of them, with a page cache
+    // that holds a batch (a back-fill, which can be run again), or at every
+    // commit (live blocks, the default). Not for PostgreSQL.
     void set_durable_commits(bool durable);
     // The database slot of each field of the field table (field_values.h).
     const std::vector<int>& field_slots() const { return slots_; }
@@ -57,6 +65,7 @@ public:
 private:
     void prepare_statements();
     void load_field_slots(bool writable);
+    void add_field_slots(const std::map<std::string, int>& known, int next, sql_statement* insert);
     std::int64_t station_id(const std::string& name);
     std::int64_t source_id(source_kind kind, const std::string& name);
     bool decide_best(const archived_block& block, std::int64_t station, std::uint64_t digest);
@@ -65,16 +74,22 @@ private:
     std::vector<std::int64_t> copies_around(const std::unique_ptr<sql_statement>& query,
                                             const archived_block& block, std::int64_t station);
     std::int64_t text_id(const std::string& body);
+    std::int64_t inserted_id(sql_statement& insert);
+    std::int64_t raw_layout_id(const archived_block& block);
+    std::int64_t stored_layout(const std::vector<std::uint8_t>& layout);
 
     std::unique_ptr<sql_connection> db_;
     std::vector<int> slots_;
     std::map<std::string, std::int64_t> stations_;
     std::map<std::pair<int, std::string>, std::int64_t> sources_;
-    std::map<std::string, std::int64_t> texts_;
+    std::unordered_map<std::string, std::int64_t> texts_;
+    std::string text_work_;
     std::unique_ptr<sql_statement> insert_block_, find_block_, insert_housekeeping_, insert_wod_,
         insert_text_, good_copies_, failed_best_, best_near_, copies_near_, set_best_,
         insert_station_, find_station_, insert_source_, find_source_, block_of_, insert_body_,
-        find_body_;
+        find_body_, find_layout_, insert_layout_;
+    std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> recent_layouts_;
+    raw_layout_work layout_work_;
     std::unique_ptr<summary_accumulator> summary_;
     bool other_stations_ = true;  // this transaction: copies of another station may exist
 };

@@ -66,6 +66,12 @@ public:
     virtual std::unique_ptr<sql_statement> prepare(const std::string& sql) = 0;
     // Where the data lives, for messages: the file name or the server.
     virtual std::string where() const = 0;
+    // SQLite: the rows the last statement changed and the row id it
+    // inserted last, so that an insert need not return its id (RETURNING
+    // gathers its rows in a temporary table per statement). 0 where the
+    // database does not tell (PostgreSQL: use RETURNING).
+    virtual std::int64_t changed_rows() { return 0; }
+    virtual std::int64_t last_row_id() { return 0; }
 };
 
 // Runs a statement that yields one integer (or `fallback` for no row).

@@ -133,6 +133,9 @@ public:
                 // Large pages hold the 512-byte blocks with little waste;
                 // the size takes effect only in a new, empty file.
                 execute("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+                // What a statement needs apart (a sort, a temporary table)
+                // stays in memory, never in files of its own.
+                execute("PRAGMA temp_store=MEMORY");
             }
         } catch (...) {
             sqlite3_close(db_);
@@ -157,6 +160,8 @@ public:
         return std::make_unique<sqlite_statement>(db_, sql);
     }
     std::string where() const override { return path_; }
+    std::int64_t changed_rows() override { return sqlite3_changes64(db_); }
+    std::int64_t last_row_id() override { return sqlite3_last_insert_rowid(db_); }
 
 private:
     std::string path_;

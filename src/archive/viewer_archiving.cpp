@@ -10,6 +10,7 @@
 #include "archive/archive_time.h"
 #include "archive/archive_writer.h"
 #include "archive/record_adapter.h"
+#include "common/app_teardown.h"
 #include "common/app_windows.h"
 #include "common/archive_switch.h"
 #include "common/settings_store.h"
@@ -90,6 +91,7 @@ void start_archiving() {
     viewer = std::move(state);
     viewer->listener = add_routed_block_listener(archive_routed);
     watch_descriptor(viewer->writer->event_descriptor(), tell_trouble);
+    add_app_teardown(stop_viewer_archiving);  // the application's reset ends it too
 }
 
 }  // namespace

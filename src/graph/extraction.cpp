@@ -19,7 +19,6 @@ constexpr std::size_t PREFETCH_AHEAD = 16;   // blocks
 }  // namespace
 
 bool rewind_graph_file(std::FILE* file) {
-    forget_playback_offset();
     return std::fseek(file, 0, SEEK_SET) == 0;
 }
 

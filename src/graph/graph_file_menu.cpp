@@ -51,18 +51,7 @@ int type_of_name(const std::string& path) {
 }
 
 bool write_text(const std::string& path, const std::string& text, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "the file cannot be opened";
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "the disk did not take the whole file";
-        return false;
-    }
-    return true;
+    return write_file_bytes(path, text, error);
 }
 
 bool write_graph(hwnd window, int type, const std::string& temporary, std::string& error) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 namespace {
 
 // A record longer than this is damage, not a message.
@@ -64,7 +66,7 @@ struct reader {
 bool read_exact(int fd, std::uint64_t offset, void* into, std::size_t length) {
     auto* bytes = static_cast<char*>(into);
     while (length > 0) {
-        const ssize_t got = ::pread(fd, bytes, length, static_cast<off_t>(offset));
+        const ssize_t got = file_pread(fd, bytes, length, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -81,7 +83,7 @@ bool read_exact(int fd, std::uint64_t offset, void* into, std::size_t length) {
 bool write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t put = file_write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -193,7 +195,7 @@ spool_file::~spool_file() {
 
 bool spool_file::open(const std::string& path, std::uint64_t limit_bytes, std::string& error) {
     close();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = file_open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot open the spool " + path + ": " + std::strerror(errno);
         return false;
@@ -426,12 +428,16 @@ bool spool_file::rewrite_with_front(const std::vector<publish_message>& front) {
     }
     content += rest;
     // Written in place: the lock belongs to this descriptor, and a rename
-    // would leave another program's lock on the old file.
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0 || !write_all(fd_, content)) {
+    // would leave another program's lock on the old file. Written over, and
+    // cut to length only after: a write that fails part way leaves the old
+    // records behind what it wrote, which the next open finds again by their
+    // marks (a message may then come twice, but none is lost).
+    if (::lseek(fd_, 0, SEEK_SET) < 0 || !write_all(fd_, content) ||
+        ::ftruncate(fd_, static_cast<off_t>(content.size())) != 0) {
         return false;
     }
     unread_ += front.size();
     size_ = file_end_ = content.size();
     read_offset_ = FILE_HEADER.size();
-    return ::fsync(fd_) == 0;
+    return file_sync(fd_) == 0;
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_io.h"
 #include "messages.h"
 
 namespace {
@@ -139,7 +140,7 @@ std::FILE* open_regular_file(const std::string& path, file_access access) {
     const bool append = access == file_access::append;
     const int flags =
         (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int fd = ::open(path.c_str(), flags, 0666);
+    const int fd = file_open(path, flags, 0666);
     if (fd < 0) {
         // A FIFO without a reader refuses a non-blocking writer with ENXIO:
         // said as what it is, a file of another kind.

@@ -31,10 +31,13 @@ constexpr unsigned WM_INITMENU = 0x0116;    // a window's menu is about to open:
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+constexpr unsigned WM_RBUTTONUP = 0x0205;
 constexpr unsigned WM_MOUSEWHEEL = 0x020A;
 constexpr unsigned WM_DROPFILES = 0x0233;  // wparam: drop handle
 constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_RBUTTON = 0x0002;
 constexpr int WHEEL_DELTA = 120;
 
 // Check state of check boxes and radio buttons (the control library's values).

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+
+#include "platform/file_io.h"
 
 std::optional<std::uint64_t> open_file_length(std::FILE* file) {
     struct stat info {};
@@ -20,6 +23,28 @@ bool cut_open_file(std::FILE* file, std::uint64_t length) {
 
 void write_unbuffered(std::FILE* file) {
     std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+bool write_to_open_file(std::FILE* file, const void* bytes, std::size_t size) {
+    return file != nullptr && file_write_all(::fileno(file), bytes, size);
+}
+
+std::size_t read_open_file_at(std::FILE* file, void* bytes, std::size_t size,
+                              std::uint64_t offset) {
+    std::size_t done = 0;
+    auto* into = static_cast<unsigned char*>(bytes);
+    while (file != nullptr && done < size) {
+        const ssize_t got =
+            file_pread(::fileno(file), into + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 void ignore_file_size_signal() {

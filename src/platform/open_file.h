@@ -5,6 +5,7 @@
 // buffer to be written behind it later.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -15,6 +16,15 @@ std::optional<std::uint64_t> open_file_length(std::FILE* file);
 bool cut_open_file(std::FILE* file, std::uint64_t length);
 // Makes every write go straight to the file.
 void write_unbuffered(std::FILE* file);
+// Writes all the bytes to an unbuffered stream's file, going on after a
+// short write; false with errno set when the file takes no more (what did
+// go in stays: the caller cuts it back).
+bool write_to_open_file(std::FILE* file, const void* bytes, std::size_t size);
+// Reads up to `size` bytes at `offset` of the stream's file, past any stream
+// buffer and without moving the stream: what the file holds now, even when
+// another program has rewritten it since the stream last read. The count
+// read (fewer at the file's end), or 0 on a failed read.
+std::size_t read_open_file_at(std::FILE* file, void* bytes, std::size_t size, std::uint64_t offset);
 // A write past the process's file size limit fails with EFBIG instead of
 // ending the process, so that it can be handled like a full disk.
 void ignore_file_size_signal();

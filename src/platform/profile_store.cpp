@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_io.h"
 #include "platform/profile.h"
 #include "platform/whole_file.h"
 #include "profile_internal.h"
@@ -33,7 +34,7 @@ std::optional<std::string> read_open_file(int fd, std::string& reason) {
     std::string bytes;
     char buffer[65536];
     while (bytes.size() <= PROFILE_MAX_BYTES) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = file_read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -54,7 +55,7 @@ std::optional<std::string> read_open_file(int fd, std::string& reason) {
 
 std::optional<std::string> read_file(const std::string& path, std::string& reason) {
     // Opened without waiting: a FIFO would block here until a writer came.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = file_open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
         return std::nullopt;
@@ -79,21 +80,6 @@ bool make_directories(const std::string& directory) {
     return mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 // Replaces the target whole (see write_whole_file), inside a private
@@ -113,18 +99,7 @@ bool replace_file(const std::string& requested_path, const std::string& bytes, s
     const bool replaced = write_whole_file(
         path,
         [&bytes](const std::string& temporary, std::string& fill_error) {
-            const int fd = open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (fd < 0) {
-                fill_error = std::strerror(errno);
-                return false;
-            }
-            const bool written = write_all(fd, bytes);
-            const int write_errno = errno;
-            const bool closed = close(fd) == 0;
-            if (!written || !closed) {
-                fill_error = std::strerror(written ? errno : write_errno);
-            }
-            return closed && written;
+            return write_file_bytes(temporary, bytes, fill_error);
         },
         error);
     if (!replaced) {

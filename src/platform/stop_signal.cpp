@@ -15,7 +15,9 @@ namespace {
 struct stop_signal_state {
     int pipe_read = -1;
     int pipe_write = -1;
+    bool interrupt = false;  // SIGINT is caught too
     struct sigaction previous {};
+    struct sigaction previous_interrupt {};
 };
 stop_signal_state stop;
 
@@ -31,6 +33,9 @@ void release() {
         return;
     }
     ::sigaction(SIGTERM, &stop.previous, nullptr);
+    if (stop.interrupt) {
+        ::sigaction(SIGINT, &stop.previous_interrupt, nullptr);
+    }
     unwatch_descriptor(stop.pipe_read);
     ::close(stop.pipe_read);
     ::close(stop.pipe_write);
@@ -39,7 +44,7 @@ void release() {
 
 }  // namespace
 
-void handle_stop_signal(std::function<void()> on_stop) {
+void handle_stop_signal(std::function<void()> on_stop, bool interrupt_too) {
     release();
     int fds[2];
     if (!on_stop || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -57,4 +62,8 @@ void handle_stop_signal(std::function<void()> on_stop) {
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGTERM, &action, &stop.previous);
+    stop.interrupt = interrupt_too;
+    if (interrupt_too) {
+        ::sigaction(SIGINT, &action, &stop.previous_interrupt);
+    }
 }

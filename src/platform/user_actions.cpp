@@ -191,6 +191,24 @@ void move_mouse(hwnd window, int x, int y, bool button_held) {
     }
 }
 
+void press_right_mouse(hwnd window, int x, int y) {
+    if (top_level_taking_input(window) != nullptr) {
+        send_message(window, WM_RBUTTONDOWN, MK_RBUTTON, make_lparam(x, y));
+    }
+}
+
+void release_right_mouse(hwnd window, int x, int y) {
+    if (top_level_taking_input(window) != nullptr) {
+        send_message(window, WM_RBUTTONUP, 0, make_lparam(x, y));
+    }
+}
+
+void move_mouse_right_held(hwnd window, int x, int y) {
+    if (top_level_taking_input(window) != nullptr) {
+        send_message(window, WM_MOUSEMOVE, MK_RBUTTON, make_lparam(x, y));
+    }
+}
+
 void turn_wheel(hwnd window, int x, int y, int notches) {
     if (top_level_taking_input(window) != nullptr) {
         const auto turn =

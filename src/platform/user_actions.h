@@ -55,5 +55,9 @@ void press_mouse(hwnd window, int x, int y);
 void release_mouse(hwnd window, int x, int y);
 void move_mouse(hwnd window, int x, int y, bool button_held);
 void turn_wheel(hwnd window, int x, int y, int notches);
+// The same with the right button (WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON).
+void press_right_mouse(hwnd window, int x, int y);
+void release_right_mouse(hwnd window, int x, int y);
+void move_mouse_right_held(hwnd window, int x, int y);
 
 }  // namespace user

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -27,7 +29,7 @@ std::string name_of(const std::string& path) {
 // file gets (or the target's own, when it exists).
 bool make_temporary(const std::string& path, std::string& temporary, std::string& error) {
     std::string pattern = directory_of(path) + "/." + name_of(path) + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    const int fd = file_make_temporary(pattern);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
@@ -46,8 +48,8 @@ bool make_temporary(const std::string& path, std::string& temporary, std::string
 }
 
 bool flush_to_disk(const std::string& file, std::string& error) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || fsync(fd) != 0) {
+    const int fd = file_open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || file_sync(fd) != 0) {
         error = std::strerror(errno);
         if (fd >= 0) {
             close(fd);
@@ -59,6 +61,22 @@ bool flush_to_disk(const std::string& file, std::string& error) {
 }
 
 }  // namespace
+
+bool write_file_bytes(const std::string& path, std::string_view bytes, std::string& error) {
+    const int fd = file_open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = file_write_all(fd, bytes.data(), bytes.size());
+    const int write_errno = errno;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed) {
+        error = std::strerror(written ? errno : write_errno);
+        return false;
+    }
+    return true;
+}
 
 bool write_whole_file(const std::string& path, const whole_file_filler& fill, std::string& error) {
     struct stat target {};
@@ -77,7 +95,7 @@ bool write_whole_file(const std::string& path, const whole_file_filler& fill, st
         unlink(temporary.c_str());
         return false;
     }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
+    if (file_rename(temporary, path) != 0) {
         error = std::strerror(errno);
         unlink(temporary.c_str());
         return false;

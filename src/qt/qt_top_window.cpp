@@ -112,23 +112,30 @@ void client_area::paintEvent(QPaintEvent*) {
 }
 
 void client_area::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
     if (owner_drawn_ && event->button() == Qt::LeftButton) {
-        user::press_mouse(window_, event->position().toPoint().x(),
-                          event->position().toPoint().y());
+        user::press_mouse(window_, at.x(), at.y());
+    } else if (owner_drawn_ && event->button() == Qt::RightButton) {
+        user::press_right_mouse(window_, at.x(), at.y());
     }
 }
 
 void client_area::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
     if (owner_drawn_ && event->button() == Qt::LeftButton) {
-        user::release_mouse(window_, event->position().toPoint().x(),
-                            event->position().toPoint().y());
+        user::release_mouse(window_, at.x(), at.y());
+    } else if (owner_drawn_ && event->button() == Qt::RightButton) {
+        user::release_right_mouse(window_, at.x(), at.y());
     }
 }
 
 void client_area::mouseMoveEvent(QMouseEvent* event) {
-    if (owner_drawn_) {
-        user::move_mouse(window_, event->position().toPoint().x(), event->position().toPoint().y(),
-                         (event->buttons() & Qt::LeftButton) != 0);
+    const QPoint at = event->position().toPoint();
+    if (owner_drawn_ && (event->buttons() & Qt::LeftButton) == 0 &&
+        (event->buttons() & Qt::RightButton) != 0) {
+        user::move_mouse_right_held(window_, at.x(), at.y());
+    } else if (owner_drawn_) {
+        user::move_mouse(window_, at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
     }
 }
 

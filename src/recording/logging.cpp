@@ -51,8 +51,9 @@ void start_logging() {
     }
     std::uint64_t cut_bytes = 0;
     if (!open_log_file(path, cut_bytes)) {
-        bwcc_message_box(windows.control_panel, "Unable to open the file.", "Logging Error",
-                         MB_ICONEXCLAMATION);
+        // The second line says why, as for a write that fails.
+        const std::string text = "Unable to open the file.\n" + open_regular_file_error(errno);
+        bwcc_message_box(windows.control_panel, text, "Logging Error", MB_ICONEXCLAMATION);
         return;
     }
     if (cut_bytes > 0) {
@@ -177,10 +178,10 @@ void log_block() {
     if (recording.logging_active != 1 || recording.log_file == nullptr) {
         return;
     }
-    // The stream is unbuffered: each block reaches the file as it is written,
-    // so a crash loses no completed block, a playback of this file sees every
+    // Each block goes straight to the file, past any stream buffer, so a
+    // crash loses no completed block, a playback of this file sees every
     // block so far, and no buffered rest of a failed block is written later.
-    if (std::fwrite(intake.rx_block, DATA_BLOCK_SIZE, 1, recording.log_file) != 1) {
+    if (!write_to_open_file(recording.log_file, intake.rx_block, DATA_BLOCK_SIZE)) {
         on_write_failure(errno);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "common/app_windows.h"
 #include "common/block.h"
@@ -11,6 +12,7 @@
 #include "common/panel_controls.h"
 #include "intake/router.h"
 #include "intake/serial_port.h"
+#include "platform/open_file.h"
 #include "platform/platform.h"
 #include "recording/block_filters.h"
 #include "recording/file_selection.h"
@@ -25,20 +27,14 @@ void set_number_field(hwnd window, int id, unsigned long value) {
     set_dlg_item_text(window, id, text);
 }
 
-// Reads block `number` (from 1) into rx_block; false on a failed seek or a
-// short read. The offset is 64-bit: no block number wraps it. Stepping on
-// to the next block finds the stream standing there already: no seek.
+// Reads block `number` (from 1) into rx_block; false on a short or failed
+// read. The offset is 64-bit: no block number wraps it. The block is read
+// from the file itself at its offset, one call, never from a stream buffer
+// that could hold what the file held before another program rewrote it.
 bool read_block(std::uint32_t number) {
-    const long offset =
-        static_cast<long>((static_cast<std::uint64_t>(number) - 1) * DATA_BLOCK_SIZE);
-    std::FILE* file = recording.playback_file;
-    if (recording.playback_offset != offset && std::fseek(file, offset, SEEK_SET) != 0) {
-        recording.playback_offset = -1;
-        return false;
-    }
-    const bool whole = std::fread(intake.rx_block, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE;
-    recording.playback_offset = whole ? offset + static_cast<long>(DATA_BLOCK_SIZE) : -1;
-    return whole;
+    const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * DATA_BLOCK_SIZE;
+    return read_open_file_at(recording.playback_file, intake.rx_block, DATA_BLOCK_SIZE, offset) ==
+           DATA_BLOCK_SIZE;
 }
 
 // One step in `direction` (+1 or -1) to the next block that passes the
@@ -48,6 +44,7 @@ void step(int direction) {
     if (recording.playback_file == nullptr) {
         return;
     }
+    follow_playback_length();
     const std::uint32_t saved = recording.playback_position;
     const std::uint32_t last = direction > 0 ? recording.playback_block_count : 1;
     while (recording.playback_position != last) {
@@ -64,8 +61,7 @@ void step(int direction) {
     recording.playback_position = saved;
 }
 
-std::uint32_t block_count_of(const std::string& path) {
-    const std::uint64_t size = file_size(path).value_or(0);
+std::uint32_t block_count_of(std::uint64_t size) {
     const std::uint64_t blocks = (size + DATA_BLOCK_SIZE - 1) / DATA_BLOCK_SIZE;
     return blocks > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(blocks);
 }
@@ -84,7 +80,6 @@ bool open_playback_file(const std::string& path) {
     // Only a regular file holds blocks to step through: a directory, a FIFO
     // or a device is refused at once (a FIFO would block the one thread).
     recording.playback_file = open_regular_file(path, file_access::read);
-    recording.playback_offset = -1;
     if (recording.playback_file == nullptr) {
         bwcc_message_box(windows.control_panel, "Unable to open the playback file.", "File Error",
                          MB_ICONEXCLAMATION);
@@ -95,7 +90,8 @@ bool open_playback_file(const std::string& path) {
             bwcc_create_dialog(PLAYBACK_DIALOG, windows.control_panel, playback_window_proc);
     }
     set_dlg_item_text(windows.playback_window, PLAYBACK_NAME_FIELD, file_name_part(path));
-    recording.playback_block_count = block_count_of(path);
+    recording.playback_block_count =
+        block_count_of(open_file_length(recording.playback_file).value_or(0));
     set_number_field(windows.playback_window, PLAYBACK_COUNT_FIELD, recording.playback_block_count);
     set_dlg_item_text(windows.playback_window, PLAYBACK_POSITION_FIELD, "1");
     set_panel_check(PANEL_PLAYBACK_BOX, 1);
@@ -123,6 +119,7 @@ void playback_next() {
 }
 
 void playback_previous() {
+    follow_playback_length();
     if (recording.playback_position == 0) {
         return;  // nothing shown yet
     }
@@ -144,9 +141,27 @@ void close_playback_file() {
         std::fclose(recording.playback_file);
         recording.playback_file = nullptr;
     }
-    recording.playback_offset = -1;
 }
 
-void forget_playback_offset() {
-    recording.playback_offset = -1;
+bool follow_playback_length() {
+    const std::optional<std::uint64_t> size = open_file_length(recording.playback_file);
+    const std::uint32_t count = block_count_of(size.value_or(0));
+    if (!size || count == recording.playback_block_count) {
+        return false;
+    }
+    const bool shorter = count < recording.playback_block_count;
+    recording.playback_block_count = count;
+    set_number_field(windows.playback_window, PLAYBACK_COUNT_FIELD, count);
+    if (!shorter) {
+        return true;
+    }
+    if (recording.playback_position > count) {
+        recording.playback_position = count;
+        set_number_field(windows.playback_window, PLAYBACK_POSITION_FIELD, count);
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "The playback file got shorter: it now holds %lu block%s.",
+                  static_cast<unsigned long>(count), count == 1 ? "" : "s");
+    bwcc_message_box(windows.control_panel, text, "File Error", MB_ICONEXCLAMATION);
+    return true;
 }

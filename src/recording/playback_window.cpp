@@ -14,11 +14,13 @@
 #include "platform/platform.h"
 #include "recording/block_filters.h"
 #include "recording/playback.h"
+#include "recording/recording_state.h"
 
 namespace {
 
 void init_playback_window(hwnd window) {
     place_window(window, positions.play);
+    set_timer(window, PLAYBACK_FOLLOW_TIMER, PLAYBACK_FOLLOW_MS);
     escape_comm_function(intake.comm_id, CLRDTR);
     escape_comm_function(intake.comm_id, CLRRTS);
     close_comm(intake.comm_id);
@@ -79,6 +81,11 @@ lresult playback_window_proc(hwnd window, unsigned message, wparam wp, lparam) {
             return 1;
         case WM_COMMAND:
             on_command(window, low_word(wp));
+            return 1;
+        case WM_TIMER:
+            if (wp == PLAYBACK_FOLLOW_TIMER && recording.playback_file != nullptr) {
+                follow_playback_length();
+            }
             return 1;
         case WM_CLOSE:
             return close_through_panel(PANEL_PLAYBACK_BOX);

@@ -14,11 +14,7 @@
 #include <string>
 
 struct recording_state {
-    std::FILE* playback_file = nullptr;  // read-only; also read by the graph
-    // Where playback's own last read left the stream, so that a step to the
-    // block that follows needs no seek; -1 when not known (not read yet, or
-    // moved by the graph, which reads the same file).
-    long playback_offset = -1;
+    std::FILE* playback_file = nullptr;   // read-only; also read by the graph
     std::uint32_t playback_position = 0;  // block shown last, from 1; 0 none yet
     std::uint32_t playback_block_count = 0;
     std::FILE* log_file = nullptr;  // opened "ab"

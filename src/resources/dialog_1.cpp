@@ -18,7 +18,9 @@ const dialog_template dialog_1 = {
     .font_size = 0,
     .x = 32,
     .y = 22,
-    .width = 55,
+    // Wide enough for the window manager to show the whole title beside its
+    // buttons (openbox's at 96 dpi takes 150 pixels for "Zanvik").
+    .width = 67,
     .height = 208,
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
     .controls =
@@ -41,15 +43,15 @@ const dialog_template dialog_1 = {
             {PANEL_EVENTS_BOX, control_kind::auto_check_box, "Events", 5, 159, 34, 10, VISIBLE},
             // Playback sets this box itself: a click only asks.
             {PANEL_PLAYBACK_BOX, control_kind::check_box, "Playback", 5, 175, 42, 10, VISIBLE},
-            {120, control_kind::shade, "Blocks", 2, 54, 51, 52, CAPTIONED_FRAME},
+            {120, control_kind::shade, "Blocks", 2, 54, 63, 52, CAPTIONED_FRAME},
             {121, control_kind::static_text, "Block", 5, 14, 20, 8, SS_LEFT | VISIBLE},
             {PANEL_BLOCK_FIELD, control_kind::static_text, "", 33, 14, 16, 8, SS_LEFT | VISIBLE},
             {123, control_kind::static_text, "Bytes", 5, 23, 20, 8, SS_LEFT | VISIBLE},
             {PANEL_BYTES_FIELD, control_kind::static_text, "", 33, 23, 16, 8, SS_LEFT | VISIBLE},
             {125, control_kind::static_text, "CRC", 5, 32, 17, 8, SS_LEFT | VISIBLE},
             {PANEL_CRC_FIELD, control_kind::static_text, "", 33, 32, 16, 8, SS_LEFT | VISIBLE},
-            {132, control_kind::shade, "Windows", 2, 108, 51, 98, CAPTIONED_FRAME},
-            {PANEL_INPUT_FRAME, control_kind::shade, "Input", 2, 3, 51, 49, CAPTIONED_FRAME},
+            {132, control_kind::shade, "Windows", 2, 108, 63, 98, CAPTIONED_FRAME},
+            {PANEL_INPUT_FRAME, control_kind::shade, "Input", 2, 3, 63, 49, CAPTIONED_FRAME},
             {PANEL_OPTIONS_BOX, control_kind::auto_check_box, "Options", 5, 185, 36, 10, VISIBLE},
             // The Trend window sets this box itself: a click only asks.
             {PANEL_TREND_BOX, control_kind::check_box, "Trend", 5, 195, 36, 10, VISIBLE},

@@ -44,6 +44,7 @@ const menu_template menu_3 = {
                   command(CMD_TREND_WEEK, "&Week"),
                   command(CMD_TREND_MONTH, "&Month"),
                   command(CMD_TREND_ALL, "&All"),
+                  command(CMD_TREND_FROM_TO, "F&rom/To..."),
                   separator(),
                   command(CMD_TREND_BACK, "&Back"),
                   command(CMD_TREND_FORWARD, "&Forward"),
@@ -51,6 +52,8 @@ const menu_template menu_3 = {
               }),
         popup("&Channel",
               {
+                  command(CMD_TREND_CHOOSE, "&Choose..."),
+                  separator(),
                   command(CMD_TREND_NEXT, "&Next"),
                   command(CMD_TREND_PREVIOUS, "&Previous"),
               }),

@@ -3,8 +3,9 @@
 
 const dialog_template* zanvik_dialog(int number) {
     static const dialog_template* const all[] = {
-        &dialog_1, &dialog_2,  &dialog_3,  &dialog_4,  &dialog_5,  &dialog_6,  &dialog_8,
-        &dialog_9, &dialog_10, &dialog_13, &dialog_14, &dialog_20, &dialog_21, &dialog_30,
+        &dialog_1,  &dialog_2,  &dialog_3,  &dialog_4,  &dialog_5,
+        &dialog_6,  &dialog_8,  &dialog_9,  &dialog_10, &dialog_13,
+        &dialog_14, &dialog_20, &dialog_21, &dialog_30, &dialog_31,
     };
     for (const dialog_template* t : all) {
         // A template whose controls are not laid out yet is not offered.

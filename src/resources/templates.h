@@ -19,6 +19,7 @@ extern const dialog_template dialog_14;  // file selection
 extern const dialog_template dialog_20;  // select graph
 extern const dialog_template dialog_21;  // serial device for a COM port
 extern const dialog_template dialog_30;  // publish
+extern const dialog_template dialog_31;  // trend channel and span
 extern const menu_template menu_2;       // graph window
 extern const menu_template menu_3;       // trend window
 

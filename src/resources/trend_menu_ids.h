@@ -17,8 +17,10 @@ constexpr int CMD_TREND_ALL = 315;
 constexpr int CMD_TREND_BACK = 316;
 constexpr int CMD_TREND_FORWARD = 317;
 constexpr int CMD_TREND_ZOOM_OUT = 318;
+constexpr int CMD_TREND_FROM_TO = 319;
 // "&Channel"
 constexpr int CMD_TREND_NEXT = 321;
 constexpr int CMD_TREND_PREVIOUS = 322;
+constexpr int CMD_TREND_CHOOSE = 323;
 constexpr int CMD_TREND_FIRST = CMD_TREND_SAVE_AS;
-constexpr int CMD_TREND_LAST = CMD_TREND_PREVIOUS;
+constexpr int CMD_TREND_LAST = CMD_TREND_CHOOSE;

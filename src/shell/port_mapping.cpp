@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/port_mapping.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -41,10 +43,18 @@ serial_device device_of(int port) {
     return serial_device_at(chosen->second);
 }
 
-// "It does not exist.", "Permission denied: add yourself to the dialout group."
+// Another program's hold on the device ("PID 1234"), as far as a lock shows
+// one; the viewer's own port is not in use for it.
+std::string other_holder(const serial_device& device) {
+    return device.holder == "PID " + std::to_string(::getpid()) ? "" : device.holder;
+}
+
+// "It does not exist.", "Permission denied: add yourself to the dialout group.",
+// "It is in use by PID 1234."
 std::string problem_text(const serial_device& device) {
     if (device.problem.empty()) {
-        return "You may open it.";
+        const std::string holder = other_holder(device);
+        return holder.empty() ? "You may open it." : "It is in use by " + holder + ".";
     }
     const bool reads_on = device.problem[0] >= 'a' && device.problem[0] <= 'z';
     return (reads_on ? "It " : "") + device.problem + ".";

@@ -3,9 +3,14 @@
 // saved at exit (the positions), through the settings' rows.
 #include "shell/settings.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "common/settings_store.h"
+#include "displays/housekeeping_windows.h"
 
 namespace {
 
@@ -15,19 +20,32 @@ struct position_pair {
     window_position window_positions::*window;
 };
 
-// Section "Windows", in the order its keys are written. Reads do not depend on
-// the order, so loading takes the same table.
-constexpr position_pair position_pairs[] = {
+// The windows that remember their place besides the housekeeping windows,
+// whose pairs are in their rows (displays/housekeeping_windows.h).
+constexpr position_pair other_windows[] = {
     {setting_id::msg_left, setting_id::msg_top, &window_positions::msg},
-    {setting_id::nav_left, setting_id::nav_top, &window_positions::nav},
-    {setting_id::com_left, setting_id::com_top, &window_positions::com},
-    {setting_id::pwr_left, setting_id::pwr_top, &window_positions::pwr},
-    {setting_id::temp_left, setting_id::temp_top, &window_positions::temp},
     {setting_id::main_left, setting_id::main_top, &window_positions::main},
     {setting_id::play_left, setting_id::play_top, &window_positions::play},
     {setting_id::logging_left, setting_id::logging_top, &window_positions::logging},
     {setting_id::option_left, setting_id::option_top, &window_positions::option},
 };
+
+// Section "Windows", in the order its keys are written: the order of the
+// settings (settings_schema.h). Reads do not depend on the order, so loading
+// takes the same table.
+constexpr auto position_pairs = [] {
+    std::array<position_pair, std::size(other_windows) + HOUSEKEEPING_WINDOW_COUNT> pairs{};
+    std::size_t count = 0;
+    for (const position_pair& pair : other_windows) {
+        pairs[count++] = pair;
+    }
+    for (const housekeeping_window& row : housekeeping_windows) {
+        pairs[count++] = {row.position_left, row.position_top, row.position};
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const position_pair& a, const position_pair& b) { return a.left < b.left; });
+    return pairs;
+}();
 
 }  // namespace
 

@@ -140,3 +140,32 @@ void pan_trend(trend_view& view, double share) {
         share * static_cast<double>(view.request.to_ms - view.request.from_ms));
     set_span(view, view.request.from_ms + shift, view.request.to_ms + shift);
 }
+
+void start_pan_trend(trend_view& view, int x) {
+    view.panning = true;
+    view.pan_x = x;
+    view.pan_from_ms = view.request.from_ms;
+    view.pan_to_ms = view.request.to_ms;
+}
+
+void drag_pan_trend(trend_view& view, int x, int plot_width) {
+    if (!view.panning || plot_width <= 0) {
+        return;
+    }
+    const double moved = static_cast<double>(x - view.pan_x) / plot_width;
+    const auto shift =
+        static_cast<std::int64_t>(moved * static_cast<double>(view.pan_to_ms - view.pan_from_ms));
+    set_span(view, view.pan_from_ms - shift, view.pan_to_ms - shift);
+}
+
+void end_pan_trend(trend_view& view) {
+    view.panning = false;
+}
+
+bool set_trend_span_between(trend_view& view, std::int64_t from_ms, std::int64_t to_ms) {
+    if (to_ms <= from_ms) {
+        return false;
+    }
+    set_span(view, from_ms, to_ms);
+    return true;
+}

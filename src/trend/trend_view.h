@@ -25,6 +25,11 @@ struct trend_view {
     // the pointer's column for the value under it.
     bool dragging = false;
     int drag_x = 0;
+    // A pan being dragged with the right button: where it started, and the
+    // span then.
+    bool panning = false;
+    int pan_x = 0;
+    std::int64_t pan_from_ms = 0, pan_to_ms = 0;
     std::optional<int> pointer_x;
     std::string error;  // why there is nothing to show
 };
@@ -49,3 +54,11 @@ void zoom_trend(trend_view& view, int x, int plot_width, double factor);
 void zoom_trend_to(trend_view& view, int x1, int x2, int plot_width);
 // Moving the span by a share of its width (negative: back in time).
 void pan_trend(trend_view& view, double share);
+// Dragging the plot: the time under the pointer where the drag began stays
+// under it (dragged right, the span moves back in time).
+void start_pan_trend(trend_view& view, int x);
+void drag_pan_trend(trend_view& view, int x, int plot_width);
+void end_pan_trend(trend_view& view);
+// A span typed by the user; false (and the span as it was) when `to` is
+// not after `from`.
+bool set_trend_span_between(trend_view& view, std::int64_t from_ms, std::int64_t to_ms);

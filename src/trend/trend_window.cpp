@@ -14,6 +14,7 @@
 #include "platform/work_area.h"
 #include "resources/panel_ids.h"
 #include "resources/trend_menu_ids.h"
+#include "trend/trend_choice.h"
 #include "trend/trend_paint.h"
 #include "trend/trend_view.h"
 
@@ -165,6 +166,12 @@ void on_command(hwnd window, int id) {
             zoom_trend(trend.view, client_layout(window).width() / 2, client_layout(window).width(),
                        2.0);
             break;
+        case CMD_TREND_FROM_TO:
+        case CMD_TREND_CHOOSE:
+            if (!choose_trend_channel_and_span(window, trend.view)) {
+                return;
+            }
+            break;
         case CMD_TREND_NEXT:
             step_trend_series(trend.view, 1);
             break;
@@ -203,7 +210,18 @@ void on_mouse(hwnd window, unsigned message, wparam wp, lparam lp) {
                               plot.width());
             }
             break;
+        case WM_RBUTTONDOWN:
+            start_pan_trend(trend.view, x);
+            trend.view.pointer_x = x;
+            break;
+        case WM_RBUTTONUP:
+            drag_pan_trend(trend.view, x, plot.width());
+            end_pan_trend(trend.view);
+            break;
         default:
+            if ((wp & MK_RBUTTON) != 0) {
+                drag_pan_trend(trend.view, x, plot.width());
+            }
             trend.view.pointer_x = x;
             break;
     }
@@ -294,6 +312,8 @@ lresult trend_window_proc(hwnd window, unsigned message, wparam wp, lparam lp) {
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
         case WM_MOUSEWHEEL:
             on_mouse(window, message, wp, lp);
             return 0;

@@ -7,9 +7,10 @@
 // pointer, a rectangle dragged with the left button zooms to its span, and
 // the value under the pointer is read out above the plot. "&Span" picks
 // the last pass, a day, week or month up to the archive's end, or all of
-// it, and pans back and forward by half a span; "&Channel" steps through
-// the channels and fields. "&File" saves PNG, PDF or CSV (the samples of
-// the span) and prints, as the graph window does.
+// it, or a span typed from and to, and pans back and forward by half a
+// span; dragging with the right button pans with the pointer. "&Channel"
+// chooses from a list of every channel and field, or steps through them. "&File" saves PNG, PDF or
+// CSV (the samples of the span) and prints, as the graph window does.
 #pragma once
 
 #include <string>

@@ -197,6 +197,31 @@ TEST_P(backfill_test, a_killed_backfill_leaves_an_archive_that_opens_and_continu
     EXPECT_EQ(target.count("SELECT count(*) FROM block"), blocks);
 }
 
+// Stations starting together against one empty database: one of them
+// makes the tables, the others find them made, and every block is stored.
+TEST_P(backfill_test, writers_starting_at_once_on_an_empty_database_all_store_their_blocks) {
+    constexpr int WRITERS = 6;
+    const std::string log = modem_log(target.directory(), 20);
+    std::vector<running_program> writers;
+    const std::string err_base = path("writer");
+    for (int i = 0; i < WRITERS; ++i) {
+        writers.push_back(start_program(
+            "zanvik-decode",
+            {"--archive", target.location(), "--station", "station" + std::to_string(i), log}, {},
+            err_base + std::to_string(i) + ".err"));
+    }
+    for (int i = 0; i < WRITERS; ++i) {
+        EXPECT_EQ(wait_program(writers[static_cast<std::size_t>(i)]), 0)
+            << read_file(err_base + std::to_string(i) + ".err");
+    }
+    EXPECT_EQ(target.count("SELECT count(*) FROM archive_version"), 1);
+    EXPECT_EQ(target.count("SELECT version FROM archive_version"), ARCHIVE_SCHEMA_VERSION);
+    EXPECT_EQ(target.count("SELECT count(*) FROM station"), WRITERS);
+    EXPECT_EQ(target.count("SELECT count(*) FROM block"), WRITERS * 20);
+    EXPECT_EQ(target.count("SELECT count(*) FROM field"),
+              target.count("SELECT count(DISTINCT name) FROM field"));
+}
+
 TEST_P(backfill_test, an_archive_of_a_newer_program_is_refused_with_its_version_named) {
     const std::string log = modem_log(target.directory(), 10);
     ASSERT_EQ(fill({log}).status, 0);
@@ -209,7 +234,8 @@ TEST_P(backfill_test, an_archive_of_a_newer_program_is_refused_with_its_version_
     EXPECT_EQ(target.count("SELECT version FROM archive_version"), 7);
 }
 
-// The summary of version 2 is built from the values version 1 kept.
+// The summary of version 2 is built from the values version 1 kept, and
+// the raw layouts of version 3 added.
 TEST_P(backfill_test, an_archive_of_the_first_schema_is_migrated_with_its_summary_rebuilt) {
     const std::string log = modem_log(target.directory(), 300, {"--flip-every", "7"});
     ASSERT_EQ(fill({log}).status, 0);
@@ -231,7 +257,9 @@ TEST_P(backfill_test, an_archive_of_the_first_schema_is_migrated_with_its_summar
     };
     const std::vector<std::string> made = read_summary();
     ASSERT_GT(made.size(), 100u);
-    target.connect()->execute("DROP TABLE summary; UPDATE archive_version SET version = 1");
+    target.connect()->execute(
+        "DROP TABLE summary; ALTER TABLE housekeeping DROP COLUMN raw_layout; DROP TABLE "
+        "raw_layout; UPDATE archive_version SET version = 1");
 
     const program_result run = fill({log});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Trends from the summary against a scan of every sample, at the pixel
-// level, over crafted passes with spikes and gaps; passes and export.
+// level, over crafted passes with spikes and gaps; passes and export, the
+// export written whole or not at all.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "archive/archive_series.h"
 #include "archive/trend_query.h"
 #include "archive_support.h"
+#include "decode_support.h"
 #include "graph/wod_channels.h"
 
 namespace {
@@ -180,6 +183,48 @@ TEST_P(trend_test, passes_and_export_give_back_the_stored_blocks) {
         std::memcpy(&after, exported[i].data() + 10, 4);
         ASSERT_EQ(after, before + 1) << i;
     }
+}
+
+// The export replaces an older file whole and leaves nothing beside it; one
+// it cannot write is one line, with nothing left behind.
+TEST_P(trend_test, an_export_is_written_whole_or_not_at_all) {
+    using decode_test::read_file;
+    using decode_test::run_program;
+    const std::filesystem::path directory = std::filesystem::path(target.directory()) / "out";
+    std::filesystem::create_directory(directory);
+    const std::string out = (directory / "DAY.DAT").string();
+    decode_test::write_file(out, std::string(7 * 512, 'x'));
+    const std::vector<std::string> span = {"--from", "2026-01-02", "--to", "2026-01-03"};
+    std::vector<std::string> args = {"--archive", target.location(), "--export", out};
+    args.insert(args.end(), span.begin(), span.end());
+    const decode_test::program_result run = run_program("zanvik-decode", args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::vector<std::uint8_t>> expected;
+    export_blocks(*store, START_MS + DAY_MS, START_MS + 2 * DAY_MS, std::nullopt,
+                  [&](const std::vector<std::uint8_t>& bytes) { expected.push_back(bytes); });
+    ASSERT_FALSE(expected.empty());
+    std::string joined;
+    for (const std::vector<std::uint8_t>& bytes : expected) {
+        joined.append(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(read_file(out), joined);
+    EXPECT_EQ(run.out, out + ": " + std::to_string(expected.size()) + " blocks\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    const std::string nowhere = (directory / "missing" / "DAY.DAT").string();
+    args = {"--archive", target.location(), "--export", nowhere};
+    args.insert(args.end(), span.begin(), span.end());
+    const decode_test::program_result refused = run_program("zanvik-decode", args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("cannot write " + nowhere + ": No such file or directory"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(on, trend_test, ::testing::Values(backend::sqlite, backend::postgres),

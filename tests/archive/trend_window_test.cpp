@@ -3,8 +3,9 @@
 // opens on the last pass, each plot column is a line from its minimum to its
 // maximum (a one-sample spike reaches the top), a gap in reception is left
 // empty, the wheel zooms about the pointer, a dragged rectangle zooms to its
-// span, the pointer reads out its column, and "&Span" and "&Channel" change
-// what is shown.
+// span, a drag with the right button pans, the pointer reads out its column,
+// "&Span" and "&Channel" change what is shown, and the channel list and the
+// typed span choose it, refusing times they cannot read.
 #include <algorithm>
 #include <cmath>
 
@@ -15,8 +16,10 @@
 #include "archive_support.h"
 #include "headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/messages.h"
 #include "platform/user_actions.h"
 #include "platform/window.h"
+#include "resources/trend_choice_ids.h"
 #include "resources/trend_menu_ids.h"
 #include "support/app_test.h"
 #include "trend/trend_paint.h"
@@ -186,6 +189,90 @@ TEST_F(trend_window_test, wheel_rectangle_pointer_span_and_channel_act_as_a_user
     user::choose_menu_item(window, CMD_TREND_NEXT);
     repaint();
     EXPECT_TRUE(drew_text_starting("Temp - Pan 3 [deg C]"));
+}
+
+// The index of a series in the channel list (every series, in order).
+int list_index_of(const std::string& name) {
+    const std::vector<archive_series>& series = all_series();
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (series[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TEST_F(trend_window_test, a_right_button_drag_pans_with_the_pointer) {
+    const trend_layout p = plot();
+    const int y = (p.top + p.bottom) / 2;
+    user::press_right_mouse(window, p.left + p.width() / 4, y);
+    // Dragged right by a quarter of the plot: the span goes back five of its
+    // twenty minutes, shown while the button is still held.
+    user::move_mouse_right_held(window, p.left + p.width() / 2, y);
+    repaint();
+    EXPECT_TRUE(drew_text({"Temp - Pan 1 [deg C]   2026-01-01 00:55:0", " to 2026-01-01 01:14:5"}));
+    // And back to where it began, the button let go there.
+    user::move_mouse_right_held(window, p.left + p.width() / 3, y);
+    user::release_right_mouse(window, p.left + p.width() / 4, y);
+    repaint();
+    EXPECT_TRUE(drew_text({"Temp - Pan 1 [deg C]   2026-01-01 01:00:00 to 2026-01-01 01:19:59"}));
+    // The pointer moving afterwards pans no more.
+    user::move_mouse(window, p.left + p.width() - 5, y, false);
+    repaint();
+    EXPECT_TRUE(drew_text({"Temp - Pan 1 [deg C]   2026-01-01 01:00:00 to 2026-01-01 01:19:59"}));
+}
+
+TEST_F(trend_window_test, the_channel_list_and_a_typed_span_choose_what_is_shown) {
+    host.answer_next_modal([&](hwnd dialog) {
+        EXPECT_EQ(get_window_text(dialog), "Trend Channel and Span");
+        EXPECT_EQ(send_dlg_item_message(dialog, TREND_CHOICE_LIST, LB_GETCOUNT, 0, 0),
+                  static_cast<lresult>(all_series().size()));
+        EXPECT_EQ(send_dlg_item_message(dialog, TREND_CHOICE_LIST, LB_GETCURSEL, 0, 0),
+                  list_index_of("Temp - Pan 1"));
+        EXPECT_EQ(get_dlg_item_text(dialog, TREND_CHOICE_FROM), "2026-01-01T01:00:00Z");
+        user::select_entry(dialog, TREND_CHOICE_LIST, list_index_of("Temp - Pan 3"));
+        user::type_text(dialog, TREND_CHOICE_FROM, "2026-01-01T01:05");
+        user::type_text(dialog, TREND_CHOICE_TO, "2026-01-01T01:10:30Z");
+        user::click(dialog, IDOK);
+    });
+    user::choose_menu_item(window, CMD_TREND_CHOOSE);
+    repaint();
+    EXPECT_EQ(host.unanswered_modals, 0);
+    EXPECT_TRUE(
+        drew_text_starting("Temp - Pan 3 [deg C]   2026-01-01 01:05:00 to 2026-01-01 01:10:30"));
+
+    // What cannot be read is named, the dialog stays open, and Cancel
+    // leaves the view as it was.
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } refused[] = {
+        {"the first of March", "2026-01-01T01:10",
+         "Cannot read the from time \"the first of March\""},
+        {"2026-01-01T01:05", "2026-13-01", "Cannot read the to time \"2026-13-01\""},
+        {"2026-01-01T01:10", "2026-01-01T01:05", "The span must end after it begins."},
+    };
+    for (const auto& c : refused) {
+        host.message_boxes.clear();
+        host.answer_next_modal([&](hwnd dialog) {
+            user::select_entry(dialog, TREND_CHOICE_LIST, list_index_of("Battery Volt"));
+            user::type_text(dialog, TREND_CHOICE_FROM, c.from);
+            user::type_text(dialog, TREND_CHOICE_TO, c.to);
+            user::click(dialog, IDOK);
+            EXPECT_TRUE(is_window_visible(dialog)) << c.from;
+            user::click(dialog, IDCANCEL);
+        });
+        user::choose_menu_item(window, CMD_TREND_FROM_TO);
+        ASSERT_EQ(host.message_boxes.size(), 1u) << c.from;
+        EXPECT_NE(host.message_boxes[0].text.find(c.message), std::string::npos)
+            << host.message_boxes[0].text;
+        repaint();
+        EXPECT_TRUE(
+            drew_text_starting("Temp - Pan 3 [deg C]   2026-01-01 01:05:00 to 2026-01-01 01:10:30"))
+            << c.from;
+    }
+    EXPECT_EQ(host.unanswered_modals, 0);
 }
 
 }  // namespace

@@ -16,16 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_directory.h"
+
 namespace decode_test {
-
-namespace {
-
-std::string temp_root() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-}
-
-}  // namespace
 
 std::string bin_path(const std::string& program) {
     return std::string(ZANVIK_BIN_DIR) + "/" + program;
@@ -77,19 +70,25 @@ constexpr int NOT_RUN_UNPRIVILEGED = 125;
 
 // "nobody" may not enter the checkout (a home directory or a `mktemp -d` is
 // closed to others), so it runs a copy of the program from a directory it may
-// enter: `directory`, opened to others for the purpose.
+// enter: `directory`, opened to others for the purpose. The programs it hands
+// a run to (zanvik-decode's helpers) go beside it, where it looks for them.
 std::string copy_for_nobody(const std::string& program, const std::string& directory) {
     namespace fs = std::filesystem;
-    const std::string copy = directory + "/" + program;
-    fs::copy_file(bin_path(program), copy, fs::copy_options::overwrite_existing);
-    fs::permissions(copy, fs::perms(0755));
+    for (const std::string& name : {program + "-services", program + "-pictures", program}) {
+        if (fs::exists(bin_path(name))) {
+            fs::copy_file(bin_path(name), directory + "/" + name,
+                          fs::copy_options::overwrite_existing);
+            fs::permissions(directory + "/" + name, fs::perms(0755));
+        }
+    }
     fs::permissions(directory, fs::perms(0755));
-    return copy;
+    return directory + "/" + program;
 }
 
 program_result run_to_end(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env, int limit_ms, bool unprivileged) {
-    const std::string directory = make_temp_directory();
+    const scratch_directory scratch("zanvik-decode-test");
+    const std::string directory = scratch.string();
     const std::string out_path = directory + "/out";
     const std::string err_path = directory + "/err";
     unprivileged = unprivileged && ::geteuid() == 0;
@@ -117,10 +116,10 @@ program_result run_to_end(const std::string& program, const std::vector<std::str
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     if (unprivileged && result.status == NOT_RUN_UNPRIVILEGED && result.err.empty()) {
-        result.not_run = "\"nobody\" may not reach " + path + " (under TMPDIR " + temp_root() +
+        result.not_run = "\"nobody\" may not reach " + path + " (under TMPDIR " +
+                         std::filesystem::temp_directory_path().string() +
                          "); give a TMPDIR that others may enter";
     }
-    std::filesystem::remove_all(directory);
     return result;
 }
 
@@ -179,9 +178,9 @@ bool feed(int fd, const std::string& bytes) {
 program_result run_program_with_input(const std::string& program,
                                       const std::vector<std::string>& args,
                                       const std::string& input, bool* input_written, int limit_ms) {
-    const std::string directory = make_temp_directory();
-    const std::string out_path = directory + "/out";
-    const std::string err_path = directory + "/err";
+    const scratch_directory directory("zanvik-decode-test");
+    const std::string out_path = directory.string() + "/out";
+    const std::string err_path = directory.string() + "/err";
     int fds[2];
     const pid_t child = fork_with_pipe(fds);
     if (child == 0) {
@@ -202,7 +201,6 @@ program_result run_program_with_input(const std::string& program,
     result.status = wait_for(child, limit_ms);
     result.out = read_file(out_path);
     result.err = read_file(err_path);
-    std::filesystem::remove_all(directory);
     return result;
 }
 
@@ -244,11 +242,7 @@ int wait_program(running_program& program, int limit_ms) {
 }
 
 std::string make_temp_directory() {
-    std::string pattern = temp_root() + "/zanvik-decode-test.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    return pattern;
+    return make_scratch_directory("zanvik-decode-test").string();
 }
 
 std::string read_file(const std::string& path) {

@@ -3,8 +3,10 @@
 # The Trend window in the desktop program under Xvfb with openbox, driven
 # with xdotool: a pass back-filled into the archive, the control panel's
 # "Trend" box opens the window on it, the mouse wheel zooms in and a dragged
-# rectangle zooms further, and the viewer lives on. The screen is kept as
-# trend_window.png in BIN_DIR/../ when ImageMagick is there.
+# rectangle zooms further, a right-button drag pans, "&Channel" "&Choose..."
+# opens the list of channels and the span, and the viewer lives on. The
+# screen is kept as trend_window.png and, with the dialog open,
+# trend_choice.png in BIN_DIR/../ when ImageMagick is there.
 # Usage: trend_window.sh BIN_DIR
 set -uo pipefail
 
@@ -36,12 +38,28 @@ xdotool mousemove --window "$trend" 450 200 click 4
 sleep 0.3
 xdotool mousemove --window "$trend" 120 150 mousedown 1 mousemove --window "$trend" 400 250 mouseup 1
 sleep 0.3
+# A drag with the right button pans a little back in time.
+xdotool mousemove --window "$trend" 300 200 mousedown 3 mousemove --window "$trend" 360 200 mouseup 3
+sleep 0.3
 xdotool mousemove --window "$trend" 260 200
 sleep 0.5
 kill -0 "$viewer" 2>/dev/null || fail "the viewer ended: $(cat "$work/viewer.err")"
-if command -v import >/dev/null; then
-  import -window root "$bin/../trend_window.png" 2>/dev/null || true
-elif command -v convert >/dev/null; then
-  convert x:root "$bin/../trend_window.png" 2>/dev/null || true
-fi
+screenshot() {
+  if command -v import >/dev/null; then
+    import -window root "$bin/../$1" 2>/dev/null || true
+  elif command -v convert >/dev/null; then
+    convert x:root "$bin/../$1" 2>/dev/null || true
+  fi
+}
+screenshot trend_window.png
+# "&Channel", "&Choose...": the list of every channel and the typed span.
+xdotool windowactivate --sync "$trend" key alt+c 2>/dev/null
+sleep 0.3
+xdotool key c
+choice=$(wait_window "^Trend Channel and Span$" 100) || fail "the channel and span dialog did not open"
+sleep 0.5
+screenshot trend_choice.png
+xdotool windowactivate --sync "$choice" key Escape 2>/dev/null || xdotool key Escape
+sleep 0.3
+kill -0 "$viewer" 2>/dev/null || fail "the viewer ended: $(cat "$work/viewer.err")"
 echo "1 passed, 0 failed"

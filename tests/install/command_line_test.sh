@@ -35,6 +35,11 @@ status=$?
 [ "$status" -eq 1 ] && grep -q "needs zanvik-decode-pictures" png.err ||
   fail "--png without the picture program: status $status, $(cat png.err)"
 [ ! -e x.png ] || fail "--png without the picture program made a file"
+# And what the archive and the network need, when its other helper is missing.
+tools-only/zanvik-decode --archive log.DAT 2>services.err
+status=$?
+[ "$status" -eq 1 ] && grep -q "needs zanvik-decode-services" services.err ||
+  fail "--archive without the services program: status $status, $(cat services.err)"
 
 # A reader that stops early: quiet, and a status of 0 or 141 (SIGPIPE).
 for args in "log.DAT" "log.DAT --format jsonl" "log.DAT --graph Spin"; do

@@ -49,6 +49,17 @@ status=$?
 if ldd "$prefix/bin/zanvik-decode" | grep -q 'libQt'; then
   fail "zanvik-decode links Qt: $(ldd "$prefix/bin/zanvik-decode" | grep -o 'libQt[^ ]*' | tr '\n' ' ')"
 fi
+# Nor the network's and the archive's libraries: those runs go to the
+# program in libexec that has them.
+heavy='libmosquitto|libssl|libcrypto|libpq|libsqlite3'
+if ldd "$prefix/bin/zanvik-decode" | grep -Eq "$heavy"; then
+  fail "zanvik-decode loads $(ldd "$prefix/bin/zanvik-decode" | grep -Eo "($heavy)[^ ]*" | tr '\n' ' ')"
+fi
+[ -x "$prefix/libexec/zanvik/zanvik-decode-services" ] || fail "zanvik-decode-services is not installed"
+"$prefix/bin/zanvik-modem" --out "$prefix/T260101.DAT" --blocks 3 >/dev/null
+XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/zanvik-decode" --archive "$prefix/a.sqlite" \
+  "$prefix/T260101.DAT" >"$prefix/archived" 2>&1 && grep -q "3 blocks, 3 new" "$prefix/archived" ||
+  fail "the installed zanvik-decode --archive: $(cat "$prefix/archived")"
 "$prefix/bin/zanvik-modem" --out "$prefix/T260102.DAT" --blocks 20 >/dev/null
 for place in installed built; do
   tool="$prefix/bin/zanvik-decode"

@@ -134,7 +134,11 @@ insert_after src/records/record_fields.h '     record_field_table::temperature_f
   '    {record_window::spare, "spare", "Spare", SPARE_DIALOG, record_field_table::spare_fields},'
 insert_after src/displays/housekeeping_windows.h '#include "displays/display_windows.h"' '#include "displays/spare_window.h"'
 insert_after src/displays/housekeeping_windows.h '     decode_temperature},' \
-  '    {record_window::spare, SPARE_DIALOG, spare_window_proc, &window_handles::spare_window, PANEL_SPARE_BOX, &window_positions::spare, false, decode_spare},'
+  '    {record_window::spare, SPARE_DIALOG, spare_window_proc, &window_handles::spare_window, PANEL_SPARE_BOX, &window_positions::spare, setting_id::spare_left, setting_id::spare_top, false, decode_spare},'
+insert_after src/common/settings_schema.h '    option_top,' '    spare_left,'
+insert_after src/common/settings_schema.h '    spare_left,' '    spare_top,'
+insert_after src/common/settings_schema.cpp 'position(setting_id::option_top, "Option Top"),' \
+  '    position(setting_id::spare_left, "Spare Left"), position(setting_id::spare_top, "Spare Top"),'
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build -j "$(nproc)" --target test_records

@@ -27,6 +27,7 @@
 #include "resources/templates.h"
 #include "shell/app_state.h"
 #include "support/app_test.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ void extract_entry() {
     extract_samples();
 }
 
-std::string make_directory() {
-    char pattern[] = "/tmp/zanvik-picture-XXXXXX";
-    return mkdtemp(pattern) != nullptr ? pattern : "";
-}
-
 std::string first_bytes(const std::string& path, std::size_t n) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(n, '\0');
@@ -82,18 +78,12 @@ protected:
         ensure_qt_application();
         app_test::SetUp();
         host.pictures = write_window_picture_file;
-        directory = make_directory();
-        ASSERT_FALSE(directory.empty());
         play_wod_file(directory);
         open_graph_window();
         window = windows.graph_window;
         move_window(window, 0, 0, 520, 400, true);
         extract_entry();
         host.pump();
-    }
-    void TearDown() override {
-        app_test::TearDown();
-        std::filesystem::remove_all(directory);
     }
     void save_as(const std::string& path, int type) {
         host.save_answers.push_back(save_file_choice{path, type});
@@ -102,7 +92,8 @@ protected:
     }
 
     headless_host host;
-    std::string directory;
+    scratch_directory scratch{"zanvik-picture"};
+    std::string directory = scratch.string();
     hwnd window = 0;
 };
 
@@ -140,7 +131,8 @@ using qt_graph_picture = qt_test;
 
 TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
     reset_app_state();
-    const std::string directory = make_directory();
+    const scratch_directory scratch("zanvik-picture");
+    const std::string directory = scratch.string();
     play_wod_file(directory);
     open_graph_window();
     const hwnd window = windows.graph_window;
@@ -163,7 +155,6 @@ TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
                             std::filesystem::directory_iterator()),
               1);
     reset_app_state();
-    std::filesystem::remove_all(directory);
 }
 
 // The desktop saves the pixels its user sees: the PNG has the screen's device
@@ -171,7 +162,8 @@ TEST_F(qt_graph_picture, the_saved_picture_is_what_the_window_shows) {
 // once more with QT_SCALE_FACTOR=2), as many as the window's own grab.
 TEST_F(qt_graph_picture, a_saved_png_has_the_pixels_the_user_sees) {
     reset_app_state();
-    const std::string directory = make_directory();
+    const scratch_directory scratch("zanvik-picture");
+    const std::string directory = scratch.string();
     play_wod_file(directory);
     open_graph_window();
     const hwnd window = windows.graph_window;
@@ -195,12 +187,12 @@ TEST_F(qt_graph_picture, a_saved_png_has_the_pixels_the_user_sees) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->client()->grab().toImage().size(), saved.size());
     reset_app_state();
-    std::filesystem::remove_all(directory);
 }
 
 TEST_F(qt_graph_picture, decode_png_equals_the_windows_own_grab_at_that_size) {
     reset_app_state();
-    const std::string directory = make_directory();
+    const scratch_directory scratch("zanvik-picture");
+    const std::string directory = scratch.string();
     const std::string log = play_wod_file(directory);
     const std::string png = directory + "/pan.png";
     const std::string command = std::string(ZANVIK_BIN_DIR) + "/zanvik-decode '" + log +
@@ -227,7 +219,6 @@ TEST_F(qt_graph_picture, decode_png_equals_the_windows_own_grab_at_that_size) {
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
               top->client()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     reset_app_state();
-    std::filesystem::remove_all(directory);
 }
 
 // A log of `count` housekeeping blocks a second apart whose "Temp - Pan 1"
@@ -263,7 +254,8 @@ bool column_is_white(const QImage& image, int x) {
 // stay clear of the right edge, a picture too small for a layout is its
 // background, and a stretch below the fixed scale is marked beyond the axis.
 TEST(graph_picture_command, pictures_keep_inside_and_mark_what_the_scale_cuts_off) {
-    const std::string directory = make_directory();
+    const scratch_directory scratch("zanvik-picture");
+    const std::string directory = scratch.string();
     const std::string log = write_housekeeping_file(directory, 1500);
     struct picture_case {
         const char* size;
@@ -308,7 +300,6 @@ TEST(graph_picture_command, pictures_keep_inside_and_mark_what_the_scale_cuts_of
         EXPECT_GT(dark_in_row(axis + 3), saved.width() / 10) << "the marks below the axis";
         EXPECT_LT(dark_in_row(axis + 2), dark_in_row(axis + 3) / 2) << "apart from the axis";
     }
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

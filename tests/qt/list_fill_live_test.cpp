@@ -4,20 +4,13 @@
 // files (6,000 under the sanitizers). Filling its lists must not hold up the
 // loop: every block arrives whole, none later after its last byte than the
 // 500 ms at which reception gives up on a block and realigns.
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/app_windows.h"
@@ -31,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "sim/sim_block.h"
+#include "support/pty_stream.h"
 
 namespace {
 
@@ -46,69 +40,6 @@ constexpr int FILE_COUNT = 60000;
 #endif
 constexpr int BLOCK_COUNT = 24;  // about three seconds of the line
 constexpr auto REALIGN_TIME = std::chrono::milliseconds(500);
-
-// Writes blocks into a pseudo-terminal at 38400 baud (77 bytes each 20 ms)
-// and notes when the last byte of each went out.
-class streaming_line {
-public:
-    bool open_line() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-            return false;
-        }
-        slave = ptsname(master_);
-        return true;
-    }
-    void start(std::vector<std::vector<std::uint8_t>> blocks) {
-        sender_ = std::thread([this, blocks = std::move(blocks)] {
-            for (const std::vector<std::uint8_t>& wire : blocks) {
-                send(wire);
-                const std::lock_guard<std::mutex> lock(mutex_);
-                sent_at_.push_back(steady::now());
-            }
-        });
-    }
-    void join() {
-        if (sender_.joinable()) {
-            sender_.join();
-        }
-    }
-    std::vector<steady::time_point> sent_at() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return sent_at_;
-    }
-    ~streaming_line() {
-        join();
-        if (master_ >= 0) {
-            ::close(master_);
-        }
-    }
-    std::string slave;
-
-private:
-    void send(const std::vector<std::uint8_t>& wire) {
-        constexpr std::size_t chunk = 77;
-        for (std::size_t at = 0; at < wire.size(); at += chunk) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::size_t sent = at;
-            const std::size_t end = std::min(at + chunk, wire.size());
-            while (sent < end) {
-                const ssize_t w = ::write(master_, wire.data() + sent, end - sent);
-                if (w > 0) {
-                    sent += static_cast<std::size_t>(w);
-                } else {
-                    pollfd entry{master_, POLLOUT, 0};
-                    ::poll(&entry, 1, 5);
-                }
-            }
-        }
-    }
-
-    int master_ = -1;
-    std::thread sender_;
-    std::mutex mutex_;
-    std::vector<steady::time_point> sent_at_;
-};
 
 class qt_list_fill_live : public qt_test {
 protected:
@@ -160,7 +91,7 @@ TEST_F(qt_list_fill_live, blocks_keep_arriving_while_a_large_directory_is_listed
     }
     std::filesystem::current_path(directory);
 
-    streaming_line line;
+    pty_stream line;
     ASSERT_TRUE(line.open_line());
     for (const auto& [key, value] :
          {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {

@@ -7,18 +7,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <poll.h>
 #include <stdlib.h>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/app_windows.h"
@@ -37,88 +34,15 @@
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "sim/sim_block.h"
+#include "support/pty_stream.h"
 
 namespace {
 
 using steady = std::chrono::steady_clock;
 
-// A modem line on a pseudo-terminal: a thread sends blocks paced at 38400
-// baud and, like a real line with no one listening, drops whatever the
-// terminal will not take within the time it has. The thread counts the drops.
-class paced_modem {
-public:
-    bool open_line() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-            return false;
-        }
-        slave = ptsname(master_);
-        return true;
-    }
-    void start(const std::vector<std::vector<std::uint8_t>>& blocks) {
-        sender_ = std::thread([this, blocks] {
-            for (const std::vector<std::uint8_t>& wire : blocks) {
-                send_paced(wire);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            finished = true;
-        });
-    }
-    // Everything at once, as fast as the terminal takes it.
-    void start_burst(const std::vector<std::uint8_t>& bytes) {
-        sender_ = std::thread([this, bytes] {
-            for (std::size_t at = 0; at < bytes.size();) {
-                const ssize_t w = ::write(master_, bytes.data() + at, bytes.size() - at);
-                if (w > 0) {
-                    at += static_cast<std::size_t>(w);
-                } else {
-                    pollfd entry{master_, POLLOUT, 0};
-                    ::poll(&entry, 1, 50);
-                }
-            }
-            finished = true;
-        });
-    }
-    void join() {
-        if (sender_.joinable()) {
-            sender_.join();
-        }
-    }
-    ~paced_modem() {
-        join();
-        if (master_ >= 0) {
-            ::close(master_);
-        }
-    }
-    std::string slave;
-    std::atomic<std::size_t> dropped{0};
-    std::atomic<bool> finished{false};
-
-private:
-    // 20 ms of line time a write; a chunk not taken in 70 ms is lost.
-    void send_paced(const std::vector<std::uint8_t>& wire) {
-        constexpr std::size_t chunk = 77;
-        for (std::size_t at = 0; at < wire.size(); at += chunk) {
-            const std::size_t n = std::min(chunk, wire.size() - at);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::size_t sent = 0;
-            const auto give_up = steady::now() + std::chrono::milliseconds(70);
-            while (sent < n && steady::now() < give_up) {
-                const ssize_t w = ::write(master_, wire.data() + at + sent, n - sent);
-                if (w > 0) {
-                    sent += static_cast<std::size_t>(w);
-                } else {
-                    pollfd entry{master_, POLLOUT, 0};
-                    ::poll(&entry, 1, 5);
-                }
-            }
-            dropped += n - sent;
-        }
-    }
-
-    int master_ = -1;
-    std::thread sender_;
-};
+// A real line with no one listening drops whatever the terminal will not take
+// within the time it has; a pause of 20 ms follows each block.
+const pty_stream::pacing LIKE_A_LINE{std::chrono::milliseconds(70), std::chrono::milliseconds(20)};
 
 class qt_live_input : public qt_test {
 protected:
@@ -217,7 +141,7 @@ protected:
 TEST_P(qt_live_nested_loop, loses_no_block_of_the_stream) {
     const nested_loop_case& c = GetParam();
     constexpr std::size_t blocks = 60;
-    paced_modem modem;
+    pty_stream modem;
     ASSERT_TRUE(modem.open_line());
     for (const auto& [key, value] :
          {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
@@ -243,7 +167,7 @@ TEST_P(qt_live_nested_loop, loses_no_block_of_the_stream) {
         wire.push_back(wire_form(block, modem_type::mk2));
         expected.append(block.begin(), block.end());
     }
-    modem.start(wire);
+    modem.start(wire, LIKE_A_LINE);
     run_for(500);
     hold_loop(c);
     while (!modem.finished) {
@@ -278,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a second, not once the burst is read), and every block is logged.
 TEST_F(qt_live_input, a_burst_never_starves_the_window) {
     constexpr std::size_t blocks = 20000;
-    paced_modem modem;
+    pty_stream modem;
     ASSERT_TRUE(modem.open_line());
     for (const auto& [key, value] :
          {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {

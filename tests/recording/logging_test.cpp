@@ -399,7 +399,7 @@ TEST_F(logging, a_file_that_cannot_be_opened_is_reported) {
     fs::create_symlink("/zanvik-no-such-directory/x.DAT", temp / "dangling.DAT");
     start_logging_into("dangling.DAT");
     ASSERT_EQ(host.message_boxes.size(), 1u);
-    EXPECT_EQ(host.message_boxes[0].text, "Unable to open the file.");
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to open the file.\nNo such file or directory");
     EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
     EXPECT_EQ(host.message_boxes[0].style, MB_ICONEXCLAMATION);
     EXPECT_EQ(host.message_boxes[0].owner, windows.control_panel);
@@ -422,7 +422,7 @@ TEST_F(logging, a_fifo_or_a_device_is_refused_without_blocking) {
         host.message_boxes.clear();
         start_logging_into(name);
         ASSERT_EQ(host.message_boxes.size(), 1u);
-        EXPECT_EQ(host.message_boxes[0].text, "Unable to open the file.");
+        EXPECT_EQ(host.message_boxes[0].text, "Unable to open the file.\nnot a regular file");
         EXPECT_EQ(host.message_boxes[0].caption, "Logging Error");
         EXPECT_EQ(log_box(), 0);
         EXPECT_EQ(windows.logging_window, 0);

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -89,6 +91,47 @@ TEST_F(options_ports, the_line_shows_where_the_marked_port_goes_and_follows_the_
     EXPECT_EQ(port_line(options), "COM4 is " + missing + " / It does not exist.");
     user::click(options, OPTIONS_COM1_RADIO);
     EXPECT_EQ(get_dlg_item_text(options, OPTIONS_PORT_DEVICE_TEXT), "COM1 is /dev/ttyS0");
+}
+
+// Another program holds the device with a lock, as the comm driver does: the
+// line says it is in use, and by whom, as long as it holds it.
+TEST_F(options_ports, a_device_another_program_holds_reads_in_use) {
+    const std::string terminal = new_terminal();
+    set_setting("COM", "Port", "2");
+    set_setting("Ports", "COM4", terminal);
+    // The holder locks the device, says so, and holds it until `release` closes
+    // (also when this test ends early).
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        close(release[1]);
+        const int held = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const char locked = held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        char ignored = 0;
+        if (write(ready[1], &locked, 1) == 1) {
+            [[maybe_unused]] const ssize_t until_released = read(release[0], &ignored, 1);
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char locked = 0;
+    const bool told = read(ready[0], &locked, 1) == 1;
+    close(ready[0]);
+    start();
+    const hwnd options = open_options();
+    user::click(options, OPTIONS_COM4_RADIO);
+    const std::string held_line = port_line(options);
+    close(release[1]);
+    waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(told && locked == 'y');
+    EXPECT_EQ(held_line,
+              "COM4 is " + terminal + " / It is in use by PID " + std::to_string(holder) + ".");
+    user::click(options, OPTIONS_COM1_RADIO);
+    user::click(options, OPTIONS_COM4_RADIO);
+    EXPECT_EQ(port_line(options), "COM4 is " + terminal + " / You may open it.");
 }
 
 TEST_F(options_ports, a_device_chosen_with_ports_is_written_at_ok_and_opened_at_once) {

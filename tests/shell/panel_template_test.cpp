@@ -32,15 +32,15 @@ const std::vector<expected_control> panel_controls = {
     {103, auto_box, "Temp", 5, 149, 29, 10},
     {131, auto_box, "Events", 5, 159, 34, 10},
     {106, plain_box, "Playback", 5, 175, 42, 10},
-    {120, shade, "Blocks", 2, 54, 51, 52},
+    {120, shade, "Blocks", 2, 54, 63, 52},
     {121, label, "Block", 5, 14, 20, 8},
     {300, label, "", 33, 14, 16, 8},
     {123, label, "Bytes", 5, 23, 20, 8},
     {301, label, "", 33, 23, 16, 8},
     {125, label, "CRC", 5, 32, 17, 8},
     {302, label, "", 33, 32, 16, 8},
-    {132, shade, "Windows", 2, 108, 51, 98},
-    {112, shade, "Input", 2, 3, 51, 49},
+    {132, shade, "Windows", 2, 108, 63, 98},
+    {112, shade, "Input", 2, 3, 63, 49},
     {104, auto_box, "Options", 5, 185, 36, 10},
     {133, plain_box, "Trend", 5, 195, 36, 10},
     {107, plain_box, "Log Input", 5, 41, 42, 10},
@@ -49,7 +49,7 @@ const std::vector<expected_control> panel_controls = {
 TEST(panel_template, frame_caption_place_and_style) {
     const dialog_template* t = zanvik_dialog(CONTROL_PANEL_DIALOG);
     ASSERT_NE(t, nullptr);
-    expect_frame(*t, {"Zanvik", "", 0, 32, 22, 55, 208});  // no font of its own
+    expect_frame(*t, {"Zanvik", "", 0, 32, 22, 67, 208});  // no font of its own
     EXPECT_EQ(t->style, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
 }
 

@@ -11,18 +11,21 @@
 #include <string>
 #include <system_error>
 
+// A new, empty directory there, which the caller removes: the name starts
+// with `prefix` ("zanvik-spool"), then a unique part. Its real path, so that
+// it compares with what the program finds.
+inline std::filesystem::path make_scratch_directory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a scratch directory " + pattern);
+    }
+    return std::filesystem::canonical(pattern);
+}
+
 class scratch_directory {
 public:
-    // The name starts with `prefix` ("zanvik-spool"), then a unique part.
-    explicit scratch_directory(const std::string& prefix = "zanvik-test") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch directory " + pattern);
-        }
-        // The real path, so that it compares with what the program finds.
-        path_ = std::filesystem::canonical(pattern);
-    }
+    explicit scratch_directory(const std::string& prefix = "zanvik-test")
+        : path_(make_scratch_directory(prefix)) {}
     ~scratch_directory() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);

@@ -30,6 +30,7 @@ using fill_clock = std::chrono::steady_clock;
 // blocks wait for it.
 constexpr auto COMMIT_EVERY = std::chrono::seconds(1);
 constexpr std::size_t BATCH_LIMIT = 8192;
+constexpr std::size_t READ_BUFFER_BYTES = 64 * 1024;
 
 // "12000/65535 blocks, 5400 blocks/s, 0:10 left" on a terminal, redrawn a
 // few times a second.
@@ -94,7 +95,12 @@ private:
     std::string station_;
     fill_progress& progress_;
     std::uint64_t& done_;
+    archived_block take_spare(const std::uint8_t* bytes);
+
     std::vector<archived_block> timed_;
+    // Blocks stored already, kept for their buffers: a housekeeping
+    // block's hundred fields are not allocated again for every block.
+    std::vector<archived_block> spare_housekeeping_, spare_other_;
     fill_clock::time_point committed_ = fill_clock::now();
 };
 
@@ -106,8 +112,24 @@ void file_filler::store_timed(fill_counts& counts, bool force) {
     const add_outcome outcome = store_.add_blocks(timed_);
     counts.added += outcome.added;
     counts.duplicates += outcome.duplicates;
+    for (archived_block& block : timed_) {
+        (block.fields.empty() ? spare_other_ : spare_housekeeping_).push_back(std::move(block));
+    }
     timed_.clear();
     committed_ = fill_clock::now();
+}
+
+archived_block file_filler::take_spare(const std::uint8_t* bytes) {
+    std::vector<archived_block>& spare = bytes[0] == 'Q' ? spare_housekeeping_ : spare_other_;
+    if (spare.empty()) {
+        return {};
+    }
+    archived_block block = std::move(spare.back());
+    spare.pop_back();
+    block.time_ms = 0;
+    block.time_derived = false;
+    block.best.reset();
+    return block;
 }
 
 std::int64_t modification_ms(const struct stat& info) {
@@ -125,6 +147,9 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
         }
         return false;
     }
+    // Read 64 KiB at a time: through the default buffer a block at a time
+    // is a system call every eight blocks (a megabyte read cost more).
+    std::setvbuf(file, nullptr, _IOFBF, READ_BUFFER_BYTES);
     decode_session session;
     session_setup setup;
     if (!start_session(session, setup, error)) {
@@ -143,7 +168,7 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
             std::memcpy(intake.rx_block, bytes, DATA_BLOCK_SIZE);
             recording.playback_position = static_cast<std::uint32_t>(number);
             show_played_block();
-            archived_block block;
+            archived_block block = take_spare(bytes);
             capture_archived_block(session, bytes, block);
             block.station = station_;
             block.source = source_kind::file;

@@ -7,18 +7,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "archive/archive_writer.h"
+#include "archive/archived_block.h"
 #include "decode_options.h"
 #include "decode_session.h"
 
 class decode_archiving {
 public:
+    decode_archiving();
+    ~decode_archiving();
+    decode_archiving(const decode_archiving&) = delete;
+    decode_archiving& operator=(const decode_archiving&) = delete;
+
     // Starts the writer when --archive was given; a database that cannot be
     // used now is told, and tried again while the run goes on.
     void start(const decode_options& options, std::FILE* err);
-    bool active() const { return writer_ != nullptr; }
+    bool active() const;
     // The block the session routed last, as logged (`logged`); the station
     // is --station's (or the host's) unless named.
     void add(const decode_session& session, const std::uint8_t* logged, std::uint64_t number,
@@ -35,8 +41,7 @@ public:
     bool finish();
 
 private:
-    std::unique_ptr<archive_writer> writer_;
-    std::FILE* err_ = stderr;
-    std::string station_;
-    std::uint64_t reported_changes_ = 0;
+    // The writer and what the run has told of it (decode_archive_live.cpp).
+    struct state;
+    std::unique_ptr<state> state_;
 };

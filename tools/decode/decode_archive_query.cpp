@@ -4,9 +4,11 @@
 // Trend window's picture), --passes and --export.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "archive/archive_passes.h"
 #include "archive/archive_store.h"
@@ -17,6 +19,7 @@
 #include "decode_archive.h"
 #include "decode_archive_picture.h"
 #include "decode_report.h"
+#include "platform/whole_file.h"
 #include "records/record_text.h"
 
 namespace {
@@ -184,28 +187,66 @@ void run_passes(archive_store& store, const decode_options& o, const query_span&
     });
 }
 
-// Written beside the target and renamed over it, so that a failed export
-// leaves no half log behind.
-int run_export(archive_store& store, const decode_options& o, const query_span& span,
-               std::FILE* out, std::FILE* err) {
-    const std::string partial = o.export_file + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
+// The blocks of the span into `path`, false with the reason on a write error.
+bool write_exported(archive_store& store, const query_span& span, const std::string& path,
+                    std::uint64_t& count, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        report(err, "cannot write " + o.export_file + ": " + std::strerror(errno));
-        return 1;
+        error = std::strerror(errno);
+        return false;
     }
     bool written = true;
-    const std::uint64_t count = export_blocks(
-        store, span.from_ms, span.to_ms, span.station, [&](const std::vector<std::uint8_t>& bytes) {
-            written = written && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        });
-    written = std::fflush(file) == 0 && written;
-    const int write_error = errno;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(partial.c_str(), o.export_file.c_str()) != 0) {
-        report(err, "cannot write " + o.export_file + ": " +
-                        std::strerror(written ? errno : write_error));
-        std::remove(partial.c_str());
+    int write_error = 0;
+    try {
+        count = export_blocks(
+            store, span.from_ms, span.to_ms, span.station,
+            [&](const std::vector<std::uint8_t>& bytes) {
+                if (written && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+                    written = false;
+                    write_error = errno;
+                }
+            });
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+    if (written && std::fflush(file) != 0) {
+        written = false;
+        write_error = errno;
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        write_error = errno;
+    }
+    if (!written) {
+        error = std::strerror(write_error != 0 ? write_error : EIO);
+    }
+    return written;
+}
+
+// Whole or not at all: a failed export leaves no half log behind, and an
+// older file of that name as it was.
+int run_export(archive_store& store, const decode_options& o, const query_span& span,
+               std::FILE* out, std::FILE* err) {
+    std::uint64_t count = 0;
+    std::string error;
+    std::optional<sql_error> database_error;
+    const bool saved = write_whole_file(
+        o.export_file,
+        [&](const std::string& temporary, std::string& why) {
+            try {
+                return write_exported(store, span, temporary, count, why);
+            } catch (const sql_error& e) {
+                database_error = e;
+                return false;
+            }
+        },
+        error);
+    if (database_error) {
+        throw *database_error;
+    }
+    if (!saved) {
+        report(err, "cannot write " + o.export_file + ": " + error);
         return 1;
     }
     std::fprintf(out, "%s: %llu blocks\n", o.export_file.c_str(),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "decode_file.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -11,8 +12,11 @@
 #include "decode_record.h"
 #include "decode_report.h"
 #include "decode_session.h"
+#include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -42,10 +46,11 @@ struct read_outcome {
 };
 
 // Steps through the file as "Next" does until the position stops moving;
-// every step that moves it has shown and routed one block.
-bool play_all(const decode_session& session, record_writer& writer, decode_publishing& publishing) {
+// every step that moves it has shown and routed one block. `shown` is the
+// block written last (0 before the first).
+bool play_all(const decode_session& session, record_writer& writer, decode_publishing& publishing,
+              std::uint32_t& shown) {
     block_record record;
-    std::uint32_t shown = 0;
     while (recording.playback_position != shown) {
         shown = recording.playback_position;
         capture_record(session, record);
@@ -88,6 +93,39 @@ bool play_stream(const decode_session& session, record_writer& writer, const dec
     }
 }
 
+// The application's messages since the last look (a file that got
+// shorter), on standard error, named by the file.
+void report_boxes(const decode_session& session, const std::string& name, std::FILE* err) {
+    for (const recorded_message_box& box : session.host->message_boxes) {
+        report(err, name + ": " + box.text);
+    }
+    session.host->message_boxes.clear();
+}
+
+// After the end of the file: the loop runs on the real clock, and the
+// Playback window's timer takes the file's length again each second; each
+// block appended is decoded as it comes. A file cut short is reported, and
+// followed on from its new end. SIGINT or SIGTERM ends it in the loop, with
+// everything read written.
+bool follow_file(const decode_session& session, record_writer& writer,
+                 decode_publishing& publishing, const std::string& name, std::FILE* err,
+                 std::uint32_t& shown) {
+    session.host->use_real_clock(true);
+    handle_stop_signal([] { post_quit_message(0); }, true);
+    bool written = true;
+    message msg;
+    while (written && get_message(msg)) {
+        handle_loop_message(msg);
+        report_boxes(session, name, err);
+        // Cut short: what is on show now lies within the file again.
+        shown = std::min(shown, recording.playback_position);
+        playback_next();
+        written = play_all(session, writer, publishing, shown);
+    }
+    handle_stop_signal(nullptr);
+    return written;
+}
+
 bool start_file_session(decode_session& session, const decode_options& options, std::FILE* err) {
     std::string error;
     session_setup setup;
@@ -102,14 +140,19 @@ bool start_file_session(decode_session& session, const decode_options& options, 
 
 // A regular file is played back from its path; the playback file opened
 // read-only shows its first admitted block at once.
-bool play_file(const decode_session& session, record_writer& writer, const std::string& path,
+bool play_file(const decode_session& session, record_writer& writer, const decode_options& options,
                std::FILE* err, bool& opened, decode_publishing& publishing) {
+    const std::string& path = options.input_file;
     opened = open_playback_file(path);
     if (!opened) {
         report(err, "cannot open " + path + ": Unable to open the playback file.");
         return true;
     }
-    return play_all(session, writer, publishing);
+    std::uint32_t shown = 0;
+    const bool written = play_all(session, writer, publishing, shown);
+    report_boxes(session, path, err);
+    return written &&
+           (!options.follow || follow_file(session, writer, publishing, path, err, shown));
 }
 
 }  // namespace
@@ -119,6 +162,11 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
     std::string error;
     if (!open_decode_input(options.input_file, input, error)) {
         report(err, error);
+        return 1;
+    }
+    if (options.follow && !input.regular) {
+        close_decode_input(input);
+        report(err, "--follow needs a regular FILE, and " + input.name + " is not one");
         return 1;
     }
     if (input.regular) {
@@ -139,14 +187,14 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     publishing.attach(session, false);
-    record_writer writer(out, options.format, false);
+    // Followed, every record reaches the reader as its block is logged.
+    record_writer writer(out, options.format, options.follow);
     bool written = writer.begin();
     read_outcome outcome;
     bool opened = true;
     if (input.regular) {
-        outcome.partial = input.size % DATA_BLOCK_SIZE;
-        written =
-            written && play_file(session, writer, options.input_file, err, opened, publishing);
+        outcome.partial = options.follow ? 0 : input.size % DATA_BLOCK_SIZE;
+        written = written && play_file(session, writer, options, err, opened, publishing);
     } else {
         written = written && play_stream(session, writer, input, outcome, publishing);
     }

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "decode_live.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,68 +19,29 @@
 #include "intake/routed_block_hook.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
 #include "shell/main_window.h"
 
 namespace {
 
-// The stop signals reach the loop through a pipe that the host watches, so
-// a signal wakes the wait at once. Written by the signal handler and
-// start_stop_signals; one instance for the process.
-struct stop_signals {
-    int pipe_read = -1;
-    int pipe_write = -1;
-    struct sigaction previous_int {};
-    struct sigaction previous_term {};
-    struct sigaction previous_pipe {};
-};
-stop_signals signals;
+// A reader that goes away is a write error to report, and the log is still
+// closed in order. Written by start_live_signals and stop_live_signals.
+struct sigaction previous_pipe_action {};
 
-extern "C" void on_stop_signal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(signals.pipe_write, &byte, 1);
-    errno = saved;
-}
-
-bool start_stop_signals(std::string& error) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return false;
-    }
-    for (int fd : fds) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    signals.pipe_read = fds[0];
-    signals.pipe_write = fds[1];
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &signals.previous_int);
-    ::sigaction(SIGTERM, &action, &signals.previous_term);
-    // A reader that goes away is a write error to report, and the log is
-    // still closed in order.
+// SIGINT and SIGTERM end the run in the loop (platform/stop_signal.h).
+void start_live_signals(std::function<void()> on_stop) {
+    handle_stop_signal(std::move(on_stop), true);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &signals.previous_pipe);
-    return true;
+    ::sigaction(SIGPIPE, &ignore, &previous_pipe_action);
 }
 
-void stop_stop_signals() {
-    if (signals.pipe_read < 0) {
-        return;
-    }
-    ::sigaction(SIGINT, &signals.previous_int, nullptr);
-    ::sigaction(SIGTERM, &signals.previous_term, nullptr);
-    ::sigaction(SIGPIPE, &signals.previous_pipe, nullptr);
-    unwatch_descriptor(signals.pipe_read);
-    ::close(signals.pipe_read);
-    ::close(signals.pipe_write);
-    signals = {};
+void stop_live_signals() {
+    handle_stop_signal(nullptr);
+    ::sigaction(SIGPIPE, &previous_pipe_action, nullptr);
 }
 
 // What one live run has seen so far. Written by the loop and the listeners.
@@ -137,13 +96,6 @@ void record_block(live_run& run, const routed_block& block) {
 // on from unattended (the log cannot be written): it ends the run.
 void on_message_box(live_run& run) {
     run.log_errno = errno;
-    stop_run(run);
-}
-
-void on_stop_readable(live_run& run) {
-    char bytes[16];
-    while (::read(signals.pipe_read, bytes, sizeof bytes) > 0) {
-    }
     stop_run(run);
 }
 
@@ -224,12 +176,7 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
         report(err, error);
         return 1;
     }
-    if (!start_stop_signals(error)) {
-        end_session(run.session);
-        report(err, error);
-        return 1;
-    }
-    watch_descriptor(signals.pipe_read, [&run] { on_stop_readable(run); });
+    start_live_signals([&run] { stop_run(run); });
     publishing.attach(run.session, true);
     record_writer writer(out, options.format, true);
     run.writer = &writer;
@@ -246,8 +193,8 @@ int decode_live(const decode_options& options, std::FILE* out, std::FILE* err) {
     const std::vector<recorded_message_box> boxes = run.session.host->message_boxes;
     const bool published = publishing.finish(false);
     const bool archived = archiving.finish();
+    stop_live_signals();
     end_session(run.session);
-    stop_stop_signals();
     int status = 0;
     for (const recorded_message_box& box : boxes) {
         // One line: the box's second line, its reason, goes in brackets.

@@ -256,6 +256,11 @@ constexpr decode_option_row option_rows[] = {
      "admit only blocks of these types (of KLMNQY; blocks\n"
      "of other types always pass), as the Filters dialog."},
     {"--good-only", nullptr, set_good_only, PLAY, PLAYBACK, "skip blocks whose CRC failed."},
+    {"--follow", nullptr, set_flag<&o::follow>, PLAY, PLAYBACK,
+     "at the end of FILE, wait for the blocks appended to it\n"
+     "(today's log, still being written) and decode each as\n"
+     "it comes, as tail -f does, until SIGINT or SIGTERM; a\n"
+     "FILE cut short is reported and followed on."},
 
     {"--list-graphs", nullptr, set_flag<&o::list_graphs>, LIST, GRAPHS,
      "list the entries that \"Select Graph\" offers, one a\n"

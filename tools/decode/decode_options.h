@@ -17,6 +17,7 @@ struct decode_options {
     bool filters_given = false;           // --types or --good-only was given
     std::string output_file;              // "" for standard output
     std::string input_file;               // file mode
+    bool follow = false;                  // file mode: go on with blocks appended to it
     std::string live_port;                // live mode: "COMn" or a device path
     std::optional<unsigned> speed;        // live: overrides "Speed"
     std::optional<unsigned> modem;        // live: 512 or 514, overrides "Modem"

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "decode_publish.h"
 
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "decode_report.h"
 #include "publish/block_messages.h"
 #include "publish/publish_window.h"
 #include "recording/recording_state.h"
+#include "station/publish_start.h"
 
 namespace {
 
@@ -18,20 +21,40 @@ constexpr auto FLUSH_STEP = std::chrono::milliseconds(250);
 
 }  // namespace
 
+struct decode_publishing::state {
+    const decode_options* options = nullptr;
+    std::FILE* err = stderr;
+    publishing link;
+    std::uint64_t live_blocks = 0;
+    std::uint64_t file_blocks = 0;
+    std::chrono::steady_clock::time_point started{};
+    link_status reported{};
+    bool reported_once = false;
+
+    void report_changes(const link_status& status);
+};
+
+decode_publishing::decode_publishing() : state_(std::make_unique<state>()) {}
+decode_publishing::~decode_publishing() = default;
+
+bool decode_publishing::active() const {
+    return state_->link.link != nullptr;
+}
+
 bool decode_publishing::start(const decode_options& options, std::FILE* err, std::string& error) {
-    options_ = &options;
-    err_ = err;
+    state_->options = &options;
+    state_->err = err;
     if (!options.publish()) {
         return true;
     }
     const publish_request request =
         settings_publish_request("zanvik-decode", options.publish_url, options.station,
                                  options.credentials, options.ca_file);
-    if (!start_link(request, link_, error)) {
+    if (!start_link(request, state_->link, error)) {
         return false;
     }
-    for (const std::string& damage : link_.link->spool_damage()) {
-        report(err_, "publish: " + damage);
+    for (const std::string& damage : state_->link.link->spool_damage()) {
+        report(state_->err, "publish: " + damage);
     }
     return true;
 }
@@ -43,58 +66,59 @@ void decode_publishing::attach(const decode_session& session, bool live) {
     auto read_record = [&session](block_record& record) { capture_record(session, record); };
     if (live) {
         start_block_publishing(
-            link_, read_record, [this] { return ++live_blocks_; }, [] { return true; });
-        watch_link(link_, [this](const link_status& status) { report_changes(status); });
+            state_->link, read_record, [this] { return ++state_->live_blocks; },
+            [] { return true; });
+        watch_link(state_->link,
+                   [this](const link_status& status) { state_->report_changes(status); });
     } else {
         start_block_publishing(
-            link_, read_record, [] { return std::uint64_t{recording.playback_position}; },
+            state_->link, read_record, [] { return std::uint64_t{recording.playback_position}; },
             [] { return false; });
-        report_changes(link_.link->status());
+        state_->report_changes(state_->link.link->status());
     }
-    started_ = std::chrono::steady_clock::now();
+    state_->started = std::chrono::steady_clock::now();
 }
 
 void decode_publishing::after_file_block() {
     if (!active()) {
         return;
     }
-    ++file_blocks_;
-    if (options_->rate) {
-        const auto due =
-            started_ + std::chrono::microseconds(file_blocks_ * 1000000 / *options_->rate);
+    ++state_->file_blocks;
+    if (state_->options->rate) {
+        const auto due = state_->started + std::chrono::microseconds(state_->file_blocks * 1000000 /
+                                                                     *state_->options->rate);
         std::this_thread::sleep_until(due);
     }
-    link_.link->wait_for_room();
-    report_changes(link_.link->status());
+    state_->link.link->wait_for_room();
+    state_->report_changes(state_->link.link->status());
 }
 
 // One line whenever the state or the error changes, and one when the spool
 // begins to fill or has been sent, so that an error repeated by every retry
 // is told once.
-void decode_publishing::report_changes(const link_status& status) {
-    const bool first = !reported_once_;
-    const bool link_changed = first || status.state != reported_.state ||
-                              status.error != reported_.error ||
-                              status.dropped != reported_.dropped;
-    const bool spool_changed = !first && (status.spooled == 0) != (reported_.spooled == 0);
-    reported_once_ = true;
-    reported_ = status;
+void decode_publishing::state::report_changes(const link_status& status) {
+    const bool first = !reported_once;
+    const bool link_changed = first || status.state != reported.state ||
+                              status.error != reported.error || status.dropped != reported.dropped;
+    const bool spool_changed = !first && (status.spooled == 0) != (reported.spooled == 0);
+    reported_once = true;
+    reported = status;
     if (link_changed) {
         std::string line = utc_time_text(std::chrono::system_clock::now()) +
                            " publish: " + link_state_line(status);
         if (status.state == link_state::connected || status.state == link_state::connecting) {
-            line += " to " + link_.url.text() + " as " + link_.station;
+            line += " to " + link.url.text() + " as " + link.station;
         }
         const std::string error = link_error_line(status);
         if (!error.empty()) {
             line += ": " + error;
         }
-        report(err_, line);
+        report(err, line);
     }
     if (spool_changed) {
-        report(err_, status.spooled > 0
-                         ? "publish: messages wait in the spool until the broker takes them"
-                         : "publish: the spool has been sent");
+        report(err, status.spooled > 0
+                        ? "publish: messages wait in the spool until the broker takes them"
+                        : "publish: the spool has been sent");
     }
 }
 
@@ -102,12 +126,12 @@ bool decode_publishing::finish(bool file_mode) {
     if (!active()) {
         return true;
     }
-    link_.publisher.reset();
+    state_->link.publisher.reset();
     auto unconnected_since = std::chrono::steady_clock::now();
     const auto live_deadline = unconnected_since + LIVE_FLUSH;
-    while (!link_.link->flush(FLUSH_STEP)) {
-        const link_status status = link_.link->status();
-        report_changes(status);
+    while (!state_->link.link->flush(FLUSH_STEP)) {
+        const link_status status = state_->link.link->status();
+        state_->report_changes(status);
         const auto now = std::chrono::steady_clock::now();
         if (status.state == link_state::connected) {
             unconnected_since = now;
@@ -116,17 +140,19 @@ bool decode_publishing::finish(bool file_mode) {
             break;
         }
     }
-    const link_status last = stop_publishing(link_, std::chrono::milliseconds(0));
+    const link_status last = stop_publishing(state_->link, std::chrono::milliseconds(0));
     if (last.spooled > 0) {
-        report(err_, "publish: " + std::to_string(last.spooled) +
-                         " messages wait in the spool for the next run");
+        report(state_->err, "publish: " + std::to_string(last.spooled) +
+                                " messages wait in the spool for the next run");
     }
     if (last.dropped > 0) {
-        report(err_, "publish: " + std::to_string(last.dropped) + " messages were dropped: " +
-                         (last.spool_problem.empty() ? "the spool was full" : last.spool_problem));
+        report(state_->err,
+               "publish: " + std::to_string(last.dropped) + " messages were dropped: " +
+                   (last.spool_problem.empty() ? "the spool was full" : last.spool_problem));
         if (!last.unspooled_file.empty()) {
-            report(err_, "publish: the blocks not spooled are listed in " + last.unspooled_file +
-                             " (station, first and last number a line); the log holds them");
+            report(state_->err, "publish: the blocks not spooled are listed in " +
+                                    last.unspooled_file +
+                                    " (station, first and last number a line); the log holds them");
         }
     }
     return last.spooled == 0 && last.dropped == 0;

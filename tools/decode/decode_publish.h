@@ -4,22 +4,25 @@
 // standard error, one line each.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "decode_options.h"
 #include "decode_session.h"
-#include "station/publish_start.h"
 
 class decode_publishing {
 public:
+    decode_publishing();
+    ~decode_publishing();
+    decode_publishing(const decode_publishing&) = delete;
+    decode_publishing& operator=(const decode_publishing&) = delete;
+
     // Starts the link when --publish was given (before the run's own
     // settings directory is in force: the spool lives in the user's).
     // False with a message when the address, station or credentials are unusable.
     bool start(const decode_options& options, std::FILE* err, std::string& error);
-    bool active() const { return link_.link != nullptr; }
+    bool active() const;
     // Publishes every routed block from now on, with the session's record;
     // live runs hear of the link through the loop.
     void attach(const decode_session& session, bool live);
@@ -32,14 +35,7 @@ public:
     bool finish(bool file_mode);
 
 private:
-    void report_changes(const link_status& status);
-
-    const decode_options* options_ = nullptr;
-    std::FILE* err_ = stderr;
-    publishing link_;
-    std::uint64_t live_blocks_ = 0;
-    std::uint64_t file_blocks_ = 0;
-    std::chrono::steady_clock::time_point started_{};
-    link_status reported_{};
-    bool reported_once_ = false;
+    // The link and what the run has told of it (decode_publish.cpp).
+    struct state;
+    std::unique_ptr<state> state_;
 };

@@ -22,6 +22,7 @@
 #include "decode_ports.h"
 #include "decode_report.h"
 #include "decode_serve.h"
+#include "decode_services.h"
 #include "net/mqtt_url.h"
 #include "platform/open_file.h"
 #include "platform/whole_file.h"
@@ -156,6 +157,10 @@ int run_into_whole_file(const decode_options& options) {
 
 }  // namespace
 
+bool needs_decode_services(const decode_options& options) {
+    return options.publish() || options.collect() || options.archive || options.serve;
+}
+
 int run_decode(int argc, const char* const* argv) {
     // Over a file size limit the log write fails and is handled; the signal
     // would end the run with the log cut mid-block and nothing said.
@@ -178,6 +183,9 @@ int run_decode(int argc, const char* const* argv) {
     }
     if (!options.png_file.empty() && !decode_pictures_here()) {
         return run_picture_program(argv);
+    }
+    if (needs_decode_services(options) && !decode_services_here()) {
+        return run_services_program(argv);
     }
     if (!check_output(options)) {
         return 1;
