@@ -5,45 +5,22 @@
 // and by that same formatter (common/number_text.h), which leaves only the
 // tool's own overhead. All write to /dev/null; their outputs are compared once.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "decode_file.h"
 #include "decode_options.h"
 #include "support/bare_json.h"
 #include "support/ratio_runner.h"
+#include "support/stream_floor.h"
 
 namespace {
 
-std::string output_of(const std::function<void(std::FILE*)>& write) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&data, &size);
-    write(out);
-    std::fclose(out);
-    std::string text(data, size);
-    std::free(data);
-    return text;
-}
-
 // The floor is only a floor if it writes what the tool writes.
-bool same_output(const decode_options& options, const number_formats& formats) {
+bool writes_the_same(const decode_options& options, const number_formats& formats) {
     const std::string tool = output_of([&](std::FILE* out) { decode_file(options, out, stderr); });
     const std::string bare =
         output_of([&](std::FILE* out) { bare_json_lines(options.input_file, formats, out); });
-    if (tool == bare && !tool.empty()) {
-        return true;
-    }
-    std::size_t at = 0;
-    while (at < tool.size() && at < bare.size() && tool[at] == bare[at]) {
-        ++at;
-    }
-    const std::size_t from = at < 80 ? 0 : at - 80;
-    std::fprintf(stderr,
-                 "the bare program writes other records than zanvik-decode, at byte %zu:\n"
-                 "tool: %s\nbare: %s\n",
-                 at, tool.substr(from, 160).c_str(), bare.substr(from, 160).c_str());
-    return false;
+    return same_output(tool, bare, "records");
 }
 
 }  // namespace
@@ -56,7 +33,8 @@ int main(int argc, char** argv) {
     decode_options options;
     options.input_file = bench.file;
     options.format = output_format::jsonl;
-    if (!same_output(options, snprintf_formats) || !same_output(options, number_text_formats)) {
+    if (!writes_the_same(options, snprintf_formats) ||
+        !writes_the_same(options, number_text_formats)) {
         return 1;
     }
     std::FILE* sink = std::fopen("/dev/null", "wb");

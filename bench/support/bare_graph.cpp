@@ -8,12 +8,14 @@
 #include "graph/graph_scale.h"
 #include "graph/graph_table.h"
 #include "graph/wod_channels.h"
+#include "platform/file_view.h"
 #include "records/record_text.h"
 
 namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
 constexpr std::size_t READ_BUFFER_SIZE = 1 << 16;
+constexpr std::size_t RELEASE_EVERY = 8192;  // blocks
 
 struct hk_sample {
     std::uint32_t time;
@@ -27,6 +29,8 @@ hk_sample sample_of(const unsigned char* b, unsigned channel) {
 }
 
 // Every housekeeping sample later than the one before, handed to `use`.
+// The file is read as the tool reads it: through a view of it in memory
+// (what it has passed given back every 4 MiB), else with stdio.
 template <typename Use>
 bool scan(const std::string& path, unsigned channel, Use use) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -34,20 +38,33 @@ bool scan(const std::string& path, unsigned channel, Use use) {
         return false;
     }
     std::setvbuf(in, nullptr, _IOFBF, READ_BUFFER_SIZE);  // stdio's cheapest: few, large reads
-    unsigned char block[512];
     bool any = false;
     std::uint32_t last = 0;
-    while (std::fread(block, 1, sizeof block, in) == sizeof block) {
+    const auto take = [&](const unsigned char* block) {
         if (block[0] != 'Q') {
-            continue;
+            return;
         }
         const hk_sample s = sample_of(block, channel);
         if (any && static_cast<std::int32_t>(s.time - last) <= 0) {
-            continue;
+            return;
         }
         any = true;
         last = s.time;
         use(s);
+    };
+    file_view view(in);
+    if (view.mapped()) {
+        for (std::size_t i = 0; i < view.block_count(); ++i) {
+            if (i % RELEASE_EVERY == 0) {
+                view.release_before(i);
+            }
+            take(view.block(i));
+        }
+    } else {
+        unsigned char block[512];
+        while (std::fread(block, 1, sizeof block, in) == sizeof block) {
+            take(block);
+        }
     }
     std::fclose(in);
     return true;

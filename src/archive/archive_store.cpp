@@ -433,7 +433,8 @@ std::vector<std::vector<std::uint8_t>> archive_store::field_raw(std::int64_t blo
 void archive_store::store_decoded(const archived_block& block, std::int64_t id,
                                   std::int64_t station) {
     if (block.type() == 'Q') {
-        const std::vector<std::uint8_t> values = encode_field_values(block.fields, slots_);
+        std::vector<std::uint8_t>& values = values_work_;
+        encode_field_values(block.fields, slots_, layout_work_, values);
         const std::int64_t layout = raw_layout_id(block);
         insert_housekeeping_->reset();
         insert_housekeeping_->bind_int(1, id);

@@ -90,6 +90,7 @@ private:
         find_body_, find_layout_, insert_layout_;
     std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> recent_layouts_;
     raw_layout_work layout_work_;
+    std::vector<std::uint8_t> values_work_;
     std::unique_ptr<summary_accumulator> summary_;
     bool other_stations_ = true;  // this transaction: copies of another station may exist
 };

@@ -21,8 +21,46 @@ constexpr auto RETRY_TIME = 5s;
 constexpr auto FINAL_DRAIN = 5s;
 // Blocks before the first housekeeping block of a run wait for it at most this long.
 constexpr std::size_t MAX_UNTIMED = 64;
+// How many stored blocks' rows are remembered for marks that may follow.
+constexpr std::size_t REMEMBERED_ROWS = 200000;
 
 }  // namespace
+
+void archive_writer::remember_rows(const std::vector<archived_block>& blocks,
+                                   const add_outcome& outcome,
+                                   std::map<best_mark, std::int64_t>& rows,
+                                   std::deque<best_mark>& order) {
+    for (std::size_t i = 0; i < blocks.size() && i < outcome.ids.size(); ++i) {
+        if (blocks[i].source != source_kind::collector || outcome.ids[i] == 0) {
+            continue;
+        }
+        best_mark key{static_cast<int>(blocks[i].source), blocks[i].source_name,
+                      blocks[i].source_block};
+        rows[key] = outcome.ids[i];
+        order.push_back(std::move(key));
+        if (order.size() > REMEMBERED_ROWS) {
+            rows.erase(order.front());
+            order.pop_front();
+        }
+    }
+}
+
+// Marks whose block is stored are applied (in the order given); the others
+// wait for it.
+void archive_writer::apply_marks(archive_store& store,
+                                 const std::map<best_mark, std::int64_t>& rows,
+                                 std::vector<best_mark>& marks) {
+    std::vector<best_mark> waiting;
+    for (best_mark& mark : marks) {
+        const auto found = rows.find(mark);
+        if (found == rows.end()) {
+            waiting.push_back(std::move(mark));
+        } else {
+            store.mark_best(found->second);
+        }
+    }
+    marks = std::move(waiting);
+}
 
 archive_writer::archive_writer(std::string location) : location_(std::move(location)) {
     if (::pipe(events_) == 0) {
@@ -75,6 +113,15 @@ void archive_writer::add(archived_block&& block) {
     wake_.notify_one();
 }
 
+void archive_writer::mark_best(source_kind source, const std::string& source_name,
+                               std::uint64_t source_block) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        marks_.push_back({static_cast<int>(source), source_name, source_block});
+    }
+    wake_.notify_one();
+}
+
 archive_writer_status archive_writer::status() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return status_;
@@ -86,6 +133,10 @@ void archive_writer::run() {
     std::map<std::pair<std::string, std::string>, block_clock> clocks;
     std::vector<archived_block> timed;  // timed, not yet stored (kept across failures)
     std::int64_t last_reception_ms = 0;
+    // The rows of the blocks stored lately, for the marks that follow them.
+    std::map<best_mark, std::int64_t> rows;
+    std::deque<best_mark> row_order;
+    std::vector<best_mark> marks;  // not yet applied: their block is not stored yet
     auto stop_by = std::chrono::steady_clock::time_point::max();
     for (;;) {
         std::deque<archived_block> taken;
@@ -96,6 +147,8 @@ void archive_writer::run() {
             wake_.wait_for(lock, failing ? RETRY_TIME : BATCH_TIME, [&] { return stopping_; });
             stopping = stopping_;
             taken.swap(queue_);
+            marks.insert(marks.end(), marks_.begin(), marks_.end());
+            marks_.clear();
             status_.waiting = timed.size() + taken.size();
         }
         for (archived_block& block : taken) {
@@ -112,12 +165,22 @@ void archive_writer::run() {
         }
         bool stored = timed.empty();
         std::string trouble;
-        if (!timed.empty()) {
+        if (timed.empty() && store != nullptr) {
+            try {
+                apply_marks(*store, rows, marks);
+            } catch (const sql_error& e) {
+                trouble = archive_trouble_message(location_, e);
+                stored = false;
+                store.reset();
+            }
+        } else if (!timed.empty()) {
             try {
                 if (store == nullptr) {
                     store = archive_store::open(location_, true);
                 }
-                store->add_blocks(timed);
+                const add_outcome outcome = store->add_blocks(timed);
+                remember_rows(timed, outcome, rows, row_order);
+                apply_marks(*store, rows, marks);
                 stored = true;
             } catch (const sql_error& e) {
                 trouble = archive_trouble_message(location_, e);

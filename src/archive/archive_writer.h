@@ -19,8 +19,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "archive/archived_block.h"
+
+class archive_store;
+struct add_outcome;
 
 struct archive_writer_status {
     bool failing = false;
@@ -47,6 +51,10 @@ public:
     // they came; its time_ms is its reception time (the archive's time is
     // derived from the stream, block_clock.h).
     void add(archived_block&& block);
+    // The collector's: the block it queued as `source_block` of this source
+    // has become the best copy of its block (a better copy replaced the one
+    // marked before, or this one replaced it); marked once it is stored.
+    void mark_best(source_kind source, const std::string& source_name, std::uint64_t source_block);
     archive_writer_status status() const;
     const std::string& location() const { return location_; }
     // Readable when the status has changed (failing, or working again), for
@@ -55,12 +63,25 @@ public:
     void drain_events() const;
 
 private:
+    // A stored block by its source and number there.
+    struct best_mark {
+        int source = 0;
+        std::string source_name;
+        std::uint64_t source_block = 0;
+        auto operator<=>(const best_mark&) const = default;
+    };
     void run();
+    static void remember_rows(const std::vector<archived_block>& blocks, const add_outcome& outcome,
+                              std::map<best_mark, std::int64_t>& rows,
+                              std::deque<best_mark>& order);
+    static void apply_marks(archive_store& store, const std::map<best_mark, std::int64_t>& rows,
+                            std::vector<best_mark>& marks);
 
     std::string location_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<archived_block> queue_;
+    std::deque<best_mark> marks_;
     archive_writer_status status_;
     bool stopping_ = false;
     bool stopped_ = false;

@@ -17,26 +17,40 @@ std::size_t slot_count(const std::vector<int>& slots) {
 // The blobs are little-endian; so is every machine this is built for.
 static_assert(std::endian::native == std::endian::little);
 
+void fill_by_slot(const std::vector<archived_field>& fields, const std::vector<int>& slots,
+                  raw_layout_work& work) {
+    work.by_slot.assign(slot_count(slots), nullptr);
+    for (std::size_t i = 0; i < fields.size() && i < slots.size(); ++i) {
+        work.by_slot[static_cast<std::size_t>(slots[i])] = &fields[i];
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encode_field_values(const std::vector<archived_field>& fields,
                                               const std::vector<int>& slots) {
-    const std::size_t count = slot_count(slots);
-    std::vector<float> values(count, NAN);
-    for (std::size_t i = 0; i < fields.size() && i < slots.size(); ++i) {
-        values[static_cast<std::size_t>(slots[i])] = static_cast<float>(fields[i].value);
-    }
-    std::vector<std::uint8_t> blob((count + 7) / 8, 0);
+    std::vector<std::uint8_t> blob;
+    raw_layout_work work;
+    encode_field_values(fields, slots, work, blob);
+    return blob;
+}
+
+void encode_field_values(const std::vector<archived_field>& fields, const std::vector<int>& slots,
+                         raw_layout_work& work, std::vector<std::uint8_t>& blob) {
+    fill_by_slot(fields, slots, work);
+    const std::size_t count = work.by_slot.size();
+    blob.assign((count + 7) / 8, 0);
     for (std::size_t slot = 0; slot < count; ++slot) {
-        if (std::isnan(values[slot])) {
+        const archived_field* field = work.by_slot[slot];
+        const float value = field == nullptr ? NAN : static_cast<float>(field->value);
+        if (std::isnan(value)) {
             continue;
         }
         blob[slot / 8] = static_cast<std::uint8_t>(blob[slot / 8] | (1u << (slot % 8)));
         std::uint8_t bytes[sizeof(float)];
-        std::memcpy(bytes, &values[slot], sizeof bytes);
+        std::memcpy(bytes, &value, sizeof bytes);
         blob.insert(blob.end(), bytes, bytes + sizeof bytes);
     }
-    return blob;
 }
 
 std::vector<std::uint8_t> encode_field_raw(const std::vector<archived_field>& fields,
@@ -64,14 +78,6 @@ std::vector<std::uint8_t> encode_field_raw(const std::vector<archived_field>& fi
 }
 
 namespace {
-
-void fill_by_slot(const std::vector<archived_field>& fields, const std::vector<int>& slots,
-                  raw_layout_work& work) {
-    work.by_slot.assign(slot_count(slots), nullptr);
-    for (std::size_t i = 0; i < fields.size() && i < slots.size(); ++i) {
-        work.by_slot[static_cast<std::size_t>(slots[i])] = &fields[i];
-    }
-}
 
 std::size_t raw_length(const archived_field* field) {
     return field == nullptr ? 0 : std::min<std::size_t>(field->raw.size(), 255);

@@ -17,11 +17,6 @@
 
 #include "archive/archived_block.h"
 
-// slots[i] is the database slot of field i of the program's field table.
-std::vector<std::uint8_t> encode_field_values(const std::vector<archived_field>& fields,
-                                              const std::vector<int>& slots);
-std::vector<std::uint8_t> encode_field_raw(const std::vector<archived_field>& fields,
-                                           const std::vector<int>& slots);
 inline constexpr std::uint16_t RAW_LITERAL = 0xFFFF;
 
 // Reused from block to block, so that storing allocates nothing per block.
@@ -29,6 +24,15 @@ struct raw_layout_work {
     std::vector<const archived_field*> by_slot;
     std::vector<std::uint8_t> layout, literal;
 };
+
+// slots[i] is the database slot of field i of the program's field table.
+std::vector<std::uint8_t> encode_field_values(const std::vector<archived_field>& fields,
+                                              const std::vector<int>& slots);
+// The same into `blob`, with work's buffers.
+void encode_field_values(const std::vector<archived_field>& fields, const std::vector<int>& slots,
+                         raw_layout_work& work, std::vector<std::uint8_t>& blob);
+std::vector<std::uint8_t> encode_field_raw(const std::vector<archived_field>& fields,
+                                           const std::vector<int>& slots);
 
 // True when `layout` places the raw bytes of `fields` in `block`; the bytes
 // it does not place are then in work.literal.

@@ -19,7 +19,14 @@ summary_accumulator::summary_accumulator(sql_connection& db) : db_(db) {
 void summary_accumulator::add(std::int64_t station, std::int64_t time_ms,
                               const std::vector<int>& series, const std::vector<double>& values) {
     for (int level = 0; level < SUMMARY_LEVELS; ++level) {
-        bucket& into = buckets_[{station, level, floor_div(time_ms, summary_width(level))}];
+        // Blocks come in time order: mostly the bucket of the one before.
+        const bucket_key key{station, level, floor_div(time_ms, summary_width(level))};
+        bucket*& last = last_[static_cast<std::size_t>(level)];
+        if (last == nullptr || last_keys_[static_cast<std::size_t>(level)] != key) {
+            last = &buckets_[key];
+            last_keys_[static_cast<std::size_t>(level)] = key;
+        }
+        bucket& into = *last;
         if (into.series.empty()) {
             into.series = series;
             into.extents.assign(series.size(), extent{INFINITY, -INFINITY, 0});
@@ -56,4 +63,5 @@ void summary_accumulator::flush() {
         }
     }
     buckets_.clear();
+    last_.fill(nullptr);
 }

@@ -4,6 +4,7 @@
 // per series and bucket touched, merged with what the bucket held.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "archive/sql_connection.h"
+#include "archive/summary_levels.h"
 
 class summary_accumulator {
 public:
@@ -35,4 +37,7 @@ private:
     sql_connection& db_;
     std::unique_ptr<sql_statement> upsert_;
     std::map<bucket_key, bucket> buckets_;
+    // Per level, the bucket added to last (map nodes stay where they are).
+    std::array<bucket*, SUMMARY_LEVELS> last_{};
+    std::array<bucket_key, SUMMARY_LEVELS> last_keys_{};
 };

@@ -30,10 +30,6 @@ bool crc_block_ok(const std::uint8_t* wire_block) {
     return crc == 0;
 }
 
-bool block_failed(const std::uint8_t* block) {
-    return (block[0] & BAD_CRC_FLAG) != 0;
-}
-
 bool is_type_letter(std::uint8_t type) {
     return find_block_type(type) != nullptr;
 }

@@ -33,7 +33,10 @@ extern intake_state intake;
 std::uint16_t crc_step(unsigned byte, std::uint16_t crc);
 // True when the CRC register run over all 514 bytes from 0xFFFF ends at 0.
 bool crc_block_ok(const std::uint8_t* wire_block);
-bool block_failed(const std::uint8_t* block);
+// Inline: a scan of a long file asks it of every block.
+inline bool block_failed(const std::uint8_t* block) {
+    return (block[0] & BAD_CRC_FLAG) != 0;
+}
 // True for the known type letters (common/block_types.h): K, L, M, N, Y (text), Q
 // (housekeeping).
 bool is_type_letter(std::uint8_t type);

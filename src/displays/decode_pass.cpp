@@ -28,6 +28,7 @@ void decode_housekeeping_block(decoded_record& record, const std::uint8_t* block
     for (decoded_field& field : record.fields) {
         field.begin_pass();
     }
+    record.changed_count = 0;
     // Each field has one decoder and is written once, so the order is free.
     frame_decoder frame(record, block, frame_base);
     for (const housekeeping_window& window : housekeeping_windows) {

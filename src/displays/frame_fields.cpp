@@ -13,33 +13,6 @@ constexpr double NO_VALUE = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-// Each formatter first asks whether the field's raw bytes are those it was
-// made from: most of a block's fields change slowly, and an unchanged field
-// costs no formatting, comparing or copying.
-void frame_decoder::put_int(std::size_t slot, int value, raw_bytes raw) {
-    const auto shown = static_cast<std::int16_t>(value);
-    if (keep(slot, shown, raw)) {
-        return;
-    }
-    put(slot, {text_, decimal_text(text_, sizeof text_, shown)}, shown, raw);
-}
-
-void frame_decoder::put_two_digits(std::size_t slot, int value, raw_bytes raw) {
-    if (keep(slot, value, raw)) {
-        return;
-    }
-    put(slot, {text_, zero_padded_text(text_, sizeof text_, 2, value)}, value, raw);
-}
-
-void frame_decoder::put_float(std::size_t slot, fixed_format format, float value, raw_bytes raw) {
-    const auto wide = static_cast<double>(value);
-    if (keep(slot, wide, raw)) {
-        return;
-    }
-    put(slot, {text_, fixed_text(text_, sizeof text_, format.width, format.precision, wide)}, wide,
-        raw);
-}
-
 void frame_decoder::put_discrete(std::size_t slot, std::string_view text, raw_bytes raw) {
     put(slot, text, NO_VALUE, raw);
 }
@@ -57,4 +30,5 @@ void frame_decoder::put_block_text(std::size_t slot, int offset, int max_length)
     }
     const auto size = static_cast<std::size_t>(length);
     record_.fields[slot].set({reinterpret_cast<const char*>(from), size}, NO_VALUE, {from, size});
+    record_.note_written(slot);
 }

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/number_text.h"
 #include "records/decoded_record.h"
 
 // "%W.Pf".
@@ -54,15 +55,29 @@ public:
             return false;
         }
         field.keep(value);
+        record_.note_written(slot);
         return true;
     }
 
     // "%d" of a value taken as a signed 16-bit integer.
-    void put_int(std::size_t slot, int value, raw_bytes raw);
+    void put_int(std::size_t slot, int value, raw_bytes raw) {
+        const auto shown = static_cast<std::int16_t>(value);
+        put_number(slot, shown, raw,
+                   [shown](char* out) { return decimal_text(out, FIELD_TEXT_CAPACITY, shown); });
+    }
     // "%02d": two digits with a leading zero (three when above 99).
-    void put_two_digits(std::size_t slot, int value, raw_bytes raw);
+    void put_two_digits(std::size_t slot, int value, raw_bytes raw) {
+        put_number(slot, value, raw, [value](char* out) {
+            return zero_padded_text(out, FIELD_TEXT_CAPACITY, 2, value);
+        });
+    }
     // A single-precision value in a fixed format.
-    void put_float(std::size_t slot, fixed_format format, float value, raw_bytes raw);
+    void put_float(std::size_t slot, fixed_format format, float value, raw_bytes raw) {
+        const auto wide = static_cast<double>(value);
+        put_number(slot, wide, raw, [format, wide](char* out) {
+            return fixed_text(out, FIELD_TEXT_CAPACITY, format.width, format.precision, wide);
+        });
+    }
     // A discrete state's fixed text; value NaN.
     void put_discrete(std::size_t slot, std::string_view text, raw_bytes raw);
     // A number whose text is made by the caller (the date, the BCR in use).
@@ -72,8 +87,44 @@ public:
     void put_block_text(std::size_t slot, int offset, int max_length);
 
 private:
+    // A number whose text `format(out)` writes at out (FIELD_TEXT_CAPACITY
+    // bytes of room), returning its length. It is formatted only when its
+    // raw bytes take a value whose text the record does not keep
+    // (records/raw_texts.h).
+    template <typename Format>
+    void put_number(std::size_t slot, double value, raw_bytes raw, Format format) {
+        if (raw.size() <= MAX_KEYED_RAW) {
+            const std::uint32_t key = raw_key(raw);
+            const short_text& known = record_.texts.at(slot, key);
+            if (known.made_from(key)) {
+                record_.fields[slot].set_short(known, value, raw);
+                record_.note_written(slot);
+                return;
+            }
+        }
+        put_formatted(slot, value, raw, format);
+    }
+    // Out of line, so that the common case above stays small where it is inlined.
+    template <typename Format>
+    [[gnu::noinline]] void put_formatted(std::size_t slot, double value, raw_bytes raw,
+                                         Format format) {
+        if (keep(slot, value, raw)) {
+            return;
+        }
+        const std::size_t length = format(text_);
+        if (raw.size() <= MAX_KEYED_RAW && length <= SHORT_TEXT_CAPACITY) {
+            const std::uint32_t key = raw_key(raw);
+            short_text& known = record_.texts.at(slot, key);
+            raw_texts::learn(known, key, text_, length);
+            record_.fields[slot].set_short(known, value, raw);
+            record_.note_written(slot);
+            return;
+        }
+        put(slot, {text_, length}, value, raw);
+    }
     void put(std::size_t slot, std::string_view text, double value, raw_bytes raw) {
         record_.fields[slot].set(text, value, {raw.begin(), raw.size()});
+        record_.note_written(slot);
     }
 
     decoded_record& record_;

@@ -2,8 +2,9 @@
 // The housekeeping windows render the decoded record: after each decode
 // pass, each open window gets the texts of its fields that the pass wrote,
 // and of those only the ones that changed or that the window does not show
-// yet. The comparison is the record's own (decoded_field::changed), so an
-// unchanged field costs no control lookup, compare or change notice.
+// yet. The comparison is the record's own (decoded_field::changed, and the
+// record's list of changed slots), so an unchanged field costs no control
+// lookup, compare or change notice, nor even a look at its flags.
 //
 // A view is a window's controls in field order, found once when the window
 // is first rendered, and which of them already show the record's text ("in
@@ -31,6 +32,7 @@ struct record_view {
     hwnd window = 0;  // 0: not attached
     std::array<hwnd, MAX_SECTION_FIELDS> controls{};
     std::bitset<MAX_SECTION_FIELDS> in_step;
+    bool all_in_step = false;
 };
 
 // Renders the record into each housekeeping window that is open.

@@ -46,7 +46,9 @@ const std::uint8_t* graph_scan::next() {
 }
 
 bool is_wod_block(const std::uint8_t* block) {
-    return std::memcmp(block + WOD_MARK_OFFSET, WOD_MARK, sizeof WOD_MARK - 1) == 0;
+    // The first byte alone tells most blocks apart, without a call of memcmp.
+    return block[WOD_MARK_OFFSET] == WOD_MARK[0] &&
+           std::memcmp(block + WOD_MARK_OFFSET, WOD_MARK, sizeof WOD_MARK - 1) == 0;
 }
 
 void discard_samples() {

@@ -3,11 +3,14 @@
 // selected, or whose layout cannot place points, shows only its background.
 #include "graph/graph_paint.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "common/bwcc.h"
 #include "graph/column_pen.h"
+#include "graph/extraction.h"
 #include "graph/graph_clip.h"
 #include "graph/graph_scale.h"
 #include "graph/graph_state.h"
@@ -15,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/paint.h"
 #include "platform/window.h"
+#include "recording/recording_state.h"
 
 namespace {
 
@@ -69,60 +73,162 @@ public:
     pixel_rows(const wod_channel& row, const graph_scale& scale) : row_(row), scale_(scale) {
         for (int raw = 0; raw < 256; ++raw) {
             rows_[raw] = value_to_pixel(row, static_cast<std::uint16_t>(raw), scale);
+            falling_ = falling_ && (raw == 0 || rows_[raw] <= rows_[raw - 1]);
+            rising_ = rising_ && (raw == 0 || rows_[raw] >= rows_[raw - 1]);
         }
     }
     int operator()(std::uint16_t raw) const {
         return raw < 256 ? rows_[raw] : value_to_pixel(row_, raw, scale_);
     }
+    // True when a greater byte never lies lower (higher): the highest and
+    // lowest rows of some bytes are then those of the greatest and the
+    // least of them.
+    bool falling() const { return falling_; }
+    bool rising() const { return rising_; }
 
 private:
+    bool falling_ = true;
+    bool rising_ = true;
     const wod_channel& row_;
     const graph_scale& scale_;
     int rows_[256];
 };
 
-// The curve through every sample; each sample whose orbit passes the last
-// boundary's marks a new orbit with a vertical line and closes the previous
-// orbit's label segment. Labels count up from start_orbit.
-void draw_curve(paint_surface& surface, const wod_channel& row) {
-    const graph_layout& g = graph.layout;
-    const graph_sample& first = graph.samples.front();
-    const pixel_rows y_of(row, graph.scale);
-    int counter = graph.start_orbit;
-    int segment_left = g.plot_left;
-    std::uint16_t boundary_orbit = first.orbit;
-    x_pixels x_of(first.x, graph.x_step, g);
-    clipped_pen pen(surface, g.plot_top, g.plot_top + g.plot_height);
-    column_run run = column_run::at(x_of(first.x), y_of(first.raw));
-    pen.move_to(run.x, run.first);
-    // The range is taken once: the drawing calls below could, as far as the
-    // compiler knows, change the vector, and would make it reread every time.
-    const graph_sample* const end = graph.samples.data() + graph.samples.size();
-    for (const graph_sample* sample = graph.samples.data() + 1; sample < end; ++sample) {
-        const graph_sample& s = *sample;
-        const int x = x_of(s.x);
-        const int y = y_of(s.raw);
-        if (x == run.x) {
-            run.add(y);
-        } else {
-            draw_column(pen, run);
-            pen.line_to(x, y);
-            run = column_run::at(x, y);
+// Most samples of a long curve fall in the column of the one before and
+// start no orbit: of them only the rows count. They are added to the run
+// here, in a loop whose every value stays in a register; returns the first
+// sample that is not such a one (or end).
+const graph_sample* add_column_samples(const graph_sample* sample, const graph_sample* end,
+                                       const x_pixels::pixel_span column,
+                                       const std::uint16_t boundary_orbit, const pixel_rows& y_of,
+                                       column_run& run) {
+    if (y_of.falling() || y_of.rising()) {
+        // Of bytes only the greatest, the least and the last are looked up.
+        const graph_sample* const from = sample;
+        std::uint16_t most = 0, least = 255;
+        for (; sample < end && column.holds(sample->x) && sample->orbit <= boundary_orbit &&
+               sample->raw < 256;
+             ++sample) {
+            most = sample->raw > most ? sample->raw : most;
+            least = sample->raw < least ? sample->raw : least;
         }
-        if (s.orbit > boundary_orbit) {
-            draw_column(pen, run);
-            surface.move_to(x, g.plot_top);
-            surface.line_to(x, g.orbit_row.top);
-            pen.move_to(x, y);
-            run = column_run::at(x, y);
-            boundary_orbit = s.orbit;
-            draw_orbit_label(surface, counter, segment_left, x);
-            segment_left = x;
-            ++counter;
+        if (sample != from) {
+            const bool falling = y_of.falling();
+            run.top = std::min(run.top, y_of(falling ? most : least));
+            run.bottom = std::max(run.bottom, y_of(falling ? least : most));
+            run.last = y_of(sample[-1].raw);
+        }
+        return sample;
+    }
+    int top = run.top, bottom = run.bottom, last = run.last;
+    for (; sample < end && column.holds(sample->x) && sample->orbit <= boundary_orbit; ++sample) {
+        const int y = y_of(sample->raw);
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
+        last = y;
+    }
+    run.top = top;
+    run.bottom = bottom;
+    run.last = last;
+    return sample;
+}
+
+// The curve through the samples, handed in order; each sample whose orbit
+// passes the last boundary's marks a new orbit with a vertical line and
+// closes the previous orbit's label segment. Labels count up from start_orbit.
+class curve_drawer {
+public:
+    curve_drawer(paint_surface& surface, const wod_channel& row, const graph_sample& first)
+        : surface_(surface),
+          layout_(graph.layout),
+          y_of_(row, graph.scale),
+          counter_(graph.start_orbit),
+          segment_left_(layout_.plot_left),
+          boundary_orbit_(first.orbit),
+          x_of_(first.x, graph.x_step, layout_),
+          pen_(surface, layout_.plot_top, layout_.plot_top + layout_.plot_height),
+          run_(column_run::at(x_of_(first.x), y_of_(first.raw))) {
+        pen_.move_to(run_.x, run_.first);
+    }
+
+    // The samples from `sample` to `end`.
+    void add_all(const graph_sample* sample, const graph_sample* const end) {
+        for (; sample < end; ++sample) {
+            sample =
+                add_column_samples(sample, end, x_of_.last_pixel(), boundary_orbit_, y_of_, run_);
+            if (sample == end) {
+                break;
+            }
+            add(*sample);
         }
     }
-    draw_column(pen, run);
-    draw_orbit_label(surface, counter, segment_left, g.axis_end);
+
+    void add(const graph_sample& s) {
+        const int x = x_of_(s.x);
+        const int y = y_of_(s.raw);
+        if (x == run_.x) {
+            run_.add(y);
+        } else {
+            draw_column(pen_, run_);
+            pen_.line_to(x, y);
+            run_ = column_run::at(x, y);
+        }
+        if (s.orbit > boundary_orbit_) {
+            draw_column(pen_, run_);
+            surface_.move_to(x, layout_.plot_top);
+            surface_.line_to(x, layout_.orbit_row.top);
+            pen_.move_to(x, y);
+            run_ = column_run::at(x, y);
+            boundary_orbit_ = s.orbit;
+            draw_orbit_label(surface_, counter_, segment_left_, x);
+            segment_left_ = x;
+            ++counter_;
+        }
+    }
+
+    void finish() {
+        draw_column(pen_, run_);
+        draw_orbit_label(surface_, counter_, segment_left_, layout_.axis_end);
+    }
+
+private:
+    paint_surface& surface_;
+    const graph_layout& layout_;
+    const pixel_rows y_of_;
+    int counter_;
+    int segment_left_;
+    std::uint16_t boundary_orbit_;
+    x_pixels x_of_;
+    clipped_pen pen_;
+    column_run run_;
+};
+
+void draw_curve(paint_surface& surface, const wod_channel& row) {
+    if (graph.samples_from_file) {
+        // Read again from the file as extraction finds them (the same
+        // samples, unless the file changed: its reader sees graph.gathered).
+        std::optional<curve_drawer> drawer;
+        graph.sample_sink = [&](const graph_sample& s) {
+            if (drawer) {
+                drawer->add(s);
+            } else {
+                drawer.emplace(surface, row, s);
+            }
+        };
+        extract_housekeeping_samples(recording.playback_file);
+        graph.sample_sink = nullptr;
+        if (drawer) {
+            drawer->finish();
+        }
+        return;
+    }
+    // The range is taken once: the drawing calls could, as far as the
+    // compiler knows, change the vector, and would make it reread every time.
+    const graph_sample* const begin = graph.samples.data();
+    const graph_sample* const end = begin + graph.samples.size();
+    curve_drawer drawer(surface, row, *begin);
+    drawer.add_all(begin + 1, end);
+    drawer.finish();
 }
 
 }  // namespace
@@ -130,7 +236,8 @@ void draw_curve(paint_surface& surface, const wod_channel& row) {
 void paint_graph(hwnd window) {
     paint_surface& surface = begin_paint(window);
     bool scale_error = false;
-    if (graph.selected_row < WOD_CHANNEL_COUNT && !graph.samples.empty() && graph.x_step > 0) {
+    const bool has_samples = graph.samples_from_file ? graph.gathered > 0 : !graph.samples.empty();
+    if (graph.selected_row < WOD_CHANNEL_COUNT && has_samples && graph.x_step > 0) {
         const wod_channel& row = wod_channels[graph.selected_row];
         rect client;
         get_client_rect(window, client);

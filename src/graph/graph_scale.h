@@ -61,6 +61,18 @@ public:
                                                         static_cast<std::uint32_t>(origin_));
         return distance >= from_ && distance < until_ ? pixel_ : next_pixel(x, distance);
     }
+    // The values of x that fall in the pixel given last: those whose
+    // distance from the origin (as operator() takes it) is in [from, until).
+    struct pixel_span {
+        std::int32_t origin;
+        std::int64_t from, until;
+        bool holds(std::int32_t x) const {
+            const auto distance = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) -
+                                                            static_cast<std::uint32_t>(origin));
+            return distance >= from && distance < until;
+        }
+    };
+    pixel_span last_pixel() const { return {origin_, from_, until_}; }
 
 private:
     std::int16_t next_pixel(std::int32_t x, std::int32_t distance);

@@ -74,6 +74,15 @@ struct graph_state {
     // gathered instead of keeping it, so that memory stays flat however long
     // the file. A WOD set, a few hundred samples at most, is always kept.
     std::function<void(const graph_sample&)> sample_sink;
+    // False (set by the decode tool when the entry it chooses is a channel,
+    // which is listed before any WOD set) while the select-graph dialog is
+    // to list the channels alone: listing the file's WOD sets reads all of it.
+    bool list_wod_sets = true;
+    // True (set by the decode tool for a picture of a housekeeping channel)
+    // while the samples of the last extraction were handed to the sink and
+    // not kept: the paint then reads them again from the playback file, so
+    // that a picture of a long file needs no more memory than a short one's.
+    bool samples_from_file = false;
     std::uint16_t start_orbit = 0, start_ma = 0;
     std::uint16_t end_orbit = 0, end_ma = 0;
     std::uint16_t raw_max = 0, raw_min = 0;

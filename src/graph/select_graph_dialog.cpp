@@ -48,7 +48,7 @@ void list_wod_sets(hwnd dialog, std::FILE* file, list_prefix_index& listed) {
 void on_init(hwnd dialog) {
     list_prefix_index listed;
     list_channels(dialog, listed);
-    if (recording.playback_file != nullptr) {
+    if (recording.playback_file != nullptr && graph.list_wod_sets) {
         list_wod_sets(dialog, recording.playback_file, listed);
     }
 }

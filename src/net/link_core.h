@@ -27,6 +27,12 @@ struct inflight_message {
     publish_message message;
 };
 
+// A producer that may wait (a back-fill) is held back once this many
+// messages wait, and let go when they are down to ROOM_AGAIN: so it makes
+// messages in long runs and the network thread is woken for it seldom.
+constexpr std::size_t ROOM_LIMIT = 4000;
+constexpr std::size_t ROOM_AGAIN = ROOM_LIMIT / 2;
+
 struct link_core {
     explicit link_core(link_config c) : config(std::move(c)) {}
 
@@ -41,6 +47,7 @@ struct link_core {
     bool stop_requested = false;
     bool finished = false;  // the thread has persisted what was unsent and ended
     bool event_pending = false;
+    bool room_wanted = false;  // a producer waits in wait_for_room
 
     // Pipes: the loop wakes the thread through `wake`; the thread tells the
     // loop through `event`. Both non-blocking.

@@ -12,8 +12,6 @@
 
 namespace {
 
-// A producer that may wait is held back beyond this many waiting messages.
-constexpr std::size_t ROOM_LIMIT = 4000;
 // How long stopping waits for the thread before leaving it to finish alone
 // (a connection attempt to an unreachable host cannot be interrupted).
 constexpr auto STOP_WAIT = std::chrono::seconds(5);
@@ -123,13 +121,19 @@ bool mqtt_link::flush(std::chrono::milliseconds timeout) {
 }
 
 void mqtt_link::wait_for_room() {
-    std::unique_lock lock(core_->mutex);
-    core_->changed.wait(lock, [&] {
-        // Everything not yet acknowledged counts, the spool included: while
-        // it replays, new messages join it.
-        return core_->status.queued < ROOM_LIMIT + core_->config.window || core_->stop_requested ||
-               core_->status.state != link_state::connected;
-    });
+    link_core& core = *core_;
+    std::unique_lock lock(core.mutex);
+    // Everything not yet acknowledged counts, the spool included: while it
+    // replays, new messages join it.
+    const auto free_to_go = [&] {
+        return core.stop_requested || core.status.state != link_state::connected;
+    };
+    if (core.status.queued < ROOM_LIMIT + core.config.window || free_to_go()) {
+        return;
+    }
+    core.room_wanted = true;
+    core.changed.wait(lock, [&] { return core.status.queued <= ROOM_AGAIN || free_to_go(); });
+    core.room_wanted = false;
 }
 
 void mqtt_link::stop() {

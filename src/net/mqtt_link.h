@@ -40,6 +40,11 @@ struct link_config {
     // under the stable client id; 0: a clean session.
     unsigned session_expiry_seconds = 0;
     std::string spool_path;  // "" for a link that only subscribes
+    // The log that holds this run's raw blocks: block number n is its block
+    // n - 1 + log_first_block (from 0). Raw blocks that find no room in the
+    // spool are listed with it, to be sent again from it. "": no such log.
+    std::string log_path;
+    std::uint64_t log_first_block = 0;
     std::uint64_t spool_limit = 256ull << 20;
     std::vector<std::string> subscriptions;  // topic filters, at QoS 1
     // Presence: "online", retained, on this topic once connected, and

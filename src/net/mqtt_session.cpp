@@ -316,7 +316,9 @@ void store(link_core& core, publish_message&& message) {
 }
 
 // "<spool>.unsent": a line "station first last" for each range of raw blocks
-// that did not fit; the log holds them, so they can be sent again from it.
+// that did not fit, followed by " INDEX LOG" when the run's log is known
+// (block `first` is block INDEX of LOG, from 0): the log holds them, so the
+// next start sends them again from it.
 void write_unspooled(link_core& core) {
     if (core.unspooled.empty() || core.config.spool_path.empty()) {
         return;
@@ -328,9 +330,16 @@ void write_unspooled(link_core& core) {
     }
     for (const auto& [station, ranges] : core.unspooled) {
         for (const auto& [first, last] : ranges) {
-            std::fprintf(file, "%s %llu %llu\n", station.c_str(),
+            std::fprintf(file, "%s %llu %llu", station.c_str(),
                          static_cast<unsigned long long>(first),
                          static_cast<unsigned long long>(last));
+            if (!core.config.log_path.empty() && first > 0) {
+                std::fprintf(
+                    file, " %llu %s",
+                    static_cast<unsigned long long>(first - 1 + core.config.log_first_block),
+                    core.config.log_path.c_str());
+            }
+            std::fputc('\n', file);
         }
     }
     std::fclose(file);
@@ -463,7 +472,11 @@ void publish_status(link_core& core, std::size_t fresh) {
     if (noticed) {
         signal_event(core);
     }
-    core.changed.notify_all();
+    // Waiters: flush (for nothing queued), wait_for_room (for room), or
+    // either for a changed state.
+    if (noticed || status.queued == 0 || (core.room_wanted && status.queued <= ROOM_AGAIN)) {
+        core.changed.notify_all();
+    }
 }
 
 int wait_budget(const link_core& core) {

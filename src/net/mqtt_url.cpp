@@ -173,6 +173,19 @@ std::string presence_topic(const std::string& prefix, const std::string& station
     return prefix + "/status/" + station;
 }
 
+bool read_presence(const std::string& prefix, const std::string& topic, const std::string& payload,
+                   std::string& station, std::string& state) {
+    constexpr std::size_t MAX_STATE_LENGTH = 16;
+    const std::string head = presence_topic(prefix, "");
+    if (topic.rfind(head, 0) != 0 || payload.empty() || payload.size() > MAX_STATE_LENGTH) {
+        return false;
+    }
+    std::string ignored;
+    station = topic.substr(head.size());
+    state = payload;
+    return valid_station_name(station, ignored) && topic_text_problem(payload).empty();
+}
+
 bool valid_station_name(const std::string& station, std::string& error) {
     constexpr std::size_t MAX_STATION_LENGTH = 64;
     if (station.empty() || station.size() > MAX_STATION_LENGTH) {

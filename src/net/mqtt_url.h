@@ -30,6 +30,11 @@ bool check_ca_file(const mqtt_url& url, const std::string& ca_file, std::string&
 
 // "<prefix>/status/<station>": where a station's presence is retained.
 std::string presence_topic(const std::string& prefix, const std::string& station);
+// A message on a presence topic: its station and word ("online",
+// "offline"). False for another topic, or a station or word that is no
+// short printable text.
+bool read_presence(const std::string& prefix, const std::string& topic, const std::string& payload,
+                   std::string& station, std::string& state);
 
 // A station name is one topic level: 1 to 64 characters of UTF-8, no '/',
 // '+', '#' or control characters, and not "status". False with a one-line

@@ -96,8 +96,10 @@ file_view::file_view(std::FILE* file) {
 void file_view::release_before(std::size_t index) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t length = std::min(index * 512, size_) / page * page;
-    if (data_ != nullptr && length > 0) {
-        ::madvise(const_cast<std::uint8_t*>(data_), length, MADV_DONTNEED);
+    // Only what was not given back before: a long scan asks again and again.
+    if (data_ != nullptr && length > released_) {
+        ::madvise(const_cast<std::uint8_t*>(data_) + released_, length - released_, MADV_DONTNEED);
+        released_ = length;
     }
 }
 

@@ -29,10 +29,12 @@ public:
     const std::uint8_t* block(std::size_t index) const { return data_ + index * 512; }
     // Lets go of the pages before block `index`, which a scan has passed, so
     // that a scan's memory does not grow with the file (a later look at
-    // them maps them in again from the file).
+    // them maps them in again from the file, and they then stay until the
+    // view goes: each page is given back once, as a forward scan passes it).
     void release_before(std::size_t index);
 
 private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t released_ = 0;  // bytes from the start given back already
 };

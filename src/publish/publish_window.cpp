@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/publish_window.h"
 
+#include <map>
+
 #include "common/app_windows.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -8,6 +10,9 @@
 #include "resources/publish_ids.h"
 
 namespace {
+
+// Each station's last word, while the window is open.
+std::map<std::string, std::string> presence;
 
 // Beside the control panel, its top level with the panel's, so that it
 // covers nothing the operator works with.
@@ -53,7 +58,23 @@ hwnd open_publish_window(const std::string& station, const std::string& broker) 
     return windows.publish_window;
 }
 
+void show_station_presence(const std::string& station, const std::string& state) {
+    presence[station] = state;
+    if (windows.publish_window != 0) {
+        set_dlg_item_text(windows.publish_window, PUBLISH_STATIONS_FIELD, stations_line().c_str());
+    }
+}
+
+std::string stations_line() {
+    std::string line;
+    for (const auto& [station, state] : presence) {
+        line += (line.empty() ? "Stations: " : ", ") + station + " " + state;
+    }
+    return line;
+}
+
 void close_publish_window() {
+    presence.clear();
     if (windows.publish_window != 0 && is_window(windows.publish_window)) {
         destroy_window(windows.publish_window);
     }

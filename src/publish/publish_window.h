@@ -19,3 +19,8 @@ void show_link_status(const link_status& status);
 std::string link_state_line(const link_status& status);
 std::string link_error_line(const link_status& status);
 hwnd publish_window();
+// A station's presence as the broker keeps it ("online", "offline"): the
+// window lists every station heard of, by name.
+void show_station_presence(const std::string& station, const std::string& state);
+// "Stations: north online, south offline" ("" before any is heard of).
+std::string stations_line();

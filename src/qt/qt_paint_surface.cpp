@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/messages.h"
 #include "qt/qt_text.h"
@@ -36,13 +37,23 @@ qt_paint_surface::qt_paint_surface(QPainter& painter, const QFont& font)
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// Asking a font for its metrics costs more than drawing a long curve's
+// lines, and a font's metrics do not change: those of the font asked last
+// are kept (painting is done on the one GUI thread).
 text_metrics qt_paint_surface::metrics() const {
+    static QFont last_font;
+    static text_metrics last;
+    static bool known = false;
+    if (known && last_font == font_) {
+        return last;
+    }
     const QFontMetrics& m = font_metrics_;
-    text_metrics t;
-    t.height = m.height();
-    t.external_leading = std::max(0, m.leading());
-    t.average_width = std::max(1, m.averageCharWidth());
-    return t;
+    last.height = m.height();
+    last.external_leading = std::max(0, m.leading());
+    last.average_width = std::max(1, m.averageCharWidth());
+    last_font = font_;
+    known = true;
+    return last;
 }
 
 qt_paint_surface::~qt_paint_surface() {
@@ -104,6 +115,21 @@ void qt_paint_surface::draw_text(const std::string& text, const rect& area, unsi
     texts_.push_back({r, qt_flags, from_1252(text)});
 }
 
+// A paint measures the same few texts each time (a graph's orbit labels),
+// and measuring one shapes it: the widths in the font measured last are kept.
 int qt_paint_surface::text_width(const std::string& text) const {
-    return font_metrics_.horizontalAdvance(from_1252(text));
+    constexpr std::size_t MAX_KEPT = 1024;
+    static QFont kept_font;
+    static std::unordered_map<std::string, int> kept;
+    if (!(kept_font == font_) || kept.size() >= MAX_KEPT) {
+        kept.clear();
+        kept_font = font_;
+    }
+    const auto found = kept.find(text);
+    if (found != kept.end()) {
+        return found->second;
+    }
+    const int width = font_metrics_.horizontalAdvance(from_1252(text));
+    kept.emplace(text, width);
+    return width;
 }

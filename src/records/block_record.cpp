@@ -78,6 +78,7 @@ std::size_t json_bound(const block_record& record, std::string_view number) {
             bound +=
                 json_field_keys()[slot].size() + json_string_bound(field_text(record, slot).size());
         }
+        bound += JSON_SHORT_TEXT;  // put_json_short_string's word past a text
     } else if (record.decoded != nullptr) {
         bound += RECORD_LINE_COUNT * (2 + json_string_bound(RECORD_LINE_LENGTH));
     }
@@ -107,7 +108,14 @@ void append_json_record(std::string& out, const block_record& record) {
         const auto& keys = json_field_keys();
         for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
             at = put(at, keys[slot]);
-            at = put_json_string(at, field_text(record, slot));
+            if (record.decoded != nullptr) {
+                // A field's text stands in a buffer of FIELD_TEXT_CAPACITY bytes.
+                static_assert(FIELD_TEXT_CAPACITY >= JSON_SHORT_TEXT);
+                const std::string_view text = record.decoded->field(slot).text();
+                at = put_json_short_string(at, text.data(), text.size());
+            } else {
+                at = put_json_string(at, {});
+            }
         }
         *at++ = '}';
     }

@@ -41,6 +41,7 @@
 #include <string_view>
 
 #include "common/block_types.h"
+#include "records/raw_texts.h"
 #include "records/record_fields.h"
 
 inline constexpr std::size_t FIELD_TEXT_CAPACITY = 40;
@@ -90,6 +91,9 @@ public:
             for (std::size_t i = 0; i < length; ++i) {
                 text_[i] = text[i];
             }
+            for (std::size_t i = length; i < SHORT_TEXT_CAPACITY; ++i) {
+                text_[i] = '\0';  // as a short_text is, for set_short's compare
+            }
             text_length_ = static_cast<std::uint8_t>(length);
             changed_ = true;
         }
@@ -101,7 +105,28 @@ public:
         }
     }
 
+    // set() of a known short text and the raw bytes it was made from. The
+    // text is compared and copied as one word: the bytes after a short text
+    // are zero, in the field (set keeps them so) as in the short_text.
+    void set_short(const short_text& t, double value, std::initializer_list<std::uint8_t> raw) {
+        std::uint64_t own, given;
+        std::memcpy(&own, text_.data(), sizeof own);
+        std::memcpy(&given, t.text, sizeof given);
+        changed_ = own != given || text_length_ != t.length;
+        std::memcpy(text_.data(), &given, sizeof given);
+        text_length_ = t.length;
+        written_ = true;
+        value_ = value;
+        raw_length_ = static_cast<std::uint8_t>(raw.size());
+        std::uint8_t* to = raw_.data();
+        for (const std::uint8_t byte : raw) {
+            *to++ = byte;
+        }
+    }
+
 private:
+    static_assert(SHORT_TEXT_CAPACITY == sizeof(std::uint64_t));
+    static_assert(MAX_KEYED_RAW <= FIELD_RAW_CAPACITY);
     double value_ = std::numeric_limits<double>::quiet_NaN();
     std::uint8_t text_length_ = 0;
     std::uint8_t raw_length_ = 0;
@@ -140,7 +165,21 @@ struct decoded_record {
     std::uint8_t type_length = 0;
     const char* crc_text = "";
     bool primed = false;  // the fields hold their start-up texts (prime_record)
+    raw_texts texts;      // written by the decode pass, for its own use
+    // The slots of the fields whose text the last decode pass changed, in
+    // the order it wrote them: a renderer visits these, not every field.
+    std::array<std::uint8_t, RECORD_FIELD_COUNT> changed_slots{};
+    std::size_t changed_count = 0;
+    // The decode pass, after writing field `slot`.
+    void note_written(std::size_t slot) {
+        changed_slots[std::min(changed_count, RECORD_FIELD_COUNT - 1)] =
+            static_cast<std::uint8_t>(slot);
+        // No branch on whether the text changed: a noisy number changes at random.
+        changed_count =
+            std::min(changed_count + (fields[slot].changed() ? 1u : 0u), RECORD_FIELD_COUNT);
+    }
 };
+static_assert(RECORD_FIELD_COUNT <= 256, "a slot is noted in a byte");
 
 // Every field in table order: fn(const field_descriptor&, const decoded_field&).
 template <typename Fn>

@@ -9,9 +9,15 @@
 // first written, because a reordered formula can differ in the last bit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace calibration {
+
+// Inline where a decoder runs them for every field of every block.
+inline float single(double value) {
+    return static_cast<float>(value);
+}
 
 // Currents: (r - 15) * scale mA, 0 below the zero point. Three scales in the
 // ratio 1 : 2.5 : 5.
@@ -19,7 +25,9 @@ inline constexpr double CURRENT_ZERO = 15;
 inline constexpr double SMALL_CURRENT = 4.854;    // IHU, S+LIU, the solar panels
 inline constexpr double MEDIUM_CURRENT = 12.135;  // BCR input
 inline constexpr double LARGE_CURRENT = 24.27;    // BCR output, 14 V supply
-float current_ma(int r, double scale);
+inline float current_ma(int r, double scale) {
+    return single(std::max(0.0, (r - CURRENT_ZERO) * scale));
+}
 
 // Voltages: (r - 10) * scale V. The windows show a reading below the zero
 // point as the negative value it gives; the graph clamps it at 0.
@@ -31,13 +39,19 @@ inline constexpr double IHU_10V_VOLTS = 0.0532;
 inline constexpr double SUPPLY_9V_B_VOLTS = 0.054;
 inline constexpr double SUPPLY_9V_L_VOLTS = 0.0454;
 inline constexpr double AUX_BATTERY_VOLTS = 0.0785;
-float voltage(int r, double scale);
-float clamped_voltage(int r, double scale);
+inline float voltage(int r, double scale) {
+    return single((r - VOLTAGE_ZERO) * scale);
+}
+inline float clamped_voltage(int r, double scale) {
+    return single(std::max(0.0, (r - VOLTAGE_ZERO) * scale));
+}
 
 // Temperatures: (r - 120) / 1.71 degrees Celsius.
 inline constexpr double TEMPERATURE_ZERO = 120;
 inline constexpr double COUNTS_PER_DEGREE = 1.71;
-float temperature_c(int r);
+inline float temperature_c(int r) {
+    return single((r - TEMPERATURE_ZERO) / COUNTS_PER_DEGREE);
+}
 
 // A transmit power or a receiver AGC: (r - offset)^2 / divisor.
 struct square_law {
@@ -48,7 +62,10 @@ inline constexpr square_law L_TX_POWER = {261, 724};  // W
 inline constexpr square_law L_RX_AGC = {75, 1125};    // dB
 inline constexpr square_law B_TX_POWER = {287, 1796};
 inline constexpr square_law B_RX_AGC = {71, 2465};
-float square_law_value(int r, const square_law& law);
+inline float square_law_value(int r, const square_law& law) {
+    const double difference = r - law.offset;
+    return single(difference * difference / law.divisor);
+}
 
 // The sun angle from the difference of the two sun sensors' signed
 // readings (SS 2 - SS 1), degrees: atan(1.732 sin(d pi / 256)) * 57.3.
@@ -62,22 +79,34 @@ int illumination_percent(float sun_angle);
 // Spin: 141.54 - 0.968 r revolutions a minute.
 inline constexpr double SPIN_AT_ZERO = 141.54;
 inline constexpr double RPM_PER_COUNT = 0.968;
-float spin_rpm(int r);
+inline float spin_rpm(int r) {
+    return single(SPIN_AT_ZERO - RPM_PER_COUNT * r);
+}
 
 // The BCR set points from their signed bytes: 29.1 + 0.1 s V in, 14.98 +
 // 0.02 s V out.
-float bcr_set_in(int s);
-float bcr_set_out(int s);
+inline float bcr_set_in(int s) {
+    return single(s * 0.1 + 29.1);
+}
+inline float bcr_set_out(int s) {
+    return single(s * 0.02 + 14.98);
+}
 
 // Power in W of a current in mA at a voltage. "Panels" (BCR input) was
 // defined as I * (V / 1000), the others as I * V / 1000, which can differ in
 // the last bit.
-float power_w(float milliamps, float volts);
-float panel_power_w(float milliamps, float volts);
+inline float power_w(float milliamps, float volts) {
+    return single(static_cast<double>(milliamps) * volts / 1000);
+}
+inline float panel_power_w(float milliamps, float volts) {
+    return single(static_cast<double>(milliamps) * (static_cast<double>(volts) / 1000.0));
+}
 
 // What the BCR output leaves for the battery after the main consumers, mA
 // (negative when they draw more).
-float battery_net_ma(float bcr_out, float supply_14v, float ihu, float s_liu);
+inline float battery_net_ma(float bcr_out, float supply_14v, float ihu, float s_liu) {
+    return single(static_cast<double>(bcr_out) - supply_14v - ihu - s_liu);
+}
 
 // The inverses, for the simulated spacecraft: the raw byte (clamped to
 // 0-255) that the calibration turns back into about that value.

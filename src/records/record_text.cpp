@@ -2,6 +2,7 @@
 #include "records/record_text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -143,6 +144,51 @@ char* put_json_string(char* out, std::string_view text) {
             out += byte.length;
         }
     }
+    *out++ = '"';
+    return out;
+}
+
+namespace {
+
+constexpr std::uint64_t every_byte(std::uint8_t b) {
+    return 0x0101010101010101ull * b;
+}
+
+// True when a byte of w is below n (n <= 128), above n (n <= 127) or n.
+constexpr bool has_below(std::uint64_t w, std::uint8_t n) {
+    return ((w - every_byte(n)) & ~w & every_byte(0x80)) != 0;
+}
+constexpr bool has_above(std::uint64_t w, std::uint8_t n) {
+    return (((w + every_byte(static_cast<std::uint8_t>(127 - n))) | w) & every_byte(0x80)) != 0;
+}
+constexpr bool has_byte(std::uint64_t w, std::uint8_t n) {
+    return has_below(w ^ every_byte(n), 1);
+}
+
+// The word's bytes from `length` on (in memory order) made spaces.
+std::uint64_t spaced_after(std::uint64_t w, std::size_t length) {
+    if (length >= sizeof w) {
+        return w;
+    }
+    const std::uint64_t kept = std::endian::native == std::endian::little
+                                   ? (std::uint64_t{1} << (8 * length)) - 1
+                                   : ~(~std::uint64_t{0} >> (8 * length));
+    return (w & kept) | (every_byte(' ') & ~kept);
+}
+
+}  // namespace
+
+char* put_json_short_string(char* out, const char* text, std::size_t length) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    const std::uint64_t w = spaced_after(word, length);
+    if (length > JSON_SHORT_TEXT || has_below(w, 0x20) || has_above(w, 0x7E) || has_byte(w, '"') ||
+        has_byte(w, '\\')) {
+        return put_json_string(out, {text, length});
+    }
+    *out++ = '"';
+    std::memcpy(out, &word, sizeof word);
+    out += length;
     *out++ = '"';
     return out;
 }

@@ -19,6 +19,12 @@ char* put_json_string(char* out, std::string_view text);
 constexpr std::size_t json_string_bound(std::size_t length) {
     return 2 + 6 * length;
 }
+// put_json_string of a short text, at most JSON_SHORT_TEXT bytes long, read
+// from a buffer that holds at least JSON_SHORT_TEXT bytes (a decoded
+// field's): text of plain ASCII is checked and copied a word at a time. out
+// has room for json_string_bound(length) + JSON_SHORT_TEXT bytes.
+inline constexpr std::size_t JSON_SHORT_TEXT = 8;
+char* put_json_short_string(char* out, const char* text, std::size_t length);
 // A JSON string of text that is UTF-8 already (a station name), quotes
 // included: only the quote, the backslash and control characters are escaped.
 void append_json_utf8_string(std::string& out, std::string_view text);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 30: the Publish window, open while blocks go to a broker. It shows
 // the station and broker, the link's state, how many messages wait in the
-// spool, and why the last connection attempt failed. Like the Logging window
+// spool, why the last connection attempt failed, and every station's
+// presence as the broker keeps it. Like the Logging window
 // it has no system menu: it stays while publishing is on.
 #include "platform/messages.h"
 #include "resources/publish_ids.h"
@@ -19,7 +20,7 @@ const dialog_template dialog_30 = {
     .x = 10,
     .y = 90,
     .width = 170,
-    .height = 50,
+    .height = 62,
     .style = WS_POPUP | WS_VISIBLE | WS_CAPTION,
     .controls =
         {
@@ -29,6 +30,8 @@ const dialog_template dialog_30 = {
              shown | SS_RIGHT},
             {-1, control_kind::static_text, "Spooled", 139, 15, 28, 8, shown | SS_LEFT},
             {PUBLISH_ERROR_FIELD, control_kind::static_text, "", 4, 25, 162, 22, shown | SS_LEFT},
-            {-1, control_kind::shade, "", 2, 2, 166, 46, shown | BSS_FRAME},
+            {PUBLISH_STATIONS_FIELD, control_kind::static_text, "", 4, 48, 162, 10,
+             shown | SS_LEFT},
+            {-1, control_kind::shade, "", 2, 2, 166, 58, shown | BSS_FRAME},
         },
 };

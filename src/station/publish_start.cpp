@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/publish_start.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
+#include "common/block.h"
 #include "common/settings_file.h"
 #include "platform/host.h"
 #include "platform/profile.h"
+#include "publish/block_messages.h"
 
 publish_request settings_publish_request(const std::string& program, const std::string& url,
                                          const std::string& station, const std::string& credentials,
@@ -20,6 +25,77 @@ publish_request settings_publish_request(const std::string& program, const std::
     request.settings_directory =
         std::filesystem::path(profile_path(SETTINGS_FILE)).parent_path().string();
     return request;
+}
+
+namespace {
+
+// One line of "<spool>.unsent": "station first last INDEX LOG".
+struct unsent_range {
+    std::uint64_t first = 0, last = 0, index = 0;
+    std::string log;
+};
+
+bool parse_unsent(const std::string& line, const std::string& station, unsent_range& range) {
+    if (line.rfind(station + " ", 0) != 0) {
+        return false;
+    }
+    std::istringstream in(line.substr(station.size() + 1));
+    if (!(in >> range.first >> range.last >> range.index) || range.last < range.first) {
+        return false;
+    }
+    std::getline(in >> std::ws, range.log);
+    return !range.log.empty();
+}
+
+// The range's blocks from its log, as raw messages behind the spool.
+bool resend_range(const unsent_range& range, publishing& out) {
+    std::ifstream log(range.log, std::ios::binary);
+    log.seekg(static_cast<std::streamoff>(range.index * DATA_BLOCK_SIZE));
+    std::vector<publish_message> messages;
+    std::uint8_t bytes[DATA_BLOCK_SIZE];
+    block_stamp stamp;
+    stamp.station = out.station;
+    stamp.time = utc_time_text(std::chrono::system_clock::now());
+    for (std::uint64_t n = range.first; n <= range.last; ++n) {
+        if (!log.read(reinterpret_cast<char*>(bytes), DATA_BLOCK_SIZE)) {
+            return false;
+        }
+        stamp.number = n;
+        messages.push_back(raw_message(out.url.prefix, stamp, bytes));
+    }
+    for (publish_message& message : messages) {
+        out.link->publish(std::move(message));
+    }
+    out.resent += messages.size();
+    return true;
+}
+
+}  // namespace
+
+void resend_unspooled(const std::string& list, publishing& out) {
+    std::ifstream in(list);
+    if (!in) {
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        unsent_range range;
+        if (!parse_unsent(line, out.station, range) || !resend_range(range, out)) {
+            out.not_resent.push_back(line);
+        }
+    }
+    in.close();
+    // The blocks are in the link's hands now (and in the spool, should it
+    // stop first); what could not be read stays listed, and is told.
+    if (out.not_resent.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(list, ignored);
+        return;
+    }
+    std::ofstream rest(list, std::ios::trunc);
+    for (const std::string& kept : out.not_resent) {
+        rest << kept << '\n';
+    }
 }
 
 bool start_link(const publish_request& request, publishing& out, std::string& error) {
@@ -49,6 +125,11 @@ bool start_link(const publish_request& request, publishing& out, std::string& er
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     config.spool_path = (folder / (request.program + "-" + station + ".spool")).string();
+    if (request.watch_presence) {
+        config.subscriptions = {presence_topic(config.url.prefix, "+")};
+    }
+    config.log_path = request.log_path;
+    config.log_first_block = request.log_first_block;
     auto link = std::make_unique<mqtt_link>(config);
     if (!link->start(error)) {
         return false;
@@ -56,6 +137,7 @@ bool start_link(const publish_request& request, publishing& out, std::string& er
     out.url = config.url;
     out.station = station;
     out.link = std::move(link);
+    resend_unspooled(config.spool_path + ".unsent", out);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/mqtt_link.h"
 #include "publish/block_publisher.h"
@@ -21,6 +22,12 @@ struct publish_request {
     std::string ca_file;
     std::string program;             // names the spool: "<program>-<station>.spool"
     std::string settings_directory;  // the spool lives in its "spool" folder
+    // The log of this run's raw blocks (link_config's): blocks that an
+    // outage left out of the spool are listed with it and sent again.
+    std::string log_path;
+    std::uint64_t log_first_block = 0;
+    // Subscribes to every station's presence ("<prefix>/status/+").
+    bool watch_presence = false;
 };
 
 // A request whose spool lives under the user's settings directory.
@@ -34,10 +41,17 @@ struct publishing {
     std::unique_ptr<mqtt_link> link;
     std::unique_ptr<block_publisher> publisher;
     int watched_descriptor = -1;
+    // At the start: raw blocks that an earlier run could not spool, sent
+    // again from their log, and the ranges that could not be (one line each).
+    std::uint64_t resent = 0;
+    std::vector<std::string> not_resent;
 };
 
-// Checks the request and starts the link; nothing is published yet. False
-// with a one-line message.
+// Sends again the raw blocks listed in `list` ("<spool>.unsent") for this
+// station, from their log, and removes the list (start_link calls it).
+void resend_unspooled(const std::string& list, publishing& out);
+// Checks the request and starts the link; nothing is published yet (but
+// the blocks an earlier run could not spool). False with a one-line message.
 bool start_link(const publish_request& request, publishing& out, std::string& error);
 // From now on every routed block is published.
 // `live` says whether the block routed last came from the modem (null: all).

@@ -31,6 +31,17 @@ std::uint64_t block_number() {
     return ++viewer->live_blocks;
 }
 
+// Every station's presence, the viewer's own among them, in the window.
+void show_presence(std::vector<received_message>& messages) {
+    for (const received_message& message : messages) {
+        std::string station, state;
+        if (read_presence(viewer->link.url.prefix, message.topic, message.payload, station,
+                          state)) {
+            show_station_presence(station, state);
+        }
+    }
+}
+
 void refuse(const std::string& error) {
     message_box(windows.control_panel, "Blocks are not published: " + error, "Publish",
                 MB_OK | MB_ICONEXCLAMATION);
@@ -43,8 +54,9 @@ bool start_viewer_publishing() {
     if (settings.url.empty() || viewer != nullptr) {
         return false;
     }
-    const publish_request request = settings_publish_request(
-        "zanvik", settings.url, settings.station, settings.credentials, settings.ca_file);
+    publish_request request = settings_publish_request("zanvik", settings.url, settings.station,
+                                                       settings.credentials, settings.ca_file);
+    request.watch_presence = true;
     auto state = std::make_unique<viewer_publishing_state>();
     std::string error;
     if (!start_link(request, state->link, error)) {
@@ -57,7 +69,7 @@ bool start_viewer_publishing() {
     start_block_publishing(
         viewer->link, [](block_record& record) { record = record_of(current_record(), 0); },
         block_number, [] { return recording.playback_file == nullptr; });
-    watch_link(viewer->link, show_link_status);
+    watch_link(viewer->link, show_link_status, show_presence);
     return true;
 }
 

@@ -218,6 +218,16 @@ TEST(merge_streams, each_block_of_the_pass_once_in_order_the_good_copy_where_the
          "Q Q Q Q",
          {"0 1 2 3", "0 2 1 3"},
          "0-3"},
+        // Each station missed a different housekeeping block around the
+        // bulletin, so each sees it in a different span of gaps.
+        {"a bulletin that every station heard across a different missed block",
+         "Q Q K1 Q Q",
+         {"0 2 3 4", "0 1 2 4", "0 2 3 4"},
+         "0-4"},
+        {"failed copies of neighbours that no station has whole",
+         "Q K1 Q Q",
+         {"0 2! 3", "0 1 3", "0 1! 2! 3"},
+         "0 1 2! 3"},
         {"a damaged bulletin with its good copy elsewhere",
          "Q K1 L1 Q",
          {"0 1! 2 3", "0 1 2! 3"},

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 
@@ -312,6 +313,60 @@ TEST_F(collect_test, a_stations_presence_is_shown) {
     test_subscriber status(broker, {"zanvik/status/+"}, "%t %p", path("status.txt"), "dash");
     ASSERT_TRUE(status.wait_lines(1));
     EXPECT_EQ(status.lines()[0], "zanvik/status/north offline");
+}
+
+// SIGTERM while the collector is busy merging three stations' damaged
+// copies: it ends soon (the bound is generous: this is no speed test), with
+// status 0, and its log whole: whole blocks, each a block of the pass, in
+// pass order, and "kept" said of exactly the blocks written.
+TEST_F(collect_test, sigterm_while_busy_ends_soon_with_the_log_whole) {
+    ASSERT_TRUE(broker.start());
+    const std::string log = modem_log(directory, 3000, {"--flip-every", "9"});
+    const std::vector<std::string> pass = blocks_of(read_file(log));
+    collector = start_program(
+        "zanvik-decode",
+        {"--collect", broker.url(), "--log", path("merged.DAT"), "-o", path("collect.txt")},
+        {config_env});
+    ASSERT_TRUE(wait_until([&] { return broker.count_in_log(" 1 zanvik/+/raw") > 0; }, 30000));
+    std::vector<running_program> stations;
+    for (const char* station : {"north", "south", "east"}) {
+        stations.push_back(
+            start_program("zanvik-decode",
+                          {log, "--publish", broker.url(), "--station", station, "-o", "/dev/null"},
+                          {config_env}));
+    }
+    ASSERT_TRUE(wait_until([&] { return !read_file(path("collect.txt")).empty(); }, 60000));
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(collector.pid, SIGTERM);
+    EXPECT_EQ(wait_program(collector), 0);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    for (running_program& station : stations) {
+        EXPECT_EQ(wait_program(station), 0);
+    }
+
+    const std::string merged = read_file(path("merged.DAT"));
+    EXPECT_EQ(merged.size() % DATA_BLOCK_SIZE, 0u);
+    const std::vector<std::string> written = blocks_of(merged);
+    std::size_t at = 0;
+    for (const std::string& block : written) {
+        while (at < pass.size() && pass[at] != block) {
+            ++at;
+        }
+        ASSERT_LT(at, pass.size()) << "a block not of the pass, or out of order";
+        ++at;
+    }
+    // A copy kept and later replaced by a better one was said twice.
+    const std::string lines = read_file(path("collect.txt"));
+    const auto count = [&](const std::string& word) {
+        std::size_t n = 0;
+        for (std::size_t found = lines.find(word); found != std::string::npos;
+             found = lines.find(word, found + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(" kept\n") - count(" replaced\n"), written.size());
 }
 
 // A FIFO or a directory as the merged log is refused at once with the reason:

@@ -183,3 +183,58 @@ TEST_F(publish_test, a_wrong_password_is_told_once_retried_and_the_blocks_kept) 
 }
 
 }  // namespace
+
+namespace {
+
+using namespace decode_test;
+
+// Raw blocks that an earlier run's outage left out of the full spool are
+// listed with their log; the next run sends exactly those from it (before
+// its own), with their numbers, and the list then holds only what could not
+// be read.
+TEST_F(publish_test, blocks_the_spool_could_not_hold_are_sent_again_from_their_log) {
+    ASSERT_TRUE(broker.start());
+    const std::string earlier = modem_log(directory, 12, {"--flip-every", "5"});
+    std::filesystem::rename(earlier, path("earlier.DAT"));
+    const std::string now = modem_log(directory, 3);
+    std::filesystem::create_directories(std::filesystem::path(spool_path()).parent_path());
+    // Blocks 5 to 9 of the earlier run, its log's blocks 4 to 8.
+    write_file(spool_path() + ".unsent",
+               "north 5 9 4 " + path("earlier.DAT") + "\nnorth 1 2 0 " + path("gone.DAT") + "\n");
+    test_subscriber raw(broker, {"zanvik/north/raw"}, "%x", path("raw.txt"), "sub-raw");
+    test_subscriber tags(broker, {"zanvik/north/raw"}, "%P", path("tags.txt"), "sub-tags");
+    ASSERT_TRUE(raw.wait_subscribed(broker) && tags.wait_subscribed(broker));
+
+    const program_result run = run_program(
+        "zanvik-decode", {now, "--publish", broker.url(), "--station", "north", "-o", "/dev/null"},
+        {config_env});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(raw.wait_lines(8) && tags.wait_lines(8));
+    const std::string old_blocks = read_file(path("earlier.DAT"));
+    const std::string new_blocks = read_file(now);
+    for (std::size_t i = 0; i < 8; ++i) {
+        const bool resent = i < 5;
+        const std::string block =
+            resent ? old_blocks.substr((4 + i) * DATA_BLOCK_SIZE, DATA_BLOCK_SIZE)
+                   : new_blocks.substr((i - 5) * DATA_BLOCK_SIZE, DATA_BLOCK_SIZE);
+        EXPECT_EQ(raw.lines()[i], hex_of(block)) << "message " << i;
+        const std::string number = std::to_string(resent ? 5 + i : i - 4);
+        EXPECT_NE(tags.lines()[i].find("block:" + number), std::string::npos) << tags.lines()[i];
+    }
+    EXPECT_NE(run.err.find("publish: 5 blocks that an earlier run could not spool are sent again"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("cannot send again from its log: north 1 2 0 " + path("gone.DAT")),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(read_file(spool_path() + ".unsent"), "north 1 2 0 " + path("gone.DAT") + "\n");
+
+    // Nothing is sent twice: the next run finds only the unreadable range.
+    const program_result again = run_program(
+        "zanvik-decode", {now, "--publish", broker.url(), "--station", "north", "-o", "/dev/null"},
+        {config_env});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("sent again"), std::string::npos) << again.err;
+}
+
+}  // namespace

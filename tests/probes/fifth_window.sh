@@ -133,7 +133,7 @@ insert_after src/records/record_fields.h 'namespace record_field_table {' \
 insert_after src/records/record_fields.h '     record_field_table::temperature_fields},' \
   '    {record_window::spare, "spare", "Spare", SPARE_DIALOG, record_field_table::spare_fields},'
 insert_after src/displays/housekeeping_windows.h '#include "displays/display_windows.h"' '#include "displays/spare_window.h"'
-insert_after src/displays/housekeeping_windows.h '     decode_temperature},' \
+insert_after src/displays/housekeeping_windows.h 'decode_temperature},' \
   '    {record_window::spare, SPARE_DIALOG, spare_window_proc, &window_handles::spare_window, PANEL_SPARE_BOX, &window_positions::spare, setting_id::spare_left, setting_id::spare_top, false, decode_spare},'
 insert_after src/common/settings_schema.h '    option_top,' '    spare_left,'
 insert_after src/common/settings_schema.h '    spare_left,' '    spare_top,'

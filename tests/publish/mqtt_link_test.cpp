@@ -4,6 +4,8 @@
 // the link is up.
 #include <filesystem>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "broker_support.h"
@@ -81,18 +83,32 @@ TEST_F(mqtt_link_test, blocks_beyond_a_full_spool_in_an_outage_are_listed) {
     config.client_id = "zanvik-north-outage";
     config.spool_path = path("north.spool");
     config.spool_limit = SPOOL_HEADER_SIZE + 10 * spool_record_size(raw(10));
-    mqtt_link link(config);
-    ASSERT_TRUE(link.start(error)) << error;
+    auto link = std::make_unique<mqtt_link>(config);
+    ASSERT_TRUE(link->start(error)) << error;
     for (int n = 10; n < 40; ++n) {
-        link.publish(raw(n));
+        link->publish(raw(n));
     }
-    link.publish(numbered(99));  // no block number: counted, not listed
-    link.stop();
-    const link_status status = link.status();
+    link->publish(numbered(99));  // no block number: counted, not listed
+    link->stop();
+    const link_status status = link->status();
+    link.reset();  // its spool is free for the next
     EXPECT_EQ(status.spooled, 10u);
     EXPECT_EQ(status.dropped, 21u);
     EXPECT_EQ(status.unspooled_file, path("north.spool.unsent"));
     EXPECT_EQ(read_file(path("north.spool.unsent")), "north 20 39\n");
+
+    // With the run's log known, each range says where in it the blocks lie
+    // (block n is its block n - 1 + log_first_block); the list grows.
+    config.log_path = path("north.DAT");
+    config.log_first_block = 100;
+    mqtt_link next(config);
+    ASSERT_TRUE(next.start(error)) << error;
+    for (int n = 50; n < 70; ++n) {
+        next.publish(raw(n));
+    }
+    next.stop();
+    EXPECT_EQ(read_file(path("north.spool.unsent")),
+              "north 20 39\nnorth 50 69 149 " + path("north.DAT") + "\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // played back goes out with the record zanvik-decode writes for it, while
 // the operator's own windows stay closed.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -180,6 +181,36 @@ TEST_F(viewer_publishing_test, no_url_means_no_publishing) {
     EXPECT_FALSE(start_viewer_publishing());
     EXPECT_EQ(publish_window(), 0u);
     EXPECT_TRUE(host.message_boxes.empty());
+}
+
+// Each station's presence, as the broker keeps it, is shown in the Publish
+// window: the viewer's own, one the broker kept from before, and a change.
+TEST_F(viewer_publishing_test, the_window_shows_every_stations_presence) {
+    ASSERT_TRUE(broker.start());
+    const auto say = [&](const std::string& station, const std::string& state) {
+        const int pid = spawn_program({"mosquitto_pub", "-p", std::to_string(broker.port()), "-q",
+                                       "1", "-r", "-t", "zanvik/status/" + station, "-m", state},
+                                      directory + "/pub.out");
+        int status = -1;
+        return ::waitpid(pid, &status, 0) == pid && status == 0;
+    };
+    ASSERT_TRUE(say("south", "offline"));
+    publish_settings();
+    ASSERT_TRUE(start_zanvik());
+    ASSERT_TRUE(start_viewer_publishing());
+    const auto pump_until_stations = [&](const std::string& line) {
+        return wait_until(
+            [&] {
+                host.pump();
+                return field(PUBLISH_STATIONS_FIELD) == line;
+            },
+            30000);
+    };
+    EXPECT_TRUE(pump_until_stations("Stations: north online, south offline"))
+        << field(PUBLISH_STATIONS_FIELD);
+    ASSERT_TRUE(say("south", "online"));
+    EXPECT_TRUE(pump_until_stations("Stations: north online, south online"))
+        << field(PUBLISH_STATIONS_FIELD);
 }
 
 }  // namespace

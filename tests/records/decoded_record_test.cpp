@@ -4,6 +4,7 @@
 // the record as the windows show it, the same whether they are open or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -347,6 +348,59 @@ std::vector<std::string> record_texts() {
         texts.emplace_back(field.text());
     });
     return texts;
+}
+
+// A number is formatted once for a value of its raw bytes and then taken
+// from the record's memory of texts: a long-lived record, through blocks
+// whose frame bytes all take each value (twice, shuffled the second time)
+// and through random blocks (twice), shows for each block what a fresh
+// record formats for it, and marks changed exactly the texts that differ
+// from the block before.
+TEST_F(decoded_record_test, remembered_texts_are_the_texts_formatted_afresh) {
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<int> values;
+    for (int r = 0; r < 256; ++r) {
+        values.push_back(r);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const int r : values) {
+            std::vector<std::uint8_t> block(DATA_BLOCK_SIZE);
+            fill_block(block.data(), {});
+            std::memset(block.data() + MAIN_FRAME_BASE, r, 128);
+            blocks.push_back(block);
+        }
+        std::shuffle(values.begin(), values.end(), std::mt19937(31));
+    }
+    blocks.push_back(blocks.back());  // the same block again changes nothing
+    for (int round = 0; round < 2; ++round) {
+        for (std::vector<std::uint8_t>& block : random_blocks(200)) {
+            block[0] = 'Q';
+            blocks.push_back(block);
+        }
+    }
+    decoded_record kept;
+    std::vector<std::string> before;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        decode_housekeeping_block(kept, blocks[b].data(), MAIN_FRAME_BASE);
+        decoded_record fresh;
+        decode_housekeeping_block(fresh, blocks[b].data(), MAIN_FRAME_BASE);
+        for (std::size_t slot = 0; slot < RECORD_FIELD_COUNT; ++slot) {
+            const decoded_field& field = kept.field(slot);
+            if (!field.written()) {
+                continue;  // a value carried over ("B Tx" in L mode) is the kept one's own
+            }
+            ASSERT_EQ(field.text(), fresh.field(slot).text())
+                << record_fields[slot].field->name << " in block " << b;
+            if (!before.empty()) {
+                ASSERT_EQ(field.changed(), field.text() != before[slot])
+                    << record_fields[slot].field->name << " in block " << b;
+            }
+        }
+        before.clear();
+        for_each_field(kept, [&](const field_descriptor&, const decoded_field& field) {
+            before.emplace_back(field.text());
+        });
+    }
 }
 
 class record_and_windows : public app_test, public ::testing::WithParamInterface<bool> {

@@ -363,17 +363,40 @@ int gap_by_time(const anchor_table& table, const std::vector<int>& order, int fr
     return found < 0 ? last : found;
 }
 
+// A block of a run over several gaps that nothing placed yet: it may lie
+// in any gap from `lo` to `hi` (between the blocks of its run that were
+// placed). Its place is chosen once every run has been cut.
+struct floating_block {
+    const block_copy* copy = nullptr;
+    std::size_t run = 0;
+    int lo = 0;
+    int hi = 0;
+    const block_copy* next = nullptr;  // the run's next placed block, in gap `hi`
+};
+
 // A run over several gaps (its station missed an anchor) is cut where its
 // blocks are found, each part aligned into its gap: a failed copy of a
 // missed anchor joins it; another block goes to the first gap that holds the
-// same block, or else, a housekeeping block, where its time puts it.
-void place_spanning_run(const stream_run& run, std::vector<gap>& gaps, anchor_table& table,
-                        const std::vector<int>& order) {
+// same block, or, a housekeeping block, where its time puts it. A block
+// with neither waits in `floating`: another station that missed an anchor
+// may hold it in a gap not yet filled.
+void place_spanning_run(const stream_run& run, std::size_t run_index, std::vector<gap>& gaps,
+                        anchor_table& table, const std::vector<int>& order,
+                        std::vector<floating_block>& floating) {
     int cursor = run.first;
     std::vector<const block_copy*> part;
+    const std::size_t waiting_from = floating.size();
     const auto flush = [&] {
         align(gaps[static_cast<std::size_t>(cursor)], part);
         part.clear();
+    };
+    const auto close_waiting = [&](int hi, const block_copy* next) {
+        for (std::size_t f = waiting_from; f < floating.size(); ++f) {
+            if (floating[f].next == nullptr && floating[f].hi < 0) {
+                floating[f].hi = hi;
+                floating[f].next = next;
+            }
+        }
     };
     for (const block_copy* copy : run.blocks) {
         const int k = missed_anchor(table, order, cursor, run.last, *copy);
@@ -382,6 +405,7 @@ void place_spanning_run(const stream_run& run, std::vector<gap>& gaps, anchor_ta
             add_copy(
                 table.anchors[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].block,
                 copy);
+            close_waiting(k, nullptr);
             cursor = k + 1;
             continue;
         }
@@ -391,13 +415,73 @@ void place_spanning_run(const stream_run& run, std::vector<gap>& gaps, anchor_ta
         if (g < 0) {
             g = gap_by_time(table, order, cursor, run.last, *copy);
         }
+        if (g < 0) {
+            floating.push_back({copy, run_index, cursor, -1, nullptr});
+            continue;
+        }
         if (g > cursor) {
             flush();
             cursor = g;
         }
+        close_waiting(g, copy);
         part.push_back(copy);
     }
     flush();
+    close_waiting(run.last, nullptr);
+}
+
+// Puts `copy` into gap `g`: with the block it matches, else before the
+// block of its run that followed it (when that lies in `g`), else last.
+void put_into_gap(gap& into, const floating_block& f) {
+    for (merged_block& block : into) {
+        if (matches(block, *f.copy)) {
+            add_copy(block, f.copy);
+            return;
+        }
+    }
+    auto at = into.end();
+    if (f.next != nullptr) {
+        at = std::find_if(into.begin(), into.end(), [&](const merged_block& block) {
+            return std::find(block.copies.begin(), block.copies.end(), f.next) !=
+                   block.copies.end();
+        });
+    }
+    into.insert(at, single(f.copy));
+}
+
+// The blocks that no gap held when their run was cut. In order of their
+// earliest gap, each goes to the first gap of its range that holds the same
+// block now, or else where the next waiting copy of it (from another
+// station, whose range overlaps) may lie, or else to its earliest gap: so
+// the same block at two stations that both missed an anchor is one block,
+// whichever station was cut first. A run's blocks keep their order.
+void place_floating(std::vector<floating_block>& floating, std::vector<gap>& gaps,
+                    std::size_t run_count) {
+    std::stable_sort(floating.begin(), floating.end(),
+                     [](const floating_block& a, const floating_block& b) { return a.lo < b.lo; });
+    std::vector<int> last_gap(run_count, 0);
+    for (std::size_t i = 0; i < floating.size(); ++i) {
+        const floating_block& f = floating[i];
+        const int floor = std::max(f.lo, last_gap[f.run]);
+        int g = gap_holding(gaps, floor, f.hi, *f.copy);
+        // The latest gap that the ranges of all its waiting copies share.
+        int shared = floor, shared_hi = f.hi;
+        for (std::size_t j = i + 1; g < 0 && j < floating.size() && j - i <= SPAN_SEARCH_LIMIT &&
+                                    floating[j].lo <= shared_hi;
+             ++j) {
+            const floating_block& other = floating[j];
+            if (other.run != f.run && other.hi >= shared && same_block(*other.copy, *f.copy)) {
+                shared = std::max(shared, other.lo);
+                shared_hi = std::min(shared_hi, other.hi);
+            }
+        }
+        if (g < 0) {
+            g = shared;
+        }
+        g = std::clamp(g < 0 ? floor : g, f.lo, f.hi);
+        last_gap[f.run] = g;
+        put_into_gap(gaps[static_cast<std::size_t>(g)], f);
+    }
 }
 
 }  // namespace
@@ -434,18 +518,33 @@ std::vector<merged_block> merge_streams(const std::vector<station_stream>& strea
     std::vector<stream_run> spanning;
     // Runs that lie in one gap first: they place the blocks exactly, and
     // the runs of stations that missed an anchor are then fitted to them.
+    // In each gap the longest run goes first: it orders the most blocks,
+    // so a shorter run's blocks that match none of another short run's
+    // still find their place between its.
+    std::vector<std::vector<stream_run>> in_gap(gaps.size());
     for (std::size_t s = 0; s < streams.size(); ++s) {
         for (stream_run& run : runs_of(streams[s], table.of_copy[s], table, anchor_count)) {
-            if (run.first == run.last) {
-                align(gaps[static_cast<std::size_t>(run.first)], run.blocks);
-            } else {
+            if (run.first != run.last) {
                 spanning.push_back(std::move(run));
+            } else if (!run.blocks.empty()) {
+                in_gap[static_cast<std::size_t>(run.first)].push_back(std::move(run));
             }
         }
     }
-    for (const stream_run& run : spanning) {
-        place_spanning_run(run, gaps, table, order);
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        std::stable_sort(in_gap[g].begin(), in_gap[g].end(),
+                         [](const stream_run& a, const stream_run& b) {
+                             return a.blocks.size() > b.blocks.size();
+                         });
+        for (const stream_run& run : in_gap[g]) {
+            align(gaps[g], run.blocks);
+        }
     }
+    std::vector<floating_block> floating;
+    for (std::size_t r = 0; r < spanning.size(); ++r) {
+        place_spanning_run(spanning[r], r, gaps, table, order, floating);
+    }
+    place_floating(floating, gaps, spanning.size());
     std::vector<merged_block> merged;
     for (std::size_t g = 0; g < gaps.size(); ++g) {
         for (merged_block& block : gaps[g]) {

@@ -72,6 +72,12 @@ void decode_archiving::add(const decode_session& session, const std::uint8_t* lo
     report_changes();
 }
 
+void decode_archiving::mark_best(const std::string& source_name, std::uint64_t number) {
+    if (state_->writer != nullptr) {
+        state_->writer->mark_best(source_kind::collector, source_name, number);
+    }
+}
+
 void decode_archiving::report_changes() {
     if (state_->writer == nullptr) {
         return;

@@ -35,6 +35,9 @@ public:
     void add_unrouted(const decode_session& session, const std::uint8_t* logged,
                       std::uint64_t number, const std::string& source_name,
                       const std::string& station, bool best);
+    // The collector's: its block `number` (as add_unrouted gave it) is the
+    // best copy of its block now.
+    void mark_best(const std::string& source_name, std::uint64_t number);
     // Tells a changed state of the archive (failing, or working again).
     void report_changes();
     // Stores what waits (a few seconds at most); false when blocks were lost.

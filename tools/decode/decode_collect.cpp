@@ -94,6 +94,7 @@ struct collector {
     collect_store store;
     merged_log log;
     std::unordered_map<std::uint64_t, told> said;
+    std::unordered_map<std::uint64_t, std::uint64_t> archived_as;  // a copy's number in the archive
     link_status reported{};
     bool reported_once = false;
     bool failed = false;
@@ -132,35 +133,47 @@ struct collector {
             archiving->add_unrouted(*session,
                                     reinterpret_cast<const std::uint8_t*>(block.bytes.data()),
                                     ++archived, broker, block.station, best);
+            archived_as[block.id] = archived;
             archiving->report_changes();
         }
     }
 
-    void tell(const block_copy* copy, told what) {
+    // What the log says of a copy, once; true when it says otherwise than
+    // before (a copy kept is now a duplicate, or the other way round).
+    bool tell(const block_copy* copy, told what) {
         const auto& block = static_cast<const stored_block&>(*copy);
         if (block.station == EARLIER_RUN) {
-            return;
+            return false;
         }
         const auto found = said.find(copy->id);
         if (found == said.end()) {
             said[copy->id] = what;
             write_line(block, what == told::kept ? "kept" : "duplicate");
             archive(block, what == told::kept);
-        } else if (found->second != what) {
-            found->second = what;
-            write_line(block, what == told::kept ? "kept" : "replaced");
+            return false;
         }
+        if (found->second == what) {
+            return false;
+        }
+        found->second = what;
+        write_line(block, what == told::kept ? "kept" : "replaced");
+        return true;
     }
 
-    // "kept" is said of a copy once it is in the log, never before.
+    // "kept" is said of a copy once it is in the log, never before. Where
+    // the log's copy of a block changed, the archive's best mark follows it.
     void tell_written(const std::vector<merged_block>& merged) {
         const std::size_t written = log.written().size();
         for (std::size_t i = 0; i < written && i < merged.size(); ++i) {
-            tell(merged[i].best, told::kept);
+            bool changed = tell(merged[i].best, told::kept);
             for (const block_copy* copy : merged[i].copies) {
                 if (copy != merged[i].best) {
-                    tell(copy, told::duplicate);
+                    changed = tell(copy, told::duplicate) || changed;
                 }
+            }
+            const auto archived_copy = archived_as.find(merged[i].best->id);
+            if (changed && archived_copy != archived_as.end()) {
+                archiving->mark_best(broker, archived_copy->second);
             }
         }
         std::fflush(out);
@@ -188,6 +201,7 @@ struct collector {
         for (std::size_t i = 0; i < fixed; ++i) {
             for (const block_copy* copy : merged[i].copies) {
                 said.erase(copy->id);
+                archived_as.erase(copy->id);
                 copies.push_back(copy);
             }
         }
@@ -387,7 +401,7 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         report(err, error);
         return 1;
     }
-    collector run{options, config.url.prefix, out,     err, {}, {}, {}, {}, false, false, false,
+    collector run{options, config.url.prefix, out,     err, {}, {}, {}, {}, {}, false, false, false,
                   false,   nullptr,           nullptr, {},  0};
     if (!run.open_log(error)) {
         report(err, error);

@@ -14,6 +14,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/select_graph_dialog.h"
+#include "graph/wod_channels.h"
 #include "platform/messages.h"
 #include "platform/user_actions.h"
 #include "platform/whole_file.h"
@@ -43,12 +44,26 @@ hwnd open_graph(const decode_options& options) {
     return window;
 }
 
+// True when `wanted` prints as one of the channels, which the list shows
+// before any WOD set: the dialog then chooses it whatever sets the file has.
+bool names_a_channel(const std::string& wanted) {
+    for (std::size_t row = 1; row < WOD_CHANNEL_COUNT; ++row) {
+        if (printed_entry(wod_channels[row].name) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // "&Load": the list as the dialog shows it, and the entry `wanted` chosen
-// with OK when given and listed; otherwise the dialog is cancelled.
+// with OK when given and listed; otherwise the dialog is cancelled. A
+// channel is chosen from a list of the channels alone, so that the file is
+// not read for its WOD sets only to find the channel first.
 std::vector<std::string> load(decode_session& session, hwnd window, const std::string& wanted,
                               bool& chosen) {
     std::vector<std::string> entries;
     chosen = false;
+    graph.list_wod_sets = !names_a_channel(wanted);
     session.host->answer_next_modal([&](hwnd dialog) {
         const window_record* list = find_window(get_dlg_item(dialog, SELECT_GRAPH_LIST));
         entries = list->items;
@@ -63,6 +78,7 @@ std::vector<std::string> load(decode_session& session, hwnd window, const std::s
         user::click(dialog, IDCANCEL);
     });
     user::choose_menu_item(window, CMD_LOAD);
+    graph.list_wod_sets = true;
     session.host->pump();  // the repaint computes the scale that the output reports
     return entries;
 }
@@ -160,16 +176,31 @@ int run_graph(decode_session& session, const decode_options& options, std::FILE*
     }
     if (!options.png_file.empty()) {
         install_picture_writer(*session.host);
+        if (names_a_channel(options.graph_entry)) {
+            // A channel's picture draws its samples as it reads them again
+            // from the file: none are kept, however long the file.
+            graph.sample_sink = [](const graph_sample&) {};
+            graph.samples_from_file = true;
+        }
     }
     bool chosen = false;
     const std::vector<std::string> entries = load(session, window, options.graph_entry, chosen);
+    graph.sample_sink = nullptr;
     if (options.list_graphs) {
         return write_entries(entries, out, err) ? 0 : 1;
     }
     if (!has_samples(chosen, options, err)) {
         return 1;
     }
-    return write_png(window, options.png_file, err);
+    const std::size_t counted = graph.gathered;
+    if (write_png(window, options.png_file, err) != 0) {
+        return 1;
+    }
+    if (graph.samples_from_file && graph.gathered != counted) {
+        report(err, options.input_file + " changed while it was read");
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <thread>
+
+#include "common/block.h"
 
 #include "decode_report.h"
 #include "publish/block_messages.h"
@@ -18,6 +22,22 @@ constexpr auto LIVE_FLUSH = std::chrono::seconds(5);
 // and gives up after this long without a connection.
 constexpr auto GIVE_UP_UNCONNECTED = std::chrono::seconds(10);
 constexpr auto FLUSH_STEP = std::chrono::milliseconds(250);
+
+// The log that holds the raw blocks this run publishes: a file published
+// holds block n at n - 1; live, the --log file gets them after its blocks.
+void log_of_run(const decode_options& options, publish_request& request) {
+    std::error_code failed;
+    if (!options.live() && options.input_files.size() <= 1 && !options.input_file.empty()) {
+        request.log_path = std::filesystem::absolute(options.input_file, failed).string();
+    } else if (options.live() && !options.log_file.empty()) {
+        request.log_path = std::filesystem::absolute(options.log_file, failed).string();
+        const std::uintmax_t size = std::filesystem::file_size(options.log_file, failed);
+        request.log_first_block = failed ? 0 : size / DATA_BLOCK_SIZE;
+    }
+    if (failed && !options.live()) {
+        request.log_path.clear();
+    }
+}
 
 }  // namespace
 
@@ -47,14 +67,24 @@ bool decode_publishing::start(const decode_options& options, std::FILE* err, std
     if (!options.publish()) {
         return true;
     }
-    const publish_request request =
+    publish_request request =
         settings_publish_request("zanvik-decode", options.publish_url, options.station,
                                  options.credentials, options.ca_file);
+    log_of_run(options, request);
     if (!start_link(request, state_->link, error)) {
         return false;
     }
     for (const std::string& damage : state_->link.link->spool_damage()) {
         report(state_->err, "publish: " + damage);
+    }
+    if (state_->link.resent > 0) {
+        report(state_->err,
+               "publish: " + std::to_string(state_->link.resent) +
+                   " blocks that an earlier run could not spool are sent again from its log");
+    }
+    for (const std::string& range : state_->link.not_resent) {
+        report(state_->err, "publish: cannot send again from its log: " + range +
+                                " (station, first and last number, index, log)");
     }
     return true;
 }
