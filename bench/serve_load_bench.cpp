@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dashboard server under load, on the loopback only: the real
-// zanvik-decode --serve on an archive, N live event clients (one epoll
-// thread reading them all) and trend requests at a steady rate, while the
-// blocks of a pass are stored in the archive at the pace a 38400-baud Mk II
-// modem delivers them (7.5 a second), each in a transaction of its own, as
-// rows arriving from a live run or a collector. It reports whether every
-// client received every block in order, the longest delay from a block's
-// commit to a client's receipt, the trend latency (p50, p99), and the
-// server's CPU and memory. Bounded: --seconds (default 10; --quick 2).
+// zanvik-decode --serve, N live event clients (one epoll thread reading
+// them all) and trend requests at a steady rate, while a pass arrives at the
+// pace of a 38400-baud Mk II modem. The blocks come either as rows stored
+// in the archive (the default: back to back at the line's rate, 7.5 a
+// second, each in a transaction of its own, as a collector or another
+// server's live run stores them; the delay is from the commit) or, with
+// --pty, from zanvik-modem through a pseudo-terminal into the same
+// zanvik-decode --live --archive --serve run, a block every 734 ms (the
+// delay is from the moment the run printed the block's record: the
+// archive writer's one transaction a second included). It
+// reports whether every client received every block in order, the delays,
+// the trend latency (p50, p99), and the server's CPU and memory. Bounded:
+// --seconds (default 10; --quick 2).
 //
-//   bench_serve_load LOG [--seconds N] [--clients N] [--trend-rate N] [--quick]
+//   bench_serve_load LOG [--pty] [--seconds N] [--clients N] [--trend-rate N] [--quick]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +55,7 @@ struct load_options {
     double seconds = 10;
     int clients = 200;
     int trend_rate = 50;
+    bool pty = false;
 };
 
 load_options parse(int argc, char** argv) {
@@ -62,6 +69,8 @@ load_options parse(int argc, char** argv) {
             o.clients = std::stoi(value());
         } else if (a == "--trend-rate") {
             o.trend_rate = std::stoi(value());
+        } else if (a == "--pty") {
+            o.pty = true;
         } else if (a == "--quick") {
             o.seconds = 2;
             o.clients = 20;
@@ -72,7 +81,7 @@ load_options parse(int argc, char** argv) {
             o.file = a;
         } else {
             std::fprintf(stderr,
-                         "usage: bench_serve_load LOG [--seconds N] [--clients N] "
+                         "usage: bench_serve_load LOG [--pty] [--seconds N] [--clients N] "
                          "[--trend-rate N] [--quick]\n");
             std::exit(2);
         }
@@ -105,17 +114,34 @@ struct server_process {
     int port = 0;
 };
 
-server_process start_server(const std::string& bin, const std::string& archive, int clients,
-                            const std::string& err_path) {
+server_process start_server(const std::string& bin, const std::vector<std::string>& extra,
+                            int clients, const std::string& err_path, int* out = nullptr) {
     server_process server;
+    int pipe_fds[2] = {-1, -1};
+    if (out != nullptr && ::pipe(pipe_fds) != 0) {
+        return server;
+    }
     server.pid = ::fork();
     if (server.pid == 0) {
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(err, 2);
-        const std::string clients_text = std::to_string(clients + 16);
-        execl((bin + "/zanvik-decode").c_str(), "zanvik-decode", "--serve", "127.0.0.1:0",
-              "--archive", archive.c_str(), "--serve-clients", clients_text.c_str(), nullptr);
+        if (out != nullptr) {
+            ::dup2(pipe_fds[1], 1);
+        }
+        std::vector<std::string> args = {"zanvik-decode", "--serve", "127.0.0.1:0",
+                                         "--serve-clients", std::to_string(clients + 16)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        execv((bin + "/zanvik-decode").c_str(), argv.data());
         _exit(127);
+    }
+    if (out != nullptr) {
+        ::close(pipe_fds[1]);
+        *out = pipe_fds[0];
     }
     const std::regex told(R"(http://127\.0\.0\.1:(\d+)/)");
     for (int i = 0; i < 400 && server.port == 0; ++i) {
@@ -129,6 +155,32 @@ server_process start_server(const std::string& bin, const std::string& archive, 
         }
     }
     return server;
+}
+
+// zanvik-modem on a pseudo-terminal at 38400 baud, a block every 734 ms:
+// 134 ms of bytes and a 600 ms pause, longer than the 500 ms of silence
+// that reception realigns on (with shorter pauses a loaded machine loses
+// the alignment, and every block fails its CRC): its pid and the
+// terminal's path.
+pid_t start_modem(const std::string& bin, std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        execl((bin + "/zanvik-modem").c_str(), "zanvik-modem", "--baud", "38400", "--modem", "2",
+              "--pause-ms", "600", nullptr);
+        _exit(127);
+    }
+    ::close(fds[1]);
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+        path += c;
+    }
+    ::close(fds[0]);
+    return pid;
 }
 
 // The process's CPU seconds (user and system) and its memory (kB).
@@ -162,6 +214,7 @@ struct client_stream {
     int fd = -1;
     std::string tail;
     std::vector<std::int64_t> blocks;
+    std::vector<std::int64_t> numbers;  // the records' "number": the live run's arrival count
     std::vector<clock_type::time_point> times;
 };
 
@@ -191,8 +244,16 @@ void take_ids(client_stream& stream, const char* data, std::size_t size) {
         if (end == std::string::npos) {
             break;
         }
+        const std::size_t number = stream.tail.find("\"number\":", end);
+        const std::size_t number_end =
+            number == std::string::npos ? number : stream.tail.find(',', number);
+        if (number_end == std::string::npos) {
+            break;
+        }
         const std::size_t colon = stream.tail.rfind(':', end);
         stream.blocks.push_back(std::stoll(stream.tail.substr(colon + 1, end - colon - 1)));
+        stream.numbers.push_back(
+            std::stoll(stream.tail.substr(number + 9, number_end - number - 9)));
         stream.times.push_back(clock_type::now());
         at = end;
     }
@@ -225,6 +286,81 @@ void read_clients(std::vector<client_stream>& streams, const std::atomic<bool>& 
     ::close(poller);
 }
 
+std::int64_t wall_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The blocks of a log stored as rows, each as a live run stores it: its
+// time the wall clock's, its decoded part from the station's replayed record.
+class row_source {
+public:
+    row_source(const std::string& log, const std::string& archive)
+        : blocks_(read_blocks(log)), store_(archive_store::open(archive, true)) {}
+    std::size_t size() const { return blocks_.size(); }
+    // The first half of the pass, stored before the clients come.
+    void fill_first_half() {
+        std::vector<archived_block> first;
+        const std::int64_t start = wall_ms() - static_cast<std::int64_t>(blocks_.size()) * 67;
+        for (std::size_t i = 0; i < blocks_.size() / 2; ++i) {
+            first.push_back(next_block(start + static_cast<std::int64_t>(i) * 134));
+        }
+        store_->add_blocks(first);
+        start_ms_ = start;
+    }
+    std::int64_t store_one() { return store_->add_blocks({next_block(wall_ms())}).ids.front(); }
+    std::int64_t start_ms() const { return start_ms_; }
+
+private:
+    archived_block next_block(std::int64_t time_ms) {
+        archived_block block;
+        std::copy(blocks_[next_].begin(), blocks_[next_].end(), block.bytes.begin());
+        block.station = "north";
+        block.source = source_kind::live;
+        block.source_name = "bench";
+        block.source_block = ++count_;
+        block.time_ms = time_ms;
+        block.time_derived = true;
+        replay_.route(block.bytes.data(), time_ms);
+        fill_decoded_part(replay_.record, block);
+        next_ = (next_ + 1) % blocks_.size();
+        return block;
+    }
+
+    std::vector<std::array<std::uint8_t, 512>> blocks_;
+    std::unique_ptr<archive_store> store_;
+    station_replay replay_;
+    std::size_t next_ = 0;
+    std::uint64_t count_ = 0;
+    std::int64_t start_ms_ = 0;
+};
+
+// When each block arrived: the commit of its row, or the live run's record of it.
+struct arrivals {
+    std::mutex mutex;
+    std::map<std::int64_t, clock_type::time_point> at;
+    void add(std::int64_t block, clock_type::time_point when) {
+        std::lock_guard<std::mutex> lock(mutex);
+        at.emplace(block, when);
+    }
+};
+
+// The live run's records, one JSON line each, numbered from 1 as the run
+// counts its blocks (the "number" of the server's records).
+void read_records(int fd, arrivals& arrived) {
+    char buffer[65536];
+    std::int64_t number = 0;
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        const auto now = clock_type::now();
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] == '\n') {
+                arrived.add(++number, now);
+            }
+        }
+    }
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) {
         return 0;
@@ -239,47 +375,43 @@ double percentile(std::vector<double> values, double p) {
 int main(int argc, char** argv) {
     const load_options options = parse(argc, argv);
     const std::string bin = program_dir(argv[0]);
-    const auto blocks = read_blocks(options.file);
-    if (blocks.size() < 4) {
-        std::fprintf(stderr, "bench_serve_load: %s holds too few blocks\n", options.file.c_str());
-        return 2;
+    // Each client is a socket here and one in the server.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
     }
     char pattern[] = "/tmp/zanvik-serve-load.XXXXXX";
     const std::string directory = ::mkdtemp(pattern);
     const std::string archive = directory + "/archive.sqlite";
 
-    // The archive holds the first half of the pass before the clients come.
-    auto store = archive_store::open(archive, true);
-    station_replay replay;
-    std::size_t next = 0;
-    const auto stored_block = [&](std::int64_t time_ms) {
-        archived_block block;
-        std::copy(blocks[next].begin(), blocks[next].end(), block.bytes.begin());
-        block.station = "north";
-        block.source = source_kind::live;
-        block.source_name = "bench";
-        block.source_block = next + 1;
-        block.time_ms = time_ms;
-        block.time_derived = true;
-        replay.route(block.bytes.data(), time_ms);
-        fill_decoded_part(replay.record, block);
-        next = (next + 1) % blocks.size();
-        return block;
-    };
-    const std::int64_t start_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count() -
-                                  static_cast<std::int64_t>(blocks.size() / 2) * 134;
-    {
-        std::vector<archived_block> first;
-        for (std::size_t i = 0; i < blocks.size() / 2; ++i) {
-            first.push_back(stored_block(start_ms + static_cast<std::int64_t>(i) * 134));
+    arrivals arrived;
+    std::unique_ptr<row_source> rows;
+    server_process server;
+    pid_t modem = -1;
+    int records = -1;
+    std::thread record_reader;
+    std::int64_t trend_start_ms = wall_ms();
+    if (options.pty) {
+        std::string path;
+        modem = start_modem(bin, path);
+        server = start_server(bin,
+                              {"--live", path, "--speed", "38400", "--modem", "514", "--archive",
+                               archive, "--format", "jsonl"},
+                              options.clients, directory + "/serve.err", &records);
+        record_reader = std::thread([&] { read_records(records, arrived); });
+    } else {
+        rows = std::make_unique<row_source>(options.file, archive);
+        if (rows->size() < 4) {
+            std::fprintf(stderr, "bench_serve_load: %s holds too few blocks\n",
+                         options.file.c_str());
+            return 2;
         }
-        store->add_blocks(first);
+        rows->fill_first_half();
+        trend_start_ms = rows->start_ms();
+        server =
+            start_server(bin, {"--archive", archive}, options.clients, directory + "/serve.err");
     }
-
-    const server_process server =
-        start_server(bin, archive, options.clients, directory + "/serve.err");
     if (server.port == 0) {
         std::fprintf(stderr, "bench_serve_load: the server did not start\n");
         return 1;
@@ -296,7 +428,7 @@ int main(int argc, char** argv) {
     std::thread reader([&] { read_clients(streams, stop); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // every stream open
 
-    // Trend requests at a steady rate over random spans of the archive.
+    // Trend requests at a steady rate over spans of the archive.
     std::mutex latency_mutex;
     std::vector<double> latencies;
     std::atomic<int> trend_errors{0};
@@ -316,7 +448,8 @@ int main(int argc, char** argv) {
             while (due < run_end) {
                 std::this_thread::sleep_until(due);
                 due += period;
-                const std::int64_t from = start_ms + static_cast<std::int64_t>(random() % 20000);
+                const std::int64_t from =
+                    trend_start_ms - 600'000 + static_cast<std::int64_t>(random() % 600'000);
                 const std::string path =
                     "/api/trend?channel=Temp%20-%20Pan%201&columns=1000&from=" +
                     std::to_string(from / 1000) + "&to=" + std::to_string(from / 1000 + 3600);
@@ -334,41 +467,56 @@ int main(int argc, char** argv) {
         });
     }
 
-    // The pass goes on at 38400 baud: 514 bytes of 10 bits a block.
+    // The pass goes on: at 38400 baud, 514 bytes of 10 bits a block.
     const double cpu_before = cpu_seconds(server.pid);
     const auto block_period = std::chrono::microseconds(514 * 10 * 1'000'000LL / 38400);
-    std::map<std::int64_t, clock_type::time_point> committed;
-    std::int64_t first_streamed = 0;
     auto due = clock_type::now();
     long rss_peak = 0;
     while (clock_type::now() < run_end) {
-        std::this_thread::sleep_until(due);
-        due += block_period;
-        const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
-        const add_outcome outcome = store->add_blocks({stored_block(now_ms)});
-        committed[outcome.ids.front()] = clock_type::now();
-        if (first_streamed == 0) {
-            first_streamed = outcome.ids.front();
+        if (rows != nullptr) {
+            std::this_thread::sleep_until(due);
+            due += block_period;
+            const std::int64_t id = rows->store_one();
+            arrived.add(id, clock_type::now());
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         rss_peak = std::max(rss_peak, memory_kb(server.pid, "VmRSS"));
     }
+    const auto fed_until = clock_type::now();
     for (std::thread& worker : trend_workers) {
         worker.join();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the last blocks delivered
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the last blocks delivered
     const double cpu_used = cpu_seconds(server.pid) - cpu_before;
-    const double wall = std::chrono::duration<double>(clock_type::now() - run_start).count() - 0.0;
+    const double wall = std::chrono::duration<double>(clock_type::now() - run_start).count();
     const long hwm = memory_kb(server.pid, "VmHWM");
     stop = true;
     reader.join();
+    if (modem > 0) {
+        ::kill(modem, SIGTERM);
+        ::waitpid(modem, nullptr, 0);
+    }
     ::kill(server.pid, SIGTERM);
-    int status = 0;
-    ::waitpid(server.pid, &status, 0);
+    ::waitpid(server.pid, nullptr, 0);
+    if (record_reader.joinable()) {
+        record_reader.join();
+    }
 
-    // Every client: every stored block from the first streamed, in order, once.
-    const std::int64_t last_streamed = committed.rbegin()->first;
+    // Every client: the same run of blocks, each once, in order, from the
+    // first every client had to the last every client had, which must
+    // reach the blocks that arrived up to the end of the feeding.
+    std::int64_t first = 0, last = INT64_MAX;
+    for (const client_stream& stream : streams) {
+        first = std::max(first, stream.blocks.empty() ? INT64_MAX : stream.blocks.front());
+        last = std::min(last, stream.blocks.empty() ? 0 : stream.blocks.back());
+    }
+    std::int64_t arrived_by_end = 0;
+    for (const auto& [block, when] : arrived.at) {
+        if (when <= fed_until - std::chrono::milliseconds(rows != nullptr ? 0 : 1500)) {
+            arrived_by_end = std::max(arrived_by_end, block);
+        }
+    }
     int complete = 0;
     double worst_ms = 0;
     std::vector<double> delays;
@@ -376,36 +524,49 @@ int main(int argc, char** argv) {
         std::vector<std::int64_t> seen;
         for (std::size_t i = 0; i < stream.blocks.size(); ++i) {
             const std::int64_t block = stream.blocks[i];
-            if (block < first_streamed) {
+            if (block < first || block > last) {
                 continue;
             }
             seen.push_back(block);
-            const auto at = committed.find(block);
-            if (at != committed.end()) {
+            const auto at = arrived.at.find(rows != nullptr ? block : stream.numbers[i]);
+            if (at != arrived.at.end()) {
                 const double ms =
                     std::chrono::duration<double, std::milli>(stream.times[i] - at->second).count();
                 delays.push_back(ms);
                 worst_ms = std::max(worst_ms, ms);
             }
         }
-        bool whole = static_cast<std::int64_t>(seen.size()) == last_streamed - first_streamed + 1;
+        bool whole = last >= arrived_by_end && !seen.empty() &&
+                     static_cast<std::int64_t>(seen.size()) == last - first + 1;
         for (std::size_t i = 0; whole && i < seen.size(); ++i) {
-            whole = seen[i] == first_streamed + static_cast<std::int64_t>(i);
+            whole = seen[i] == first + static_cast<std::int64_t>(i);
         }
         complete += whole ? 1 : 0;
     }
-    std::printf("serve load: %d clients, %zu blocks at 38400 baud over %.1f s, trend %d/s\n",
-                options.clients, committed.size(), options.seconds, options.trend_rate);
+    std::printf(
+        "serve load (%s): %d clients, blocks %lld to %lld at 38400 baud over %.1f s, "
+        "trend %d/s\n",
+        options.pty ? "zanvik-modem on a pty into --live --archive --serve"
+                    : "rows stored in the archive",
+        options.clients, static_cast<long long>(first), static_cast<long long>(last),
+        options.seconds, options.trend_rate);
     std::printf("  every block in order: %d of %d clients%s\n", complete, options.clients,
                 complete == options.clients ? "" : "  MISSING BLOCKS");
-    std::printf("  delay commit to client: p50 %.0f ms, p99 %.0f ms, max %.0f ms\n",
-                percentile(delays, 0.5), percentile(delays, 0.99), worst_ms);
+    std::printf("  delay %s to client: p50 %.0f ms, p99 %.0f ms, max %.0f ms\n",
+                options.pty ? "record printed" : "commit", percentile(delays, 0.5),
+                percentile(delays, 0.99), worst_ms);
     std::printf("  trend latency (%zu requests, %d failed): p50 %.1f ms, p99 %.1f ms\n",
                 latencies.size(), trend_errors.load(), percentile(latencies, 0.5),
                 percentile(latencies, 0.99));
     std::printf("  server CPU %.1f %% of one core, RSS peak %.1f MiB (high-water %.1f MiB)\n",
                 100.0 * cpu_used / wall, static_cast<double>(rss_peak) / 1024.0,
                 static_cast<double>(hwm) / 1024.0);
+    if (complete != options.clients) {
+        std::ifstream err(directory + "/serve.err");
+        std::printf("  the server said: %s\n", std::string((std::istreambuf_iterator<char>(err)),
+                                                           std::istreambuf_iterator<char>())
+                                                   .c_str());
+    }
     std::filesystem::remove_all(directory);
     return complete == options.clients && trend_errors.load() == 0 ? 0 : 1;
 }

@@ -16,7 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BATCH_TIME = 1s;
+// Short enough that a live block reaches readers of the archive (the web
+// dashboard) well within a second of its arrival.
+constexpr auto BATCH_TIME = 250ms;
 constexpr auto RETRY_TIME = 5s;
 constexpr auto FINAL_DRAIN = 5s;
 // Blocks before the first housekeeping block of a run wait for it at most this long.

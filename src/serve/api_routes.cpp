@@ -53,11 +53,22 @@ const char* status_message(int status) {
     }
 }
 
+// A download's name as a header can carry it: a station's name comes from
+// the archive, so anything but letters, digits, '.', '-' and '_' becomes '_'.
+std::string header_file_name(std::string name) {
+    for (char& c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+        c = plain ? c : '_';
+    }
+    return name;
+}
+
 void put_reply(httplib::Response& res, const api_reply& reply) {
     res.status = reply.status;
     if (!reply.download_name.empty()) {
         res.set_header("Content-Disposition",
-                       "attachment; filename=\"" + reply.download_name + "\"");
+                       "attachment; filename=\"" + header_file_name(reply.download_name) + "\"");
     }
     if (reply.status == 503) {
         res.set_header("Retry-After", "2");

@@ -110,7 +110,7 @@ bool event_stream::follow(const std::function<bool(const std::string&)>& write) 
         if (station_ && event.station != *station_) {
             continue;
         }
-        if (!write(event.text)) {
+        if (!write(*event.text)) {
             return false;
         }
         last_write_ = std::chrono::steady_clock::now();

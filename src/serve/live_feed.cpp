@@ -142,7 +142,8 @@ bool live_feed::poll(archive_store& store) {
         feed_event event;
         event.block = row.id;
         event.station = row.station;
-        event.text = block_event_text(state.name, row.id, state.latest_json);
+        event.text = std::make_shared<const std::string>(
+            block_event_text(state.name, row.id, state.latest_json));
         add_event(std::move(event));
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -163,7 +164,7 @@ void live_feed::check_links(std::int64_t now_ms) {
             state.link = link;
             feed_event event;
             event.station = id;
-            event.text = link_event_text(state.name, link);
+            event.text = std::make_shared<const std::string>(link_event_text(state.name, link));
             add_event(std::move(event));
             arrived_.notify_all();
         }

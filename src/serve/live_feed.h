@@ -36,7 +36,8 @@ struct feed_event {
     std::uint64_t sequence = 0;  // counts every event of this feed
     std::int64_t block = 0;      // the archive row; 0 for a link change
     std::int64_t station = 0;
-    std::string text;  // the whole SSE event, blank line included
+    // The whole SSE event, blank line included; shared by every client's copy.
+    std::shared_ptr<const std::string> text;
 };
 
 struct station_state {

@@ -18,8 +18,11 @@ test_name=live_message_box
 # due 20 ms later) and goes on once logging runs, so that every block it
 # sends belongs in the log. A block every 234 ms: over 40 kB arrive while the
 # box is open, far more than the terminal's own buffer holds.
+# The modem runs in a session of its own: stopped in the script's process
+# group, the kernel could hang it up (SIGHUP) whenever that group is left
+# orphaned by a process of the script ending.
 mkfifo "$work/modem.fifo"
-"$bin/zanvik-modem" --baud 38400 --pause-ms 100 --blocks "$blocks" >"$work/modem.fifo" 2>&1 &
+setsid "$bin/zanvik-modem" --baud 38400 --pause-ms 100 --blocks "$blocks" >"$work/modem.fifo" 2>&1 &
 modem=$!
 pids+=("$modem")
 exec 4<"$work/modem.fifo"

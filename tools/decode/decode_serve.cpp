@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include "archive/archive_store.h"
 #include "decode_archive.h"
 #include "decode_collect.h"
 #include "decode_live.h"
@@ -43,6 +44,19 @@ void wait_for_stop() {
     sigwait(&stops, &taken);
 }
 
+// A run that stores live blocks makes its archive first, so that the page
+// finds one from the start rather than a 503 until the first block is
+// stored. A trouble here is the writer's to tell, as it is without --serve.
+void prepare_archive(const decode_options& options, const std::string& location) {
+    if (!options.live() && !options.collect()) {
+        return;
+    }
+    try {
+        archive_store::open(location, true);
+    } catch (const sql_error&) {
+    }
+}
+
 }  // namespace
 
 int decode_serve(const decode_options& options, std::FILE* out, std::FILE* err) {
@@ -52,6 +66,7 @@ int decode_serve(const decode_options& options, std::FILE* out, std::FILE* err) 
         report(err, error);
         return 2;
     }
+    prepare_archive(options, settings.archive);
     dashboard_server server(settings);
     if (!server.start(error)) {
         report(err, error);

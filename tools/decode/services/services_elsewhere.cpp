@@ -68,6 +68,7 @@ void decode_archiving::add(const decode_session&, const std::uint8_t*, std::uint
                            const std::string&, const std::string&, std::optional<bool>) {}
 void decode_archiving::add_unrouted(const decode_session&, const std::uint8_t*, std::uint64_t,
                                     const std::string&, const std::string&, bool) {}
+void decode_archiving::mark_best(const std::string&, std::uint64_t) {}
 void decode_archiving::report_changes() {}
 bool decode_archiving::finish() {
     return true;
