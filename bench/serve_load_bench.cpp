@@ -9,7 +9,7 @@
 // --pty, from zanvik-modem through a pseudo-terminal into the same
 // zanvik-decode --live --archive --serve run, a block every 734 ms (the
 // delay is from the moment the run printed the block's record: the
-// archive writer's one transaction a second included). It
+// archive writer's one transaction a quarter second included). It
 // reports whether every client received every block in order, the delays,
 // the trend latency (p50, p99), and the server's CPU and memory. Bounded:
 // --seconds (default 10; --quick 2).

@@ -3,8 +3,8 @@
 //
 // add() only queues the block (the caller has routed and logged it first;
 // the log stays the record of truth). A worker thread of its own times the
-// blocks (block_clock.h) and stores them in one transaction a second, so a
-// kill or power loss costs at most the last second. When the archive cannot
+// blocks (block_clock.h) and stores them in one transaction every quarter second,
+// so a kill or power loss costs at most the last quarter second. When the archive cannot
 // be written (a full disk, a lock, a read-only or damaged file, a server
 // gone, a newer schema) the worker says so once, keeps the blocks queued
 // (up to MAX_WAITING, the oldest dropped and counted beyond that), tries
