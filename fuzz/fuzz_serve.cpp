@@ -287,7 +287,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FuzzedDataProvider input(data + 1, size - 1);
         const made_request request = make_request(input);
-        const std::string answer = exchange(server.port(), request.text);
+        // A made request is whole, so its answer is owed: it may take a
+        // loaded machine (two targets and their sanitizers on two cores) far
+        // longer than half a second.
+        const std::string answer = exchange(server.port(), request.text, 10);
         const int status = status_of(answer);
         fuzz::check(status >= 200 && status < 600 && status != 500,
                     "every request is answered: " + answer.substr(0, 120) + " for " +
