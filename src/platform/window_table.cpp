@@ -23,7 +23,10 @@ window_entry& add_entry() {
     entry->record.handle = handle;
     window_entry& ref = *entry;
     if (windows_table.index.size() <= handle) {
-        windows_table.index.resize(std::size_t{0xFFFF} + 1, nullptr);
+        // Grown as handles are given out, so that a short run (a tool on one
+        // block) does not touch all 65,536 slots.
+        const std::size_t grown = std::max<std::size_t>(handle + 1, windows_table.index.size() * 2);
+        windows_table.index.resize(std::min<std::size_t>(grown, std::size_t{0xFFFF} + 1), nullptr);
     }
     windows_table.index[handle] = &ref;
     windows_table.live.emplace(handle, std::move(entry));
@@ -99,9 +102,9 @@ void reset_windows() {
     for (auto& entry : windows_table.retired) {
         still_running.push_back(std::move(entry));
     }
-    // The index keeps its 65,536 slots: only the live handles' slots are
+    // The index keeps the slots it has grown to: only the live handles' slots are
     // cleared, so that a reset costs what the windows cost, not a fresh
-    // half-megabyte table.
+    // table of up to half a megabyte.
     std::vector<window_entry*> index = std::move(windows_table.index);
     for (const auto& [handle, entry] : windows_table.live) {
         index[handle] = nullptr;
