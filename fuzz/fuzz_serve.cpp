@@ -118,33 +118,35 @@ bool answer_complete(const std::string& answer, bool head) {
            answer.size() - end - 4 >= std::strtoull(headers.c_str() + length + 16, nullptr, 10);
 }
 
-// Sends the request and reads the answer.
-std::string exchange(int port, const std::string& request, int wait_seconds = 0) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    fuzz::check(fd >= 0, "a socket is made");
-    // A fuzzed request may never end: half a second, unless told otherwise.
-    timeval timeout{wait_seconds, wait_seconds == 0 ? 500000 : 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+// A socket connected to the server on the loopback, reading with `timeout`.
+// Tens of thousands of short connections a minute leave the server's side
+// in TIME-WAIT, and a new connection from a port of one of them can be
+// turned away once by the loopback: a client tries again, and so does this.
+int connect_to_server(int port, const timeval& timeout) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // Tens of thousands of short connections a minute leave the server's side
-    // in TIME-WAIT, and a new connection from a port of one of them can be
-    // turned away once by the loopback: a client tries again, and so does this.
-    int connected = -1;
-    for (int attempt = 0; attempt < 20 && connected != 0; ++attempt) {
-        if (attempt > 0) {
-            ::close(fd);
-            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            fuzz::check(fd >= 0, "a socket is made");
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-            ::usleep(50000);
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        fuzz::check(fd >= 0, "a socket is made");
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            return fd;
         }
-        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        const int reason = errno;
+        ::close(fd);
+        fuzz::check(attempt < 20,
+                    std::string("the server takes the connection: ") + std::strerror(reason));
+        ::usleep(50000);
     }
-    fuzz::check(connected == 0,
-                std::string("the server takes the connection: ") + std::strerror(errno));
+}
+
+// Sends the request and reads the answer.
+std::string exchange(int port, const std::string& request, int wait_seconds = 0) {
+    // A fuzzed request may never end: half a second, unless told otherwise.
+    const timeval timeout{wait_seconds, wait_seconds == 0 ? 500000 : 0};
+    const int fd = connect_to_server(port, timeout);
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string answer;
     char buffer[65536];
