@@ -18,28 +18,6 @@ namespace {
 
 using namespace decode_test;
 
-std::vector<std::string> blocks_of(const std::string& bytes) {
-    std::vector<std::string> blocks;
-    for (std::size_t at = 0; at + DATA_BLOCK_SIZE <= bytes.size(); at += DATA_BLOCK_SIZE) {
-        blocks.push_back(bytes.substr(at, DATA_BLOCK_SIZE));
-    }
-    return blocks;
-}
-
-std::string damaged(std::string block) {
-    block[0] = static_cast<char>(block[0] | BAD_CRC_FLAG);
-    block[300] = static_cast<char>(block[300] ^ 0x21);
-    return block;
-}
-
-std::string joined(const std::vector<std::string>& blocks) {
-    std::string bytes;
-    for (const std::string& block : blocks) {
-        bytes += block;
-    }
-    return bytes;
-}
-
 // The bytes of the archive's copies marked best (or not), sorted.
 std::vector<std::string> archived(const archive_test::archive_target& archive, bool best) {
     const auto db = archive.connect();

@@ -34,29 +34,6 @@ protected:
     running_program collector;
 };
 
-std::vector<std::string> blocks_of(const std::string& bytes) {
-    std::vector<std::string> blocks;
-    for (std::size_t at = 0; at + DATA_BLOCK_SIZE <= bytes.size(); at += DATA_BLOCK_SIZE) {
-        blocks.push_back(bytes.substr(at, DATA_BLOCK_SIZE));
-    }
-    return blocks;
-}
-
-// A copy that failed its check at one station: a damaged byte, the flag set.
-std::string damaged(std::string block) {
-    block[0] = static_cast<char>(block[0] | BAD_CRC_FLAG);
-    block[300] = static_cast<char>(block[300] ^ 0x21);
-    return block;
-}
-
-std::string joined(const std::vector<std::string>& blocks) {
-    std::string bytes;
-    for (const std::string& block : blocks) {
-        bytes += block;
-    }
-    return bytes;
-}
-
 TEST_F(collect_test, two_stations_merge_into_one_log_each_block_once) {
     ASSERT_TRUE(broker.start());
     const std::vector<std::string> pass = blocks_of(read_file(modem_log(directory, 90)));

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/block.h"
 #include "support/scratch_directory.h"
 
 namespace decode_test {
@@ -285,6 +286,28 @@ bool parse_json(const std::string& text, json_value& out, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::vector<std::string> blocks_of(const std::string& bytes) {
+    std::vector<std::string> blocks;
+    for (std::size_t at = 0; at + DATA_BLOCK_SIZE <= bytes.size(); at += DATA_BLOCK_SIZE) {
+        blocks.push_back(bytes.substr(at, DATA_BLOCK_SIZE));
+    }
+    return blocks;
+}
+
+std::string joined(const std::vector<std::string>& blocks) {
+    std::string bytes;
+    for (const std::string& block : blocks) {
+        bytes += block;
+    }
+    return bytes;
+}
+
+std::string damaged(std::string block) {
+    block[0] = static_cast<char>(block[0] | BAD_CRC_FLAG);
+    block[300] = static_cast<char>(block[300] ^ 0x21);
+    return block;
 }
 
 }  // namespace decode_test

@@ -72,6 +72,12 @@ std::string modem_log(const std::string& directory, int blocks,
 // written. A record that is not valid JSON fails the test.
 using json_value = nlohmann::ordered_json;
 // False (with the parser's message in `error`) when `text` is not one JSON value.
+// A log's bytes as its blocks, and back.
+std::vector<std::string> blocks_of(const std::string& bytes);
+std::string joined(const std::vector<std::string>& blocks);
+// A copy that failed its check at one station: a damaged byte, the flag set.
+std::string damaged(std::string block);
+
 bool parse_json(const std::string& text, json_value& out, std::string& error);
 
 }  // namespace decode_test
