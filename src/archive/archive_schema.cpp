@@ -141,7 +141,7 @@ int archive_schema_version(sql_connection& db) {
 }
 
 void create_schema_version_1(sql_connection& db) {
-    db.execute("BEGIN");
+    begin_writing(db);
     try {
         db.execute(dialect_sql(db.dialect(), version_1_tables));
         db.execute("COMMIT");
@@ -160,7 +160,7 @@ void prepare_archive_schema(sql_connection& db) {
         return;
     }
     const bool lite = db.dialect() == sql_dialect::sqlite;
-    db.execute(lite ? "BEGIN IMMEDIATE" : "BEGIN");
+    begin_writing(db);
     try {
         if (!lite) {
             db.execute(SCHEMA_LOCK);

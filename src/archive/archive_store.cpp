@@ -126,7 +126,7 @@ void archive_store::load_field_slots(bool writable) {
         writable && std::any_of(field_column_names().begin(), field_column_names().end(),
                                 [&](const std::string& name) { return known.count(name) == 0; });
     if (adding) {
-        db_->execute("BEGIN");
+        begin_writing(*db_);
     }
     try {
         add_field_slots(known, next, insert.get());
@@ -522,7 +522,7 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
 
 add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks) {
     add_outcome outcome;
-    db_->execute("BEGIN");
+    begin_writing(*db_);
     try {
         // With one station's blocks alone in the archive there are no other
         // copies to weigh; asked again each transaction, as another station
@@ -587,7 +587,7 @@ void archive_store::mark_best(std::int64_t id) {
         return;
     }
     std::copy(bytes.begin(), bytes.end(), block.bytes.begin());
-    db_->execute("BEGIN");
+    begin_writing(*db_);
     try {
         for (const std::int64_t other : copies_around(copies_near_, block, station)) {
             set_best_->reset();

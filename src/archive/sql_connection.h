@@ -74,5 +74,12 @@ public:
     virtual std::int64_t last_row_id() { return 0; }
 };
 
+// Starts a transaction that writes. SQLite takes its write lock here, waiting
+// under the busy timeout: a deferred transaction that reads and then writes
+// fails at once, without waiting, when another writer came between.
+inline void begin_writing(sql_connection& db) {
+    db.execute(db.dialect() == sql_dialect::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
 // Runs a statement that yields one integer (or `fallback` for no row).
 std::int64_t query_int(sql_connection& db, const std::string& sql, std::int64_t fallback);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/sqlite_connection.h"
 
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -132,7 +134,9 @@ public:
             if (!read_only) {
                 // Large pages hold the 512-byte blocks with little waste;
                 // the size takes effect only in a new, empty file.
-                execute("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+                execute("PRAGMA page_size=16384");
+                enter_wal_mode();
+                execute("PRAGMA synchronous=FULL");
                 // What a statement needs apart (a sort, a temporary table)
                 // stays in memory, never in files of its own.
                 execute("PRAGMA temp_store=MEMORY");
@@ -143,6 +147,23 @@ public:
         }
     }
     ~sqlite_connection() override { sqlite3_close(db_); }
+
+    // Entering WAL mode needs the file to itself for a moment, and SQLite
+    // does not wait for that under the busy timeout: programs opening one new
+    // archive together each try again for as long as that timeout.
+    void enter_wal_mode() {
+        for (int attempt = 0;; ++attempt) {
+            try {
+                execute("PRAGMA journal_mode=WAL");
+                return;
+            } catch (const sql_error& e) {
+                if (e.kind() != sql_trouble::busy || attempt >= 40) {
+                    throw;
+                }
+                ::usleep(50000);
+            }
+        }
+    }
     sqlite_connection(const sqlite_connection&) = delete;
     sqlite_connection& operator=(const sqlite_connection&) = delete;
 
