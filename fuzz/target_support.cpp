@@ -11,6 +11,7 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "intake/routed_block_hook.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -73,6 +74,46 @@ std::shared_ptr<memory_comm_device> start_application(headless_host& host) {
     check(start_zanvik() && windows.control_panel != 0, "the application starts");
     host.pump();
     return modem;
+}
+
+std::shared_ptr<memory_comm_device> start_fresh_application(
+    headless_host& host, const std::function<void()>& before_start) {
+    fresh_state();
+    remove_all_routed_block_listeners();
+    if (before_start) {
+        before_start();
+    }
+    return start_application(host);
+}
+
+void end_application_run(headless_host& host) {
+    remove_all_routed_block_listeners();
+    host.surface.clear();
+    host.message_boxes.clear();
+    end_run();
+}
+
+run_output capture(const std::function<int(std::FILE* out, std::FILE* err)>& part) {
+    char* out_bytes = nullptr;
+    char* err_bytes = nullptr;
+    std::size_t out_size = 0;
+    std::size_t err_size = 0;
+    std::FILE* out = ::open_memstream(&out_bytes, &out_size);
+    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
+    check(out != nullptr && err != nullptr, "the run's output streams open");
+    run_output result;
+    result.status = part(out, err);
+    std::fclose(out);
+    std::fclose(err);
+    result.out.assign(out_bytes, out_size);
+    result.err.assign(err_bytes, err_size);
+    std::free(out_bytes);
+    std::free(err_bytes);
+    return result;
+}
+
+void temporary_files_in_scratch() {
+    ::setenv("TMPDIR", scratch_directory().c_str(), 1);
 }
 
 void check(bool condition, const char* what) {

@@ -8,6 +8,7 @@
 #include "common/callbacks/app_callbacks.h"
 #include "common/positions.h"
 #include "common/settings_store.h"
+#include "records/raw_texts.h"
 #include "displays/decode_pass.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -40,7 +41,12 @@ void destroy_app_context() {
     reset_comm();
     remove_all_routed_block_listeners();
     intake = {};
+    // The decode pass's texts by raw bytes are a cache that no state changes
+    // (records/raw_texts.h): kept, so that a fresh run does not make and fill
+    // a table per field again.
+    raw_texts texts = std::move(displays.record.texts);
     displays = {};
+    displays.record.texts = std::move(texts);
     recording = {};
     graph = {};
     windows = {};
