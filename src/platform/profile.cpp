@@ -36,7 +36,8 @@ bool take_byte_order_mark(std::string& bytes) {
 }
 
 // The files read in the profile_snapshot scopes that are open, as lines, by
-// path; nothing for a file that could not be read.
+// the name they were asked by (resolving it to a path costs more than the
+// lookup); nothing for a file that could not be read.
 struct snapshot_state {
     int scopes = 0;
     std::map<std::string, std::optional<std::vector<ini_line>>> files;
@@ -70,14 +71,13 @@ std::optional<std::string> value_in(const std::vector<ini_line>& lines, const st
 
 std::optional<std::string> find_value(const std::string& section, const std::string& key,
                                       const std::string& file) {
-    const std::string path = profile_path(file);
     if (snapshots.scopes == 0) {
-        const std::optional<std::vector<ini_line>> lines = read_lines(path);
+        const std::optional<std::vector<ini_line>> lines = read_lines(profile_path(file));
         return lines ? value_in(*lines, section, key) : std::nullopt;
     }
-    auto kept = snapshots.files.find(path);
+    auto kept = snapshots.files.find(file);
     if (kept == snapshots.files.end()) {
-        kept = snapshots.files.emplace(path, read_lines(path)).first;
+        kept = snapshots.files.emplace(file, read_lines(profile_path(file))).first;
     }
     return kept->second ? value_in(*kept->second, section, key) : std::nullopt;
 }
@@ -164,7 +164,8 @@ bool write_private_profile_string(const std::string& section, const std::string&
                                   const std::string& value, const std::string& file,
                                   std::string& reason) {
     const std::string path = profile_path(file);
-    snapshots.files.erase(path);
+    // One file may go by several names (a bare name and its path).
+    snapshots.files.clear();
     if (!safe_to_write(section, key, value)) {
         reason = path + ": [" + section + "] " + key + " cannot hold a line end";
         return false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/app_state.h"
 
+#include <utility>
+
 #include "common/app_teardown.h"
 #include "common/app_windows.h"
 #include "common/archive_switch.h"
@@ -8,7 +10,6 @@
 #include "common/callbacks/app_callbacks.h"
 #include "common/positions.h"
 #include "common/settings_store.h"
-#include "records/raw_texts.h"
 #include "displays/decode_pass.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -18,6 +19,7 @@
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "records/raw_texts.h"
 #include "resources/templates.h"
 #include "shell/main_window.h"
 #include "shell/port_mapping.h"
