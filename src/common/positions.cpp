@@ -77,7 +77,6 @@ std::vector<rect> open_windows(hwnd except) {
     return taken;
 }
 
-// Where the pair's window sits in the full layout, for a window of the layout.
 // The homes of the layout's windows, in layout_order, for a control panel
 // and the frames of the windows, kept for the last few places of the panel
 // (it is created at one and moved to its own): every window placed asks for
@@ -114,6 +113,7 @@ const std::vector<rect>& homes_beside(const rect& panel) {
     return known.back().homes;
 }
 
+// Where the pair's window sits in the full layout, for a window of the layout.
 std::optional<rect> home_in_layout(const window_position& position) {
     rect panel;
     if (!get_window_rect(windows.control_panel, panel)) {

@@ -224,4 +224,5 @@ profile_snapshot::~profile_snapshot() {
 
 void set_profile_directory(const std::string& directory) {
     profile_config.directory = directory;
+    snapshots.files.clear();  // the names now name other files
 }
