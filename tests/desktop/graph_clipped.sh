@@ -70,24 +70,34 @@ sleep 1
 kill -0 "$viewer" 2>/dev/null || fail "the viewer ended: $(cat "$work/viewer.err")"
 
 shot="$bin/../graph_clipped.png"
-import -window root "$shot" 2>/dev/null || fail "no screenshot"
 # Where the window lies on the screen (xdotool counts the frame in).
 read -r X Y WIDTH HEIGHT < <(xwininfo -id "$graph" |
   awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-# The graph window as rows of 1 (dark) and 0 (light), one line a row.
-convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -colorspace gray -threshold 40% \
-  -compress none pbm:- | tail -n +3 | tr -d ' \n' | fold -w "$WIDTH" >"$work/rows.txt"
 dark_in_row() { sed -n "$(($1 + 1))p" "$work/rows.txt" | tr -cd 1 | wc -c; }
-# The axis is the row with the most dark pixels.
-read -r axis most < <(awk '{ n = gsub(/1/, "") } n > most { most = n; axis = NR - 1 }
-                           END { print axis + 0, most + 0 }' "$work/rows.txt")
-[ "$most" -gt $((WIDTH / 2)) ] || fail "no axis in the graph window (longest row $most pixels)"
-below=$(dark_in_row $((axis + 3)))
-gap=$(dark_in_row $((axis + 1)))
-[ "$below" -gt 15 ] || fail "no mark of the stretch below the scale ($below pixels at axis + 3)"
-[ "$gap" -lt $((below / 2)) ] || fail "the mark is not apart from the axis ($gap pixels at axis + 1)"
-right=$(cut -c "$((WIDTH - 2))-$WIDTH" "$work/rows.txt" | tr -cd 1 | wc -c)
-[ "$right" -eq 0 ] || fail "$right dark pixels in the window's last three columns"
+# Takes the screen and judges the graph window on it; `why` tells what is amiss.
+judge_screen() {
+  import -window root "$shot" 2>/dev/null || { why="no screenshot"; return 1; }
+  # The window as rows of 1 (dark) and 0 (light), one line a row.
+  convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -colorspace gray -threshold 40% \
+    -compress none pbm:- | tail -n +3 | tr -d ' \n' | fold -w "$WIDTH" >"$work/rows.txt"
+  # The axis is the row with the most dark pixels.
+  read -r axis most < <(awk '{ n = gsub(/1/, "") } n > most { most = n; axis = NR - 1 }
+                             END { print axis + 0, most + 0 }' "$work/rows.txt")
+  [ "$most" -gt $((WIDTH / 2)) ] || { why="no axis in the graph window (longest row $most pixels)"; return 1; }
+  below=$(dark_in_row $((axis + 3)))
+  gap=$(dark_in_row $((axis + 1)))
+  [ "$below" -gt 15 ] || { why="no mark of the stretch below the scale ($below pixels at axis + 3)"; return 1; }
+  [ "$gap" -lt $((below / 2)) ] || { why="the mark is not apart from the axis ($gap pixels at axis + 1)"; return 1; }
+  right=$(cut -c "$((WIDTH - 2))-$WIDTH" "$work/rows.txt" | tr -cd 1 | wc -c)
+  [ "$right" -eq 0 ] || { why="$right dark pixels in the window's last three columns"; return 1; }
+}
+# A slow machine (or a sanitizer build) may take a while to repaint.
+judged=no
+for _ in $(seq 20); do
+  judge_screen && { judged=yes; break; }
+  sleep 0.5
+done
+[ "$judged" = yes ] || fail "$why"
 echo "axis at row $axis of the window: $most dark pixels, $below at axis + 3, $gap at axis + 1"
 echo "1 passed, 0 failed"
