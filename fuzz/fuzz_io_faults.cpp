@@ -2,7 +2,8 @@
 // The file readers and writers that outside files reach, on a disk that
 // fails where the input says (platform/io_faults.h, and SQLite's own calls
 // through tests/support/sqlite_io_faults.h): the settings file, the decode
-// tool's input and output, and the archive's back-fill.
+// tool's input and output, the archive's back-fill, and the broker
+// credentials file.
 //
 // Input: a first byte choosing the part, then for
 //  - settings: the kind of file (a regular one of the input's bytes, a FIFO,
@@ -10,9 +11,12 @@
 //    directory), the call to fail and how, then reads and writes;
 //  - decode: the format, whether the log comes as a file or a pipe, a failure
 //    of the output at a byte (a reader gone, a full disk, a file too large,
-//    a failing drive) or of the input's Nth read, then the log's bytes;
+//    a failing drive) or of the input's Nth open or read, then the log's
+//    bytes, and how many times they are repeated;
 //  - archive: the archive file (a new one, or the input's bytes), the write
-//    or read to fail and how, then the log's bytes.
+//    or read to fail and how, then the log's bytes;
+//  - credentials: the file's permissions and kind (a regular file, a FIFO, a
+//    directory, none, one too large), then its text.
 //
 // Promises checked: a settings write that fails says why and leaves the file
 // as it was, with no temporary file beside it; a file that is not a regular
@@ -20,7 +24,9 @@
 // decode whose output fails says why (a reader gone: nothing) and has
 // written a first part of the whole output; a failed read is never a quiet
 // short output; a back-fill that fails says why in a line, and the archive
-// then takes the whole log, each block once.
+// then takes the whole log, each block once; credentials are read from a
+// private regular file only, as its text holds them, and a refused file is
+// named.
 #include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
@@ -41,6 +47,7 @@
 #include "decode_archive.h"
 #include "decode_file.h"
 #include "decode_options.h"
+#include "net/credentials.h"
 #include "platform/io_faults.h"
 #include "platform/profile.h"
 #include "platform/profile_internal.h"
@@ -259,9 +266,16 @@ void decode_faults(FuzzedDataProvider& input) {
     const bool pipe_input = input.ConsumeBool();
     const int how = input.ConsumeIntegralInRange<int>(0, 3);
     const std::size_t room = input.ConsumeIntegralInRange<std::size_t>(0, 4096);
-    const unsigned nth_read = input.ConsumeIntegralInRange<unsigned>(1, 8);
+    const unsigned nth_call = input.ConsumeIntegralInRange<unsigned>(1, 8);
+    const bool failed_open = input.ConsumeBool();
     const int error = errors[input.ConsumeIntegralInRange<std::size_t>(0, 2)];
-    const std::string bytes = input.ConsumeRemainingBytesAsString();
+    // The log's bytes over and over: a long output, which fails part way.
+    const int copies = input.ConsumeIntegralInRange<int>(1, 32);
+    const std::string once = input.ConsumeRemainingBytesAsString();
+    std::string bytes;
+    for (int copy = 0; copy < copies; ++copy) {
+        bytes += once;
+    }
     const run_output clean = decode_bytes(options, bytes, pipe_input, nullptr);
     fuzz::check(clean.status == 0, "a log decodes: " + clean.err);
     if (how == 0) {
@@ -276,10 +290,10 @@ void decode_faults(FuzzedDataProvider& input) {
         return;
     }
     if (how == 1) {
-        // A failing read of the input (a drive, a network file system).
+        // A failing open or read of the input (a drive, a network file system).
         io_fault fault;
-        fault.call = io_call::read;
-        fault.nth = nth_read;
+        fault.call = failed_open ? io_call::open : io_call::read;
+        fault.nth = nth_call;
         fault.error = EIO;
         arm_io_fault(fault);
         const run_output failed = decode_bytes(options, bytes, pipe_input, nullptr);
@@ -424,6 +438,47 @@ void archive_faults(FuzzedDataProvider& input) {
     fuzz::remove_tree(directory);
 }
 
+// ---- The broker credentials file ----
+
+void credentials(FuzzedDataProvider& input) {
+    const std::string directory = fuzz::fresh_directory("credentials");
+    const std::string path = directory + "/broker.secret";
+    static constexpr mode_t modes[] = {0600, 0400, 0640, 0604, 0620, 0602};
+    const mode_t mode = modes[input.ConsumeIntegralInRange<std::size_t>(0, std::size(modes) - 1)];
+    const int kind = input.ConsumeIntegralInRange<int>(0, 4);
+    std::string text = input.ConsumeRemainingBytesAsString();
+    switch (kind) {
+        case 1:
+            fuzz::check(::mkfifo(path.c_str(), mode) == 0, "the FIFO is made");
+            break;
+        case 2:
+            fs::create_directory(path);
+            break;
+        case 3:
+            break;  // none
+        default:
+            if (kind == 4) {
+                text += std::string(4097, 'x');  // past the bound of a credentials file
+            }
+            put_file(path, text);
+            ::chmod(path.c_str(), mode);
+            break;
+    }
+    mqtt_credentials taken;
+    std::string error;
+    if (read_credentials(path, taken, error)) {
+        mqtt_credentials parsed;
+        fuzz::check(kind == 0 && (mode & 077) == 0 && text.size() <= 4096,
+                    "credentials are read from a private regular file only");
+        fuzz::check(parse_credentials(text, parsed) && parsed.user == taken.user &&
+                        parsed.password == taken.password,
+                    "the credentials read are those of the file's text");
+    } else {
+        fuzz::check(error.find(path) != std::string::npos, "a refused file is named: " + error);
+    }
+    fuzz::remove_tree(directory);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -438,15 +493,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FuzzedDataProvider input(data + 1, size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0:
             settings(input);
             break;
         case 1:
             decode_faults(input);
             break;
-        default:
+        case 2:
             archive_faults(input);
+            break;
+        default:
+            credentials(input);
             break;
     }
     return 0;
