@@ -308,6 +308,32 @@ void parse_address_and_token(const std::uint8_t* data, std::size_t size, bool pr
     }
 }
 
+// A request made of the input's parts: answered with a status the server
+// means, an API error as JSON, and refused without the token where one is
+// needed.
+void check_made_request(const std::uint8_t* data, std::size_t size, bool guarded,
+                        dashboard_server& server) {
+    FuzzedDataProvider input(data + 1, size - 1);
+    const made_request request = make_request(input);
+    // A made request is whole, so its answer is owed: it may take a
+    // loaded machine (two targets and their sanitizers on two cores) far
+    // longer than half a second.
+    const std::string answer = exchange(server.port(), request.text, 10);
+    const int status = status_of(answer);
+    fuzz::check(status >= 200 && status < 600 && status != 500,
+                "every request is answered: " + answer.substr(0, 120) + " for " +
+                    request.text.substr(0, 120));
+    const std::size_t body = answer.find("\r\n\r\n");
+    if (request.api && status >= 400 && body != std::string::npos &&
+        request.text.rfind("HEAD ", 0) != 0) {
+        fuzz::check(answer.compare(body + 4, 9, "{\"error\":") == 0,
+                    "an API error is a JSON error: " + answer.substr(0, 200));
+    }
+    if (guarded && !request.token_given && request.guarded && status < 400) {
+        fuzz::check(false, "a request without the token is refused: " + request.text);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -328,36 +354,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool guarded = (data[0] & 2) != 0;
     dashboard_server& server = guarded ? *running().guarded : *running().open;
-    if ((data[0] & 1) != 0) {
-        const std::string answer =
-            exchange(server.port(),
-                     std::string(reinterpret_cast<const char*>(data + 1), size - 1) + "\r\n\r\n");
-        const int status = status_of(answer);
-        fuzz::check(answer.empty() || (status >= 200 && status != 500),
-                    "raw bytes are answered without a server error: " + answer.substr(0, 80));
-    } else {
-        FuzzedDataProvider input(data + 1, size - 1);
-        const made_request request = make_request(input);
-        // A made request is whole, so its answer is owed: it may take a
-        // loaded machine (two targets and their sanitizers on two cores) far
-        // longer than half a second.
-        const std::string answer = exchange(server.port(), request.text, 10);
-        const int status = status_of(answer);
-        fuzz::check(status >= 200 && status < 600 && status != 500,
-                    "every request is answered: " + answer.substr(0, 120) + " for " +
-                        request.text.substr(0, 120));
-        const std::size_t body = answer.find("\r\n\r\n");
-        if (request.api && status >= 400 && body != std::string::npos &&
-            request.text.rfind("HEAD ", 0) != 0) {
-            fuzz::check(answer.compare(body + 4, 9, "{\"error\":") == 0,
-                        "an API error is a JSON error: " + answer.substr(0, 200));
-        }
-        if (guarded && !request.token_given && request.guarded && status < 400) {
-            fuzz::check(false, "a request without the token is refused: " + request.text);
-        }
+    if ((data[0] & 1) == 0) {
+        // A made request's answer, checked whole, shows the server answering.
+        check_made_request(data, size, guarded, server);
+        return 0;
     }
-    // The server keeps answering, given the time a loaded machine may take
-    // (three tries of ten seconds).
+    const std::string answer = exchange(
+        server.port(), std::string(reinterpret_cast<const char*>(data + 1), size - 1) + "\r\n\r\n");
+    fuzz::check(answer.empty() || (status_of(answer) >= 200 && status_of(answer) != 500),
+                "raw bytes are answered without a server error: " + answer.substr(0, 80));
+    // After raw bytes the server keeps answering, given the time a loaded
+    // machine may take (three tries of ten seconds).
     const std::string layout =
         "GET /api/layout HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
         std::string(TOKEN) + "\r\nConnection: close\r\n\r\n";
