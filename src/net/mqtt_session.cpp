@@ -3,7 +3,10 @@
 // broker in order, and fall back to the spool while there is no connection.
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -369,6 +372,18 @@ bool can_send(const link_core& core) {
     return core.mosq != nullptr && core.connected && !core.lost;
 }
 
+// The messages of one feed go out in as few TCP segments as they fill: the
+// socket is corked while libmosquitto writes them, each with a send of its
+// own, and uncorked after, which pushes what it held. The broker then reads
+// them in runs, and is woken for a run rather than for every message.
+void cork(const link_core& core, bool on) {
+    const int sock = core.mosq != nullptr ? mosquitto_socket(core.mosq) : -1;
+    const int value = on ? 1 : 0;
+    if (sock >= 0) {
+        ::setsockopt(sock, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+    }
+}
+
 // Oldest first: messages to send again, then the spool, then new ones.
 void feed(link_core& core, std::deque<publish_message>& fresh) {
     // With no connection at all the messages go to disk. Connected (or
@@ -584,7 +599,15 @@ void run_link(const std::shared_ptr<link_core>& shared) {
         std::deque<publish_message> more = take_incoming(core);
         fresh.insert(fresh.end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));
+        const bool batch = can_send(core) && core.inflight.size() < core.window &&
+                           (!fresh.empty() || !core.resend.empty() || !core.spool.empty());
+        if (batch) {
+            cork(core, true);
+        }
         feed(core, fresh);
+        if (batch) {
+            cork(core, false);
+        }
         const bool unannounced = publish_status(core, fresh.size());
         const bool more_to_send =
             unannounced || (!fresh.empty() && can_send(core) && core.inflight.size() < core.window);
