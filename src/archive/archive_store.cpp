@@ -555,12 +555,21 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
 }
 
 add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks) {
+    add_outcome outcome = add_uncommitted(blocks);
+    commit();
+    return outcome;
+}
+
+add_outcome archive_store::add_uncommitted(const std::vector<archived_block>& blocks) {
     add_outcome outcome;
-    begin_writing(*db_);
+    if (!in_transaction_) {
+        begin_writing(*db_);
+        in_transaction_ = true;
+    }
     try {
         // With one station's blocks alone in the archive there are no other
-        // copies to weigh; asked again each transaction, as another station
-        // may write meanwhile.
+        // copies to weigh; asked again each time, as another station may
+        // have written since.
         other_stations_ = true;
         if (!blocks.empty()) {
             station_id(blocks.front().station);
@@ -573,22 +582,39 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
         for (const archived_block& block : blocks) {
             add_one(block, outcome);
         }
-        summary_->flush();
-        db_->execute("COMMIT");
     } catch (...) {
-        summary_ = std::make_unique<summary_accumulator>(*db_);
-        // The caches may name rows the rollback removed.
-        stations_.clear();
-        sources_.clear();
-        texts_.clear();
-        recent_layouts_.clear();
-        try {
-            db_->execute("ROLLBACK");
-        } catch (const sql_error&) {
-        }
+        abandon();
         throw;
     }
     return outcome;
+}
+
+void archive_store::commit() {
+    if (!in_transaction_) {
+        return;
+    }
+    try {
+        summary_->flush();
+        db_->execute("COMMIT");
+        in_transaction_ = false;
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void archive_store::abandon() {
+    in_transaction_ = false;
+    summary_ = std::make_unique<summary_accumulator>(*db_);
+    // The caches may name rows the rollback removed.
+    stations_.clear();
+    sources_.clear();
+    texts_.clear();
+    recent_layouts_.clear();
+    try {
+        db_->execute("ROLLBACK");
+    } catch (const sql_error&) {
+    }
 }
 
 void archive_store::set_durable_commits(bool durable) {

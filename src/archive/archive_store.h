@@ -44,6 +44,12 @@ public:
 
     // Stores the blocks (timed, in stream order) in one transaction.
     add_outcome add_blocks(const std::vector<archived_block>& blocks);
+    // The same in the transaction open since the last commit() (one is
+    // begun when none is), for a back-fill to store several batches in
+    // one; commit() ends it, its summary written. On a failure the open
+    // transaction is rolled back, the blocks added in it since lost.
+    add_outcome add_uncommitted(const std::vector<archived_block>& blocks);
+    void commit();
     // Works out what storing the block takes but the database (its digest,
     // values and text) into block.work, ahead of add_blocks. Reads only what
     // the store fixed when it opened, so another thread may call it.
@@ -101,6 +107,8 @@ private:
     std::vector<std::size_t> summary_fields_;  // per series: its field's index, or SIZE_MAX
     archived_work work_;                       // for blocks not prepared
     std::unique_ptr<summary_accumulator> summary_;
+    void abandon();  // rolls the open transaction back
+    bool in_transaction_ = false;
     bool other_stations_ = true;  // this transaction: copies of another station may exist
 };
 

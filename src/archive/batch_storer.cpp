@@ -1,7 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/batch_storer.h"
 
+#include <chrono>
+
 #include "archive/archive_store.h"
+
+namespace {
+
+// A transaction holds the batches that follow one another while storing
+// keeps up, up to these many blocks or this long: a few commits a
+// back-fill, each writing the pages its batches touched (the summary's
+// and the indexes' last pages, again and again) once.
+constexpr std::size_t TRANSACTION_BLOCKS = 32768;
+constexpr auto TRANSACTION_TIME = std::chrono::seconds(1);
+
+}  // namespace
 
 batch_storer::batch_storer(archive_store& store) : store_(store) {
     worker_ = std::thread([this] { run(); });
@@ -67,6 +80,8 @@ std::uint64_t batch_storer::duplicates() const {
 
 void batch_storer::run() {
     std::vector<archived_block> batch;
+    std::size_t in_transaction = 0;
+    std::chrono::steady_clock::time_point began;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -82,7 +97,23 @@ void batch_storer::run() {
         std::exception_ptr failure;
         add_outcome outcome;
         try {
-            outcome = store_.add_blocks(batch);
+            if (in_transaction == 0) {
+                began = std::chrono::steady_clock::now();
+            }
+            outcome = store_.add_uncommitted(batch);
+            in_transaction += batch.size();
+            bool more = false;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                more = has_waiting_;
+            }
+            // Committed when nothing waits (so nothing is left uncommitted
+            // while this thread waits), or when it has held enough.
+            if (!more || in_transaction >= TRANSACTION_BLOCKS ||
+                std::chrono::steady_clock::now() - began >= TRANSACTION_TIME) {
+                store_.commit();
+                in_transaction = 0;
+            }
         } catch (...) {
             failure = std::current_exception();
         }

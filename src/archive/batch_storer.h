@@ -4,8 +4,10 @@
 // back-fill then takes about as long as the longer of the two, not both.
 //
 // One batch is stored at a time and one more may wait; submit() waits for
-// room. A failure of the archive is thrown (as the sql_error it was) from
-// the next submit() or drain(), and nothing more is stored after it.
+// room. Batches that follow one another without a pause share a
+// transaction (of at most a second's work), committed as soon as no batch
+// waits, so a kill loses at most about a second's blocks. A failure of the archive is thrown (as
+// the sql_error it was) from the next submit() or drain(), and nothing more is stored after it.
 // Stored batches come back through spare(), so that their buffers serve
 // again.
 #pragma once
