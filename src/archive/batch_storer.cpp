@@ -11,7 +11,7 @@ namespace {
 // keeps up, up to these many blocks or this long: a few commits a
 // back-fill, each writing the pages its batches touched (the summary's
 // and the indexes' last pages, again and again) once.
-constexpr std::size_t TRANSACTION_BLOCKS = 32768;
+constexpr std::size_t TRANSACTION_BLOCKS = 16384;
 constexpr auto TRANSACTION_TIME = std::chrono::seconds(1);
 
 }  // namespace
