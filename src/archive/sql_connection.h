@@ -46,6 +46,12 @@ public:
     virtual void bind_text(int index, std::string_view value) = 0;
     virtual void bind_blob(int index, const void* data, std::size_t size) = 0;
     virtual void bind_null(int index) = 0;
+    // As bind_blob and bind_text, where the database may read the bytes
+    // where they lie: they must stay as they are until the next reset().
+    virtual void bind_blob_kept(int index, const void* data, std::size_t size) {
+        bind_blob(index, data, size);
+    }
+    virtual void bind_text_kept(int index, std::string_view value) { bind_text(index, value); }
     virtual bool step() = 0;
     virtual void reset() = 0;
     virtual bool is_null(int column) = 0;
