@@ -102,6 +102,7 @@ archive_store::archive_store(std::unique_ptr<sql_connection> db, bool writable)
     }
     load_field_slots(writable);
     if (writable) {
+        make_summary_series();
         prepare_statements();
         summary_ = std::make_unique<summary_accumulator>(*db_);
     }
@@ -352,12 +353,11 @@ std::vector<std::int64_t> archive_store::copies_around(const std::unique_ptr<sql
     return found;
 }
 
-std::int64_t archive_store::text_id(const std::string& body) {
-    const auto known = texts_.find(body);
-    if (known != texts_.end()) {
-        return known->second;
+std::int64_t archive_store::text_id(const std::string& body, std::int64_t digest) {
+    const auto known = texts_.find(digest);
+    if (known != texts_.end() && known->second.second == body) {
+        return known->second.first;
     }
-    const std::int64_t digest = text_digest(body);
     find_body_->reset();
     find_body_->bind_int(1, digest);
     std::int64_t id = 0;
@@ -370,7 +370,7 @@ std::int64_t archive_store::text_id(const std::string& body) {
     if (id == 0) {
         insert_body_->reset();
         insert_body_->bind_int(1, digest);
-        insert_body_->bind_text(2, body);
+        insert_body_->bind_text_kept(2, body);
         id = inserted_id(*insert_body_);
         if (id == 0) {
             throw sql_error(sql_trouble::other, "a text was not stored");
@@ -379,17 +379,16 @@ std::int64_t archive_store::text_id(const std::string& body) {
     if (texts_.size() > MAX_KNOWN_TEXTS) {
         texts_.clear();
     }
-    texts_[body] = id;
+    texts_[digest] = {id, body};
     return id;
 }
 
-// The layout of the block's raw bytes (its literal bytes then in
-// layout_work_): one of the last few used when it fits, else a new one
-// made from the last, stored once.
+// The layout of the block's raw bytes (its fields gathered by slot in
+// layout_work_, its literal bytes then there too): one of the last few
+// used when it fits, else a new one made from the last, stored once.
 std::int64_t archive_store::raw_layout_id(const archived_block& block) {
     for (std::size_t i = 0; i < recent_layouts_.size(); ++i) {
-        if (layout_fits(recent_layouts_[i].second, block.fields, slots_, block.bytes.data(),
-                        layout_work_)) {
+        if (layout_fits_gathered(recent_layouts_[i].second, block.bytes.data(), layout_work_)) {
             std::rotate(recent_layouts_.begin(), recent_layouts_.begin() + static_cast<long>(i),
                         recent_layouts_.begin() + static_cast<long>(i) + 1);
             return recent_layouts_.front().first;
@@ -468,38 +467,70 @@ std::vector<std::vector<std::uint8_t>> archive_store::field_raw(std::int64_t blo
     return fields;
 }
 
-void archive_store::store_decoded(const archived_block& block, std::int64_t id,
-                                  std::int64_t station) {
+// The summary's series: the graph's channels, then each field by its slot
+// (summary_fields_ naming its place in the field table).
+void archive_store::make_summary_series() {
+    for (const archive_series& s : all_series()) {
+        std::size_t index = SIZE_MAX;
+        int number = s.number;
+        if (s.number >= FIELD_SERIES_BASE) {
+            index = static_cast<std::size_t>(s.number - FIELD_SERIES_BASE);
+            number = FIELD_SERIES_BASE + slots_[index];
+        }
+        summary_series_.push_back(number);
+        summary_fields_.push_back(index);
+    }
+}
+
+void archive_store::prepare(archived_block& block) const {
+    work_out(block, block.work);
+}
+
+void archive_store::work_out(const archived_block& block, archived_work& work) const {
+    work.ready = true;
+    work.digest = block_digest(block.bytes.data());
+    work.values.clear();
+    work.series_values.clear();
+    work.text.clear();
     if (block.type() == 'Q') {
-        std::vector<std::uint8_t>& values = values_work_;
-        encode_field_values(block.fields, slots_, layout_work_, values);
+        thread_local raw_layout_work slots;
+        encode_field_values(block.fields, slots_, slots, work.values);
+        if (!block.crc_ok()) {
+            return;
+        }
+        work.series_values.resize(summary_series_.size());
+        for (std::size_t i = 0; i < summary_series_.size(); ++i) {
+            const std::size_t index = summary_fields_[i];
+            if (index == SIZE_MAX) {
+                work.series_values[i] =
+                    series_value(summary_series_[i], block.bytes.data(), nullptr, 0);
+                continue;
+            }
+            // Kept at single precision, as stored.
+            work.series_values[i] =
+                index < block.fields.size() ? static_cast<float>(block.fields[index].value) : NAN;
+        }
+        return;
+    }
+    join_lines(block.lines, work.text);
+    work.text_digest = text_digest(work.text);
+}
+
+void archive_store::store_decoded(const archived_block& block, const archived_work& work,
+                                  std::int64_t id, std::int64_t station) {
+    if (block.type() == 'Q') {
+        gather_field_slots(block.fields, slots_, layout_work_);
         const std::int64_t layout = raw_layout_id(block);
         insert_housekeeping_->reset();
         insert_housekeeping_->bind_int(1, id);
-        insert_housekeeping_->bind_blob(2, values.data(), values.size());
-        insert_housekeeping_->bind_blob(3, layout_work_.literal.data(),
-                                        layout_work_.literal.size());
+        insert_housekeeping_->bind_blob_kept(2, work.values.data(), work.values.size());
+        insert_housekeeping_->bind_blob_kept(3, layout_work_.literal.data(),
+                                             layout_work_.literal.size());
         insert_housekeeping_->bind_int(4, layout);
         insert_housekeeping_->step();
-        if (block.crc_ok()) {
-            static thread_local std::vector<int> series;
-            static thread_local std::vector<double> series_values;
-            series.clear();
-            series_values.clear();
-            for (const archive_series& s : all_series()) {
-                if (s.number < FIELD_SERIES_BASE) {
-                    series.push_back(s.number);
-                    series_values.push_back(series_value(s.number, block.bytes.data(), nullptr, 0));
-                    continue;
-                }
-                const auto index = static_cast<std::size_t>(s.number - FIELD_SERIES_BASE);
-                series.push_back(FIELD_SERIES_BASE + slots_[index]);
-                // Kept at single precision, as stored.
-                series_values.push_back(index < block.fields.size()
-                                            ? static_cast<float>(block.fields[index].value)
-                                            : NAN);
-            }
-            summary_->add(station, block.time_ms, series, series_values);
+        insert_housekeeping_->reset();  // its bytes are bound where they lie
+        if (!work.series_values.empty()) {
+            summary_->add(station, block.time_ms, summary_series_, work.series_values);
         }
         return;
     }
@@ -515,8 +546,7 @@ void archive_store::store_decoded(const archived_block& block, std::int64_t id,
     if (!block.lines.empty()) {
         insert_text_->reset();
         insert_text_->bind_int(1, id);
-        join_lines(block.lines, text_work_);
-        insert_text_->bind_int(2, text_id(text_work_));
+        insert_text_->bind_int(2, text_id(work.text, work.text_digest));
         insert_text_->step();
     }
 }
@@ -524,7 +554,11 @@ void archive_store::store_decoded(const archived_block& block, std::int64_t id,
 void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     const std::int64_t station = station_id(block.station);
     const std::int64_t source = source_id(block.source, block.source_name);
-    const std::int64_t digest = block_digest(block.bytes.data());
+    if (!block.work.ready) {
+        work_out(block, work_);
+    }
+    const archived_work& work = block.work.ready ? block.work : work_;
+    const std::int64_t digest = work.digest;
     const bool best =
         block.best
             ? *block.best
@@ -536,12 +570,12 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     insert.bind_int(2, station);
     insert.bind_int(3, digest);
     insert.bind_int(4, block.time_derived ? 1 : 0);
-    insert.bind_text(5, type);
+    insert.bind_text_kept(5, type);
     insert.bind_int(6, block.crc_ok() ? 1 : 0);
     insert.bind_int(7, best ? 1 : 0);
     insert.bind_int(8, source);
     insert.bind_int(9, static_cast<std::int64_t>(block.source_block));
-    insert.bind_blob(10, block.bytes.data(), block.bytes.size());
+    insert.bind_blob_kept(10, block.bytes.data(), block.bytes.size());
     const std::int64_t id = inserted_id(insert);
     if (id == 0) {
         ++outcome.duplicates;
@@ -555,16 +589,25 @@ void archive_store::add_one(const archived_block& block, add_outcome& outcome) {
     }
     ++outcome.added;
     outcome.ids.push_back(id);
-    store_decoded(block, id, station);
+    store_decoded(block, work, id, station);
 }
 
 add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks) {
+    add_outcome outcome = add_uncommitted(blocks);
+    commit();
+    return outcome;
+}
+
+add_outcome archive_store::add_uncommitted(const std::vector<archived_block>& blocks) {
     add_outcome outcome;
-    begin_writing(*db_);
+    if (!in_transaction_) {
+        begin_writing(*db_);
+        in_transaction_ = true;
+    }
     try {
         // With one station's blocks alone in the archive there are no other
-        // copies to weigh; asked again each transaction, as another station
-        // may write meanwhile.
+        // copies to weigh; asked again each time, as another station may
+        // have written since.
         other_stations_ = true;
         if (!blocks.empty()) {
             station_id(blocks.front().station);
@@ -577,22 +620,39 @@ add_outcome archive_store::add_blocks(const std::vector<archived_block>& blocks)
         for (const archived_block& block : blocks) {
             add_one(block, outcome);
         }
-        summary_->flush();
-        db_->execute("COMMIT");
     } catch (...) {
-        summary_ = std::make_unique<summary_accumulator>(*db_);
-        // The caches may name rows the rollback removed.
-        stations_.clear();
-        sources_.clear();
-        texts_.clear();
-        recent_layouts_.clear();
-        try {
-            db_->execute("ROLLBACK");
-        } catch (const sql_error&) {
-        }
+        abandon();
         throw;
     }
     return outcome;
+}
+
+void archive_store::commit() {
+    if (!in_transaction_) {
+        return;
+    }
+    try {
+        summary_->flush();
+        db_->execute("COMMIT");
+        in_transaction_ = false;
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void archive_store::abandon() {
+    in_transaction_ = false;
+    summary_ = std::make_unique<summary_accumulator>(*db_);
+    // The caches may name rows the rollback removed.
+    stations_.clear();
+    sources_.clear();
+    texts_.clear();
+    recent_layouts_.clear();
+    try {
+        db_->execute("ROLLBACK");
+    } catch (const sql_error&) {
+    }
 }
 
 void archive_store::set_durable_commits(bool durable) {

@@ -44,6 +44,16 @@ public:
 
     // Stores the blocks (timed, in stream order) in one transaction.
     add_outcome add_blocks(const std::vector<archived_block>& blocks);
+    // The same in the transaction open since the last commit() (one is
+    // begun when none is), for a back-fill to store several batches in
+    // one; commit() ends it, its summary written. On a failure the open
+    // transaction is rolled back, the blocks added in it since lost.
+    add_outcome add_uncommitted(const std::vector<archived_block>& blocks);
+    void commit();
+    // Works out what storing the block takes but the database (its digest,
+    // values and text) into block.work, ahead of add_blocks. Reads only what
+    // the store fixed when it opened, so another thread may call it.
+    void prepare(archived_block& block) const;
     // Marks block `id` the best copy of its block, and the other stations'
     // copies of that block (around its time, the same bytes but for a few
     // damaged ones) not.
@@ -69,11 +79,14 @@ private:
     std::int64_t station_id(const std::string& name);
     std::int64_t source_id(source_kind kind, const std::string& name);
     bool decide_best(const archived_block& block, std::int64_t station, std::uint64_t digest);
-    void store_decoded(const archived_block& block, std::int64_t id, std::int64_t station);
+    void store_decoded(const archived_block& block, const archived_work& work, std::int64_t id,
+                       std::int64_t station);
     void add_one(const archived_block& block, add_outcome& outcome);
     std::vector<std::int64_t> copies_around(const std::unique_ptr<sql_statement>& query,
                                             const archived_block& block, std::int64_t station);
-    std::int64_t text_id(const std::string& body);
+    std::int64_t text_id(const std::string& body, std::int64_t digest);
+    void make_summary_series();
+    void work_out(const archived_block& block, archived_work& work) const;
     std::int64_t inserted_id(sql_statement& insert);
     std::int64_t raw_layout_id(const archived_block& block);
     std::int64_t stored_layout(const std::vector<std::uint8_t>& layout);
@@ -82,16 +95,20 @@ private:
     std::vector<int> slots_;
     std::map<std::string, std::int64_t> stations_;
     std::map<std::pair<int, std::string>, std::int64_t> sources_;
-    std::unordered_map<std::string, std::int64_t> texts_;
-    std::string text_work_;
+    // Texts stored or found lately, by digest: their row and body.
+    std::unordered_map<std::int64_t, std::pair<std::int64_t, std::string>> texts_;
     std::unique_ptr<sql_statement> insert_block_, find_block_, insert_housekeeping_, insert_wod_,
         insert_text_, good_copies_, failed_best_, best_near_, copies_near_, set_best_,
         insert_station_, find_station_, insert_source_, find_source_, block_of_, insert_body_,
         find_body_, find_layout_, insert_layout_;
     std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> recent_layouts_;
     raw_layout_work layout_work_;
-    std::vector<std::uint8_t> values_work_;
+    std::vector<int> summary_series_;
+    std::vector<std::size_t> summary_fields_;  // per series: its field's index, or SIZE_MAX
+    archived_work work_;                       // for blocks not prepared
     std::unique_ptr<summary_accumulator> summary_;
+    void abandon();  // rolls the open transaction back
+    bool in_transaction_ = false;
     bool other_stations_ = true;  // this transaction: copies of another station may exist
 };
 

@@ -4,8 +4,8 @@
 //
 // The decoded part is the archive's own small view of the record: per
 // housekeeping field (in the order of the field table, records/
-// record_fields.h) its raw bytes, its engineering value and its display
-// text; for a text block its lines. record_adapter.h fills it.
+// record_fields.h) its raw bytes and its engineering value; for a text
+// block its lines. record_adapter.h fills it.
 #pragma once
 
 #include <array>
@@ -24,7 +24,18 @@ const char* source_kind_name(source_kind kind);
 struct archived_field {
     std::vector<std::uint8_t> raw;  // the block bytes the value comes from (may be empty)
     double value = 0.0;             // NaN when the field shows no number
-    std::string text;               // as the window shows it (Windows-1252)
+};
+
+// What storing a block works out from it before the database is asked:
+// worked out ahead by archive_store::prepare (a back-fill does it on the
+// thread that reads the log), else by the store itself.
+struct archived_work {
+    bool ready = false;
+    std::int64_t digest = 0;            // block_digest of the bytes
+    std::vector<std::uint8_t> values;   // housekeeping: the field values (field_values.h)
+    std::vector<double> series_values;  // a good housekeeping block: per summary series
+    std::string text;                   // a text block: its lines, one text
+    std::int64_t text_digest = 0;       // of `text`
 };
 
 struct archived_block {
@@ -42,6 +53,7 @@ struct archived_block {
     std::optional<bool> best;
     std::vector<archived_field> fields;  // housekeeping blocks
     std::vector<std::string> lines;      // text blocks: the message window's lines (UTF-8)
+    archived_work work;                  // worked out ahead, when ready
 
     char type() const { return static_cast<char>(bytes[0] & ~BAD_CRC_FLAG); }
     bool crc_ok() const { return (bytes[0] & BAD_CRC_FLAG) == 0; }

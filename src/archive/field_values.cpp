@@ -38,19 +38,27 @@ std::vector<std::uint8_t> encode_field_values(const std::vector<archived_field>&
 void encode_field_values(const std::vector<archived_field>& fields, const std::vector<int>& slots,
                          raw_layout_work& work, std::vector<std::uint8_t>& blob) {
     fill_by_slot(fields, slots, work);
+    encode_gathered_values(work, blob);
+}
+
+void encode_gathered_values(const raw_layout_work& work, std::vector<std::uint8_t>& blob) {
     const std::size_t count = work.by_slot.size();
-    blob.assign((count + 7) / 8, 0);
+    const std::size_t map_size = (count + 7) / 8;
+    // Sized for every value, cut to those there are.
+    blob.assign(map_size + count * sizeof(float), 0);
+    std::uint8_t* const map = blob.data();
+    std::uint8_t* at = map + map_size;
     for (std::size_t slot = 0; slot < count; ++slot) {
         const archived_field* field = work.by_slot[slot];
         const float value = field == nullptr ? NAN : static_cast<float>(field->value);
         if (std::isnan(value)) {
             continue;
         }
-        blob[slot / 8] = static_cast<std::uint8_t>(blob[slot / 8] | (1u << (slot % 8)));
-        std::uint8_t bytes[sizeof(float)];
-        std::memcpy(bytes, &value, sizeof bytes);
-        blob.insert(blob.end(), bytes, bytes + sizeof bytes);
+        map[slot / 8] = static_cast<std::uint8_t>(map[slot / 8] | (1u << (slot % 8)));
+        std::memcpy(at, &value, sizeof value);
+        at += sizeof value;
     }
+    blob.resize(static_cast<std::size_t>(at - map));
 }
 
 std::vector<std::uint8_t> encode_field_raw(const std::vector<archived_field>& fields,
@@ -163,6 +171,16 @@ bool place_hinted(const std::uint8_t* hinted, const std::uint8_t* raw, std::size
 bool layout_fits(const std::vector<std::uint8_t>& layout, const std::vector<archived_field>& fields,
                  const std::vector<int>& slots, const std::uint8_t* block, raw_layout_work& work) {
     fill_by_slot(fields, slots, work);
+    return layout_fits_gathered(layout, block, work);
+}
+
+void gather_field_slots(const std::vector<archived_field>& fields, const std::vector<int>& slots,
+                        raw_layout_work& work) {
+    fill_by_slot(fields, slots, work);
+}
+
+bool layout_fits_gathered(const std::vector<std::uint8_t>& layout, const std::uint8_t* block,
+                          raw_layout_work& work) {
     work.literal.clear();
     std::size_t at = 0;
     for (const archived_field* field : work.by_slot) {

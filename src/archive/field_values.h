@@ -38,6 +38,14 @@ std::vector<std::uint8_t> encode_field_raw(const std::vector<archived_field>& fi
 // it does not place are then in work.literal.
 bool layout_fits(const std::vector<std::uint8_t>& layout, const std::vector<archived_field>& fields,
                  const std::vector<int>& slots, const std::uint8_t* block, raw_layout_work& work);
+// The fields by slot into work.by_slot, gathered once for a block's
+// values (encode_gathered_values) and the layouts tried on it
+// (layout_fits_gathered).
+void gather_field_slots(const std::vector<archived_field>& fields, const std::vector<int>& slots,
+                        raw_layout_work& work);
+bool layout_fits_gathered(const std::vector<std::uint8_t>& layout, const std::uint8_t* block,
+                          raw_layout_work& work);
+void encode_gathered_values(const raw_layout_work& work, std::vector<std::uint8_t>& blob);
 // How many slots `layout` does not place (as layout_fits would find).
 std::size_t layout_misses(const std::vector<std::uint8_t>& layout,
                           const std::vector<archived_field>& fields, const std::vector<int>& slots,

@@ -13,7 +13,6 @@ void fill_decoded_part(const decoded_record& record, archived_block& block) {
             archived_field& field = block.fields[slot];
             field.raw.assign(from.raw().begin(), from.raw().end());
             field.value = from.value();
-            field.text.assign(from.text());
         }
         return;
     }

@@ -69,6 +69,15 @@ public:
                           SQLITE_TRANSIENT);
     }
     void bind_null(int index) override { sqlite3_bind_null(statement_, index); }
+    // reset() clears the bindings, so no pointer outlives the caller's promise.
+    void bind_text_kept(int index, std::string_view value) override {
+        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
+                          SQLITE_STATIC);
+    }
+    void bind_blob_kept(int index, const void* data, std::size_t size) override {
+        sqlite3_bind_blob(statement_, index, size == 0 ? "" : data, static_cast<int>(size),
+                          SQLITE_STATIC);
+    }
     bool step() override {
         const int rc = sqlite3_step(statement_);
         if (rc == SQLITE_ROW) {

@@ -22,33 +22,43 @@ summary_accumulator::summary_accumulator(sql_connection& db) : db_(db) {
 
 void summary_accumulator::add(std::int64_t station, std::int64_t time_ms,
                               const std::vector<int>& series, const std::vector<double>& values) {
-    for (int level = 0; level < SUMMARY_LEVELS; ++level) {
-        // Blocks come in time order: mostly the bucket of the one before.
-        const bucket_key key{station, level, floor_div(time_ms, summary_width(level))};
-        bucket*& last = last_[static_cast<std::size_t>(level)];
-        if (last == nullptr || last_keys_[static_cast<std::size_t>(level)] != key) {
-            last = &buckets_[key];
-            last_keys_[static_cast<std::size_t>(level)] = key;
+    // Blocks come in time order: mostly the bucket of the one before.
+    const bucket_key key{station, 0, floor_div(time_ms, summary_width(0))};
+    if (last_ == nullptr || last_key_ != key) {
+        last_ = &buckets_[key];
+        last_key_ = key;
+    }
+    bucket& into = *last_;
+    if (into.series.empty()) {
+        into.series = series;
+        into.extents.assign(series.size(), extent{INFINITY, -INFINITY, 0});
+    }
+    for (std::size_t i = 0; i < values.size() && i < into.extents.size(); ++i) {
+        if (std::isnan(values[i])) {
+            continue;
         }
-        bucket& into = *last;
-        if (into.series.empty()) {
-            into.series = series;
-            into.extents.assign(series.size(), extent{INFINITY, -INFINITY, 0});
-        }
-        for (std::size_t i = 0; i < values.size() && i < into.extents.size(); ++i) {
-            if (std::isnan(values[i])) {
-                continue;
-            }
-            extent& e = into.extents[i];
-            e.low = std::min(e.low, values[i]);
-            e.high = std::max(e.high, values[i]);
-            ++e.samples;
-        }
+        extent& e = into.extents[i];
+        e.low = std::min(e.low, values[i]);
+        e.high = std::max(e.high, values[i]);
+        ++e.samples;
     }
 }
 
-void summary_accumulator::flush() {
-    for (const auto& [key, gathered] : buckets_) {
+void summary_accumulator::merge(bucket& into, const bucket& from) {
+    if (into.series.empty()) {
+        into = from;
+        return;
+    }
+    for (std::size_t i = 0; i < into.extents.size() && i < from.extents.size(); ++i) {
+        extent& e = into.extents[i];
+        e.low = std::min(e.low, from.extents[i].low);
+        e.high = std::max(e.high, from.extents[i].high);
+        e.samples += from.extents[i].samples;
+    }
+}
+
+void summary_accumulator::write(const std::map<bucket_key, bucket>& buckets) {
+    for (const auto& [key, gathered] : buckets) {
         const auto& [station, level, number] = key;
         for (std::size_t i = 0; i < gathered.series.size(); ++i) {
             const extent& e = gathered.extents[i];
@@ -66,6 +76,20 @@ void summary_accumulator::flush() {
             upsert_->step();
         }
     }
+}
+
+void summary_accumulator::flush() {
+    // Each bucket of level 0 lies in one bucket of every level above.
+    std::map<bucket_key, bucket> upper;
+    for (const auto& [key, gathered] : buckets_) {
+        const auto& [station, level, number] = key;
+        const std::int64_t start_ms = number * summary_width(0);
+        for (int up = 1; up < SUMMARY_LEVELS; ++up) {
+            merge(upper[{station, up, floor_div(start_ms, summary_width(up))}], gathered);
+        }
+    }
+    write(buckets_);
+    write(upper);
     buckets_.clear();
-    last_.fill(nullptr);
+    last_ = nullptr;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Gathers the minimum and maximum of every series per summary bucket while
 // blocks are stored, and writes them in the same transaction: one upsert
-// per series and bucket touched, merged with what the bucket held.
+// per series and bucket touched, merged with what the bucket held. A block
+// is gathered into its bucket of level 0 alone; the levels above are made
+// from those at the flush (their buckets nest), not block by block.
 #pragma once
 
 #include <array>
@@ -36,8 +38,11 @@ private:
     };
     sql_connection& db_;
     std::unique_ptr<sql_statement> upsert_;
-    std::map<bucket_key, bucket> buckets_;
-    // Per level, the bucket added to last (map nodes stay where they are).
-    std::array<bucket*, SUMMARY_LEVELS> last_{};
-    std::array<bucket_key, SUMMARY_LEVELS> last_keys_{};
+    static void merge(bucket& into, const bucket& from);
+    void write(const std::map<bucket_key, bucket>& buckets);
+
+    std::map<bucket_key, bucket> buckets_;  // level 0
+    // The bucket added to last (map nodes stay where they are).
+    bucket* last_ = nullptr;
+    bucket_key last_key_{};
 };

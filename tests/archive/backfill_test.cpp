@@ -3,7 +3,8 @@
 // of the test's own: each block stored once however often a log is given,
 // a grown log adding only its new blocks, two stations' copies both kept
 // with the good one marked best, a killed back-fill leaving an archive that
-// opens and continues, and archives of other schema versions.
+// opens and continues, archives of other schema versions, and a summary
+// whose coarser levels hold what their five-minute buckets hold.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +12,14 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "archive/archive_schema.h"
+#include "archive/summary_levels.h"
 #include "archive_support.h"
 #include "common/block.h"
 #include "decode_support.h"
@@ -157,8 +161,9 @@ TEST_P(backfill_test, two_stations_keep_both_copies_and_the_good_one_is_marked_b
 }
 
 TEST_P(backfill_test, a_killed_backfill_leaves_an_archive_that_opens_and_continues) {
-    // Long enough to be killed in the middle (the server takes longer a block).
-    const int blocks = GetParam() == backend::sqlite ? 30000 : 12000;
+    // Long enough to be killed in the middle: several of the back-fill's batches of blocks, so
+    // that the first commit leaves most of the log still to store.
+    const int blocks = 30000;
     const std::string log = modem_log(target.directory(), blocks);
     running_program filling =
         start_program("zanvik-decode", {"--archive", target.location(), "--station", "north", log});
@@ -232,6 +237,54 @@ TEST_P(backfill_test, an_archive_of_a_newer_program_is_refused_with_its_version_
         << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(target.count("SELECT version FROM archive_version"), 7);
+}
+
+// Each row above level 0 is the minimum, maximum and count of the rows of
+// level 0 inside its bucket, also where a later back-fill (another
+// transaction) added to buckets stored before.
+TEST_P(backfill_test, each_coarser_summary_bucket_holds_what_its_five_minute_buckets_hold) {
+    const std::string full = read_file(modem_log(target.directory(), 2400, {"--flip-every", "5"}));
+    const std::string log = path("T.DAT");
+    write_file(log, full.substr(0, 1300 * DATA_BLOCK_SIZE));
+    ASSERT_EQ(fill({log}).status, 0);
+    write_file(log, full);
+    ASSERT_EQ(fill({log}).out, blocks_line(log, 2400, 1100, 1300));
+
+    struct extent {
+        double low = INFINITY, high = -INFINITY;
+        std::int64_t samples = 0;
+        bool operator==(const extent&) const = default;
+    };
+    using key = std::tuple<std::int64_t, int, std::int64_t, std::int64_t>;  // series, level, ...
+    std::map<key, extent> stored, expected;
+    const std::unique_ptr<sql_connection> db = target.connect();
+    const std::unique_ptr<sql_statement> rows =
+        db->prepare("SELECT series, level, bucket, station, low, high, samples FROM summary");
+    while (rows->step()) {
+        const int level = static_cast<int>(rows->column_int(1));
+        const extent e{rows->column_double(4), rows->column_double(5), rows->column_int(6)};
+        stored[{rows->column_int(0), level, rows->column_int(2), rows->column_int(3)}] = e;
+        for (int up = 1; level == 0 && up < SUMMARY_LEVELS; ++up) {
+            const std::int64_t start_ms = rows->column_int(2) * summary_width(0);
+            extent& into = expected[{rows->column_int(0), up,
+                                     floor_div(start_ms, summary_width(up)), rows->column_int(3)}];
+            into = {std::min(into.low, e.low), std::max(into.high, e.high),
+                    into.samples + e.samples};
+        }
+    }
+    std::size_t compared = 0;
+    for (const auto& [k, e] : stored) {
+        if (std::get<1>(k) == 0) {
+            continue;
+        }
+        ++compared;
+        const auto want = expected.find(k);
+        ASSERT_NE(want, expected.end()) << "series " << std::get<0>(k);
+        EXPECT_TRUE(want->second == e)
+            << "series " << std::get<0>(k) << " level " << std::get<1>(k);
+    }
+    EXPECT_EQ(compared, expected.size());
+    EXPECT_GT(compared, 500u);
 }
 
 // The summary of version 2 is built from the values version 1 kept, and

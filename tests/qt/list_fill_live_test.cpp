@@ -79,14 +79,7 @@ TEST_F(qt_list_fill_live, blocks_keep_arriving_while_a_large_directory_is_listed
 
     pty_stream line;
     ASSERT_TRUE(line.open_line());
-    for (const auto& [key, value] :
-         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
-        write_private_profile_string("COM", key, value, SETTINGS_FILE);
-    }
-    write_private_profile_string("Ports", "COM2", line.slave, SETTINGS_FILE);
-    ASSERT_TRUE(start_zanvik());
-    settle();
-    ASSERT_GE(intake.comm_id, 0);
+    ASSERT_TRUE(start_on_line(line));
 
     std::vector<steady::time_point> routed_at;
     std::vector<int> routed_numbers;

@@ -122,14 +122,7 @@ TEST_P(qt_live_nested_loop, loses_no_block_of_the_stream) {
     constexpr std::size_t blocks = 60;
     pty_stream modem;
     ASSERT_TRUE(modem.open_line());
-    for (const auto& [key, value] :
-         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
-        write_private_profile_string("COM", key, value, SETTINGS_FILE);
-    }
-    write_private_profile_string("Ports", "COM2", modem.slave, SETTINGS_FILE);
-    ASSERT_TRUE(start_zanvik());
-    settle();
-    ASSERT_GE(intake.comm_id, 0);
+    ASSERT_TRUE(start_on_line(modem));
     ASSERT_TRUE(host().message_boxes.empty());
     const std::string log_path = config.filePath("pass.DAT").toStdString();
     std::uint64_t cut = 0;
@@ -184,14 +177,7 @@ TEST_F(qt_live_input, a_loop_busy_mid_block_loses_no_block) {
     constexpr std::size_t blocks = 24;
     pty_stream modem;
     ASSERT_TRUE(modem.open_line());
-    for (const auto& [key, value] :
-         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
-        write_private_profile_string("COM", key, value, SETTINGS_FILE);
-    }
-    write_private_profile_string("Ports", "COM2", modem.slave, SETTINGS_FILE);
-    ASSERT_TRUE(start_zanvik());
-    settle();
-    ASSERT_GE(intake.comm_id, 0);
+    ASSERT_TRUE(start_on_line(modem));
     const std::string log_path = config.filePath("busy.DAT").toStdString();
     std::uint64_t cut = 0;
     ASSERT_TRUE(open_log_file(log_path, cut));
@@ -248,13 +234,7 @@ TEST_F(qt_live_input, a_burst_never_starves_the_window) {
     constexpr std::size_t blocks = 20000;
     pty_stream modem;
     ASSERT_TRUE(modem.open_line());
-    for (const auto& [key, value] :
-         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
-        write_private_profile_string("COM", key, value, SETTINGS_FILE);
-    }
-    write_private_profile_string("Ports", "COM2", modem.slave, SETTINGS_FILE);
-    ASSERT_TRUE(start_zanvik());
-    settle();
+    ASSERT_TRUE(start_on_line(modem));
     for (int box : {PANEL_STATUS_BOX, PANEL_NAV_BOX, PANEL_POWER_BOX, PANEL_TEMP_BOX}) {
         user::click(windows.control_panel, box);
     }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Set-up of the Qt host tests that run the whole program on live input: a
 // settings folder of the test's own, a fresh program state, a main window
-// not drawn, and the two loops run as the program's own loop runs them.
+// not drawn, the program started on a pseudo-terminal's line, and the two
+// loops run as the program's own loop runs them.
 #pragma once
 
 #include <QTemporaryDir>
 
 #include "qt_support.h"
+#include "support/pty_stream.h"
 
 class qt_live_test : public qt_test {
 protected:
@@ -15,6 +17,9 @@ protected:
 
     // Runs both loops as the program's own loop would, for at most `ms`.
     void run_for(int ms);
+    // Starts the program with its serial line, COM2 at 38400 baud behind a
+    // Mk II modem, on the terminal `line` opened; true once the port is open.
+    bool start_on_line(const pty_stream& line);
 
     QTemporaryDir config;
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Back-filling log files: every block of every FILE decoded with the
 // viewer's own decoders and stored, in transactions of a second's work,
-// with a progress line on a terminal.
+// with a progress line on a terminal. A batch is stored on a thread of its
+// own while the next is read and decoded (batch_storer.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "archive/archive_store.h"
 #include "archive/archive_trouble.h"
+#include "archive/batch_storer.h"
 #include "archive/block_clock.h"
 #include "decode_archive.h"
 #include "decode_archive_block.h"
@@ -80,17 +82,21 @@ struct fill_counts {
 
 class file_filler {
 public:
-    file_filler(archive_store& store, const std::string& location, const std::string& station,
+    file_filler(batch_storer& storer, const std::string& location, const std::string& station,
                 fill_progress& progress, std::uint64_t& done)
-        : store_(store), location_(location), station_(station), progress_(progress), done_(done) {}
+        : storer_(storer),
+          location_(location),
+          station_(station),
+          progress_(progress),
+          done_(done) {}
 
     // False with a message on a file or database error.
     bool fill(const std::string& path, fill_counts& counts, std::string& error);
 
 private:
-    void store_timed(fill_counts& counts, bool force);
+    void store_timed(bool force);
 
-    archive_store& store_;
+    batch_storer& storer_;
     std::string location_;
     std::string station_;
     fill_progress& progress_;
@@ -100,22 +106,21 @@ private:
     std::vector<archived_block> timed_;
     // Blocks stored already, kept for their buffers: a housekeeping
     // block's hundred fields are not allocated again for every block.
-    std::vector<archived_block> spare_housekeeping_, spare_other_;
+    std::vector<archived_block> returned_, spare_housekeeping_, spare_other_;
     fill_clock::time_point committed_ = fill_clock::now();
 };
 
-void file_filler::store_timed(fill_counts& counts, bool force) {
+void file_filler::store_timed(bool force) {
     if (timed_.empty() ||
         (!force && timed_.size() < BATCH_LIMIT && fill_clock::now() - committed_ < COMMIT_EVERY)) {
         return;
     }
-    const add_outcome outcome = store_.add_blocks(timed_);
-    counts.added += outcome.added;
-    counts.duplicates += outcome.duplicates;
-    for (archived_block& block : timed_) {
+    storer_.spare(returned_);
+    for (archived_block& block : returned_) {
         (block.fields.empty() ? spare_other_ : spare_housekeeping_).push_back(std::move(block));
     }
-    timed_.clear();
+    returned_.clear();
+    storer_.submit(timed_);
     committed_ = fill_clock::now();
 }
 
@@ -129,6 +134,7 @@ archived_block file_filler::take_spare(const std::uint8_t* bytes) {
     block.time_ms = 0;
     block.time_derived = false;
     block.best.reset();
+    block.work.ready = false;
     return block;
 }
 
@@ -162,6 +168,8 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
     block_clock clock;
     std::uint8_t bytes[DATA_BLOCK_SIZE];
     bool ok = true;
+    const std::uint64_t added_before = storer_.added();
+    const std::uint64_t duplicates_before = storer_.duplicates();
     try {
         for (std::uint64_t number = 1;
              std::fread(bytes, 1, DATA_BLOCK_SIZE, file) == DATA_BLOCK_SIZE; ++number) {
@@ -174,13 +182,17 @@ bool file_filler::fill(const std::string& path, fill_counts& counts, std::string
             block.source = source_kind::file;
             block.source_name = source;
             block.source_block = number;
+            storer_.prepare(block);
             clock.add(std::move(block), timed_);
             ++counts.blocks;
             progress_.step(++done_);
-            store_timed(counts, false);
+            store_timed(false);
         }
         clock.finish(modification_ms(info), timed_);
-        store_timed(counts, true);
+        store_timed(true);
+        storer_.drain();
+        counts.added = storer_.added() - added_before;
+        counts.duplicates = storer_.duplicates() - duplicates_before;
     } catch (const sql_error& e) {
         error = archive_trouble_message(location_, e);
         ok = false;
@@ -232,7 +244,8 @@ int decode_archive(const decode_options& options, std::FILE* out, std::FILE* err
     }
     fill_progress progress(err, total_blocks(options.input_files));
     std::uint64_t done = 0;
-    file_filler filler(*store, location, archive_station_of(options), progress, done);
+    batch_storer storer(*store);
+    file_filler filler(storer, location, archive_station_of(options), progress, done);
     int status = 0;
     for (const std::string& file : options.input_files) {
         fill_counts counts;
