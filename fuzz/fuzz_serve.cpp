@@ -7,7 +7,8 @@
 //
 // Input: a first byte choosing the form (raw bytes or a made request; the
 // server with a token or without; or the text of --serve ADDR and of a
-// --serve-token file instead of a request), then for a made request the
+// --serve-token file instead of a request, the file private or not, a link,
+// a FIFO or too large), then for a made request the
 // method, the path and the headers by index (FuzzedDataProvider) and the
 // query's bytes.
 //
@@ -181,19 +182,40 @@ struct made_request {
     bool token_given = false;
 };
 
+// The archive's first pass, by the id /api/passes gives it.
+std::string first_pass_id() {
+    const std::string answer =
+        exchange(running().open->port(),
+                 "GET /api/passes HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 10);
+    const std::size_t at = answer.find("{\"id\":\"");
+    fuzz::check(at != std::string::npos, "the archive lists a pass: " + answer.substr(0, 200));
+    const std::size_t start = at + 7;
+    return answer.substr(start, answer.find('"', start) - start);
+}
+
+// The API's paths, a pass of the archive's among them, and paths that are none.
+const std::vector<std::string>& paths() {
+    static const std::vector<std::string> all = [] {
+        const std::string pass = "/api/passes/" + first_pass_id();
+        return std::vector<std::string>{"/api/stations",     "/api/latest",
+                                        "/api/trend",        "/api/passes",
+                                        "/api/passes/1.dat", "/api/passes/north-1.csv",
+                                        "/api/blocks.dat",   "/api/events",
+                                        "/api/layout",       "/api/channels",
+                                        "/api/nothing",      "/",
+                                        "/index.html",       "/app.js",
+                                        "/../etc/passwd",    "/api/passes/%2e%2e.dat",
+                                        pass + ".dat",       pass + ".csv"};
+    }();
+    return all;
+}
+
 made_request make_request(FuzzedDataProvider& input) {
     static const std::vector<std::string> methods = {"GET", "GET",    "GET",     "HEAD", "POST",
                                                      "PUT", "DELETE", "OPTIONS", "get"};
-    static const std::vector<std::string> paths = {
-        "/api/stations",         "/api/latest",       "/api/trend",
-        "/api/passes",           "/api/passes/1.dat", "/api/passes/north-1.csv",
-        "/api/blocks.dat",       "/api/events",       "/api/layout",
-        "/api/channels",         "/api/nothing",      "/",
-        "/index.html",           "/app.js",           "/../etc/passwd",
-        "/api/passes/%2e%2e.dat"};
     made_request made;
     const std::string method = pick(input, methods);
-    const std::string path = pick(input, paths);
+    const std::string path = pick(input, paths());
     made.api = path.rfind("/api/", 0) == 0;
     // Layout and channels are the page's fixed descriptions, open to all.
     made.guarded = made.api && path != "/api/layout" && path != "/api/channels";
@@ -232,9 +254,38 @@ int status_of(const std::string& answer) {
     return status;
 }
 
+// What the --serve-token file is: the input's bytes, a link to them, a FIFO,
+// or the bytes written over and over past the bound of a token file.
+enum class token_file { regular, link, fifo, oversized };
+
+void make_token_file(const std::string& path, const std::string& text, token_file kind,
+                     bool private_file) {
+    const std::string target = path + ".text";
+    std::remove(path.c_str());
+    std::remove(target.c_str());
+    if (kind == token_file::fifo) {
+        fuzz::check(::mkfifo(path.c_str(), private_file ? 0600 : 0644) == 0, "a FIFO is made");
+        return;
+    }
+    const std::string& written = kind == token_file::link ? target : path;
+    std::FILE* file = std::fopen(written.c_str(), "wb");
+    fuzz::check(file != nullptr, "the token file is written");
+    const std::size_t copies = kind == token_file::oversized ? 2 + 4096 / (text.size() + 1) : 1;
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+    ::chmod(written.c_str(), private_file ? 0600 : 0644);
+    if (kind == token_file::link) {
+        fuzz::check(::symlink(target.c_str(), path.c_str()) == 0, "a link is made");
+    }
+}
+
 // --serve ADDR and --serve-token FILE: the address's text, and a token file
 // of the input's bytes, private or not.
-void parse_address_and_token(const std::uint8_t* data, std::size_t size, bool private_file) {
+void parse_address_and_token(const std::uint8_t* data, std::size_t size, bool private_file,
+                             token_file kind) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     serve_address address;
     std::string error;
@@ -247,15 +298,11 @@ void parse_address_and_token(const std::uint8_t* data, std::size_t size, bool pr
         fuzz::check(!error.empty(), "a refused address says why: " + text);
     }
     const std::string path = fuzz::scratch_directory() + "/token";
-    std::remove(path.c_str());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    fuzz::check(file != nullptr, "the token file is written");
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    ::chmod(path.c_str(), private_file ? 0600 : 0644);
+    make_token_file(path, text, kind, private_file);
     std::string token;
     if (read_serve_token(path, token, error)) {
         fuzz::check(private_file, "a token file others may read is refused");
+        fuzz::check(kind == token_file::regular, "a token is read from a regular file only");
         fuzz::check(!token.empty() && token.find_first_of("\r\n") == std::string::npos &&
                         token.front() != ' ' && token.back() != ' ',
                     "a token is one trimmed line: " + token);
@@ -266,11 +313,38 @@ void parse_address_and_token(const std::uint8_t* data, std::size_t size, bool pr
     }
 }
 
+// A request made of the input's parts: answered with a status the server
+// means, an API error as JSON, and refused without the token where one is
+// needed.
+void check_made_request(const std::uint8_t* data, std::size_t size, bool guarded,
+                        dashboard_server& server) {
+    FuzzedDataProvider input(data + 1, size - 1);
+    const made_request request = make_request(input);
+    // A made request is whole, so its answer is owed: it may take a
+    // loaded machine (two targets and their sanitizers on two cores) far
+    // longer than half a second.
+    const std::string answer = exchange(server.port(), request.text, 10);
+    const int status = status_of(answer);
+    fuzz::check(status >= 200 && status < 600 && status != 500,
+                "every request is answered: " + answer.substr(0, 120) + " for " +
+                    request.text.substr(0, 120));
+    const std::size_t body = answer.find("\r\n\r\n");
+    if (request.api && status >= 400 && body != std::string::npos &&
+        request.text.rfind("HEAD ", 0) != 0) {
+        fuzz::check(answer.compare(body + 4, 9, "{\"error\":") == 0,
+                    "an API error is a JSON error: " + answer.substr(0, 200));
+    }
+    if (guarded && !request.token_given && request.guarded && status < 400) {
+        fuzz::check(false, "a request without the token is refused: " + request.text);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("TMPDIR", fuzz::scratch_directory().c_str(), 1);
     running();
+    paths();
     return 0;
 }
 
@@ -279,41 +353,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if ((data[0] & 4) != 0) {
-        parse_address_and_token(data + 1, size - 1, (data[0] & 8) != 0);
+        parse_address_and_token(data + 1, size - 1, (data[0] & 8) != 0,
+                                static_cast<token_file>((data[0] >> 4) & 3));
         return 0;
     }
     const bool guarded = (data[0] & 2) != 0;
     dashboard_server& server = guarded ? *running().guarded : *running().open;
-    if ((data[0] & 1) != 0) {
-        const std::string answer =
-            exchange(server.port(),
-                     std::string(reinterpret_cast<const char*>(data + 1), size - 1) + "\r\n\r\n");
-        const int status = status_of(answer);
-        fuzz::check(answer.empty() || (status >= 200 && status != 500),
-                    "raw bytes are answered without a server error: " + answer.substr(0, 80));
-    } else {
-        FuzzedDataProvider input(data + 1, size - 1);
-        const made_request request = make_request(input);
-        // A made request is whole, so its answer is owed: it may take a
-        // loaded machine (two targets and their sanitizers on two cores) far
-        // longer than half a second.
-        const std::string answer = exchange(server.port(), request.text, 10);
-        const int status = status_of(answer);
-        fuzz::check(status >= 200 && status < 600 && status != 500,
-                    "every request is answered: " + answer.substr(0, 120) + " for " +
-                        request.text.substr(0, 120));
-        const std::size_t body = answer.find("\r\n\r\n");
-        if (request.api && status >= 400 && body != std::string::npos &&
-            request.text.rfind("HEAD ", 0) != 0) {
-            fuzz::check(answer.compare(body + 4, 9, "{\"error\":") == 0,
-                        "an API error is a JSON error: " + answer.substr(0, 200));
-        }
-        if (guarded && !request.token_given && request.guarded && status < 400) {
-            fuzz::check(false, "a request without the token is refused: " + request.text);
-        }
+    if ((data[0] & 1) == 0) {
+        // A made request's answer, checked whole, shows the server answering.
+        check_made_request(data, size, guarded, server);
+        return 0;
     }
-    // The server keeps answering, given the time a loaded machine may take
-    // (three tries of ten seconds).
+    const std::string answer = exchange(
+        server.port(), std::string(reinterpret_cast<const char*>(data + 1), size - 1) + "\r\n\r\n");
+    fuzz::check(answer.empty() || (status_of(answer) >= 200 && status_of(answer) != 500),
+                "raw bytes are answered without a server error: " + answer.substr(0, 80));
+    // After raw bytes the server keeps answering, given the time a loaded
+    // machine may take (three tries of ten seconds).
     const std::string layout =
         "GET /api/layout HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
         std::string(TOKEN) + "\r\nConnection: close\r\n\r\n";

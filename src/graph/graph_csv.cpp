@@ -1,28 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graph/graph_csv.h"
 
-namespace {
-
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
-}  // namespace
+#include "records/record_text.h"
 
 std::string graph_csv_heading(const graph_table& table) {
     std::string csv = table.has_time ? "Time (UTC),Orbit,MA,Raw," : "Orbit,MA,Raw,";
     // Nothing plotted: a heading alone, with the value column unnamed.
-    csv += table.name.empty() ? "Value\n" : csv_field(table.name + " (" + table.unit + ")") + "\n";
+    if (table.name.empty()) {
+        csv += "Value";
+    } else {
+        append_csv_field(csv, table.name + " (" + table.unit + ")");
+    }
+    csv += '\n';
     return csv;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/bwcc.h"
 #include "graph/column_pen.h"
+#include "graph/column_scan.h"
 #include "graph/extraction.h"
 #include "graph/graph_clip.h"
 #include "graph/graph_scale.h"
@@ -106,12 +107,7 @@ const graph_sample* add_column_samples(const graph_sample* sample, const graph_s
         // Of bytes only the greatest, the least and the last are looked up.
         const graph_sample* const from = sample;
         std::uint16_t most = 0, least = 255;
-        for (; sample < end && column.holds(sample->x) && sample->orbit <= boundary_orbit &&
-               sample->raw < 256;
-             ++sample) {
-            most = sample->raw > most ? sample->raw : most;
-            least = sample->raw < least ? sample->raw : least;
-        }
+        sample = scan_column_bytes(sample, end, column, boundary_orbit, most, least);
         if (sample != from) {
             const bool falling = y_of.falling();
             run.top = std::min(run.top, y_of(falling ? most : least));

@@ -114,7 +114,7 @@ graph_layout compute_layout(int width, int height, const graph_font& font,
 }
 
 bool layout_is_drawable(const graph_layout& layout, std::int32_t step_count) {
-    return step_count > 0 && layout.plot_width >= 0 && layout.plot_height > 0;
+    return step_count > 0 && layout.plot_width >= END_GAP && layout.plot_height > 0;
 }
 
 graph_limits compute_limits(const wod_channel& row, bool auto_scale, std::uint16_t raw_min,

@@ -25,9 +25,10 @@ inline constexpr int END_GAP = 5;
 // with more steps than pixels they are spread across the width. Either way
 // the axis ends at least END_GAP pixels short of the right edge.
 graph_layout compute_layout(int width, int height, const graph_font& font, std::int32_t step_count);
-// True when the layout can place points: steps to span, a client at least as
-// wide as the margin (so that no step is negative) and a plot of some height.
-// Otherwise only the background is drawn.
+// True when the layout can place points: steps to span, a client at least
+// END_GAP wider than the margin (so that no step is negative and the axis
+// ends inside the window) and a plot of some height. Otherwise only the
+// background is drawn.
 bool layout_is_drawable(const graph_layout& layout, std::int32_t step_count);
 
 struct graph_limits {

@@ -29,8 +29,11 @@ bool write_to_open_file(std::FILE* file, const void* bytes, std::size_t size) {
     return file != nullptr && file_write_all(::fileno(file), bytes, size);
 }
 
-std::size_t read_open_file_at(std::FILE* file, void* bytes, std::size_t size,
-                              std::uint64_t offset) {
+std::size_t read_open_file_at(std::FILE* file, void* bytes, std::size_t size, std::uint64_t offset,
+                              int* error) {
+    if (error != nullptr) {
+        *error = 0;
+    }
     std::size_t done = 0;
     auto* into = static_cast<unsigned char*>(bytes);
     while (file != nullptr && done < size) {
@@ -38,6 +41,9 @@ std::size_t read_open_file_at(std::FILE* file, void* bytes, std::size_t size,
             file_pread(::fileno(file), into + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
+        }
+        if (got < 0 && error != nullptr) {
+            *error = errno;
         }
         if (got <= 0) {
             break;

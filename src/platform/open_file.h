@@ -23,8 +23,10 @@ bool write_to_open_file(std::FILE* file, const void* bytes, std::size_t size);
 // Reads up to `size` bytes at `offset` of the stream's file, past any stream
 // buffer and without moving the stream: what the file holds now, even when
 // another program has rewritten it since the stream last read. The count
-// read (fewer at the file's end), or 0 on a failed read.
-std::size_t read_open_file_at(std::FILE* file, void* bytes, std::size_t size, std::uint64_t offset);
+// read (fewer at the file's end, or on a failed read); `error`, when given,
+// is the errno of a failed read and 0 at the end of the file.
+std::size_t read_open_file_at(std::FILE* file, void* bytes, std::size_t size, std::uint64_t offset,
+                              int* error = nullptr);
 // A write past the process's file size limit fails with EFBIG instead of
 // ending the process, so that it can be handled like a full disk.
 void ignore_file_size_signal();

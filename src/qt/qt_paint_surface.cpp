@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/messages.h"
+#include "qt/qt_laid_out_text.h"
 #include "qt/qt_text.h"
 
 namespace {
@@ -30,8 +31,20 @@ Qt::Alignment alignment_of(unsigned flags) {
 
 }  // namespace
 
+namespace {
+
+// The buffers of the surface that went last, kept for the next with the room
+// they grew to: a long curve's paint would otherwise grow its list of lines
+// from nothing every time.
+std::vector<QLine> spare_lines;
+std::vector<qt_paint_surface::pending_text> spare_texts;
+
+}  // namespace
+
 qt_paint_surface::qt_paint_surface(QPainter& painter, const QFont& font)
     : painter_(painter), font_(font), font_metrics_(font_) {
+    lines_.swap(spare_lines);
+    texts_.swap(spare_texts);
     painter_.setFont(font_);
     painter_.setPen(QPen(Qt::black, 1));
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -58,6 +71,8 @@ text_metrics qt_paint_surface::metrics() const {
 
 qt_paint_surface::~qt_paint_surface() {
     draw_pending();
+    spare_lines.swap(lines_);
+    spare_texts.swap(texts_);
 }
 
 void qt_paint_surface::draw_pending() {
@@ -67,7 +82,7 @@ void qt_paint_surface::draw_pending() {
     }
     pen_on_last_line_ = false;
     for (const pending_text& t : texts_) {
-        painter_.drawText(t.area, t.flags, t.text);
+        draw_laid_out_text(painter_, t.area, t.flags, t.text);
     }
     texts_.clear();
 }

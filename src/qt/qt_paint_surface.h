@@ -34,13 +34,14 @@ public:
     int text_width(const std::string& text) const override;
     ~qt_paint_surface() override;
 
-private:
-    void draw_pending();
     struct pending_text {
         QRect area;
         int flags;
         QString text;
     };
+
+private:
+    void draw_pending();
 
     QPainter& painter_;
     QFont font_;

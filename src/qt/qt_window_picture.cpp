@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/qt_window_picture.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/paint.h"
+#include "platform/whole_file.h"
 #include "platform/window.h"
 #include "qt/qt_fonts.h"
 #include "qt/qt_paint_surface.h"
@@ -24,11 +25,11 @@ QSize client_size(hwnd window) {
 
 // A PDF page whose units are the screen's pixels, so that the fonts measure
 // and draw exactly as on the screen.
-bool write_pdf(hwnd window, const QString& path, std::string& error) {
+bool write_pdf(hwnd window, QIODevice& out, std::string& error) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
     const QSize size = client_size(window);
-    QPdfWriter writer(path);
+    QPdfWriter writer(&out);
     writer.setResolution(dpi);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setPageSize(QPageSize(QSizeF(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi),
@@ -36,11 +37,15 @@ bool write_pdf(hwnd window, const QString& path, std::string& error) {
     writer.setCreator(QStringLiteral("ZANVIK"));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        error = "the PDF cannot be written";
+        error = "the PDF cannot be made";
         return false;
     }
     paint_window_picture(window, painter);
-    return painter.end();
+    if (!painter.end()) {
+        error = "the PDF cannot be made";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -83,13 +88,20 @@ bool write_window_picture_at(hwnd window, picture_format format, const std::stri
         error = "the window is gone";
         return false;
     }
-    const QString name = QFile::decodeName(path.c_str());
+    // The picture is made in memory and written through the file calls, so
+    // that a failing disk is told with its reason, as every other save's is.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     if (format == picture_format::pdf) {
-        return write_pdf(window, name, error);
-    }
-    if (!window_image(window, pixel_ratio).save(name, "PNG")) {
-        error = "the PNG image cannot be written";
+        if (!write_pdf(window, buffer, error)) {
+            return false;
+        }
+    } else if (!window_image(window, pixel_ratio).save(&buffer, "PNG")) {
+        error = "the PNG image cannot be made";
         return false;
     }
-    return true;
+    buffer.close();
+    return write_file_bytes(
+        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
 }

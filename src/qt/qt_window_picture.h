@@ -19,7 +19,9 @@ QImage window_image(hwnd window, qreal pixel_ratio = 1.0);
 qreal screen_pixel_ratio();
 // Paints the client area with its top-left corner at the painter's origin.
 void paint_window_picture(hwnd window, QPainter& painter);
-// PNG or PDF into `path`; false with a reason in `error`.
+// PNG or PDF into `path`, made in memory and written through the file calls
+// (platform/file_io.h); false with the reason in `error` ("No space left on
+// device").
 bool write_window_picture_file(hwnd window, picture_format format, const std::string& path,
                                std::string& error);
 // The same, a PNG with `pixel_ratio` pixels to each of the window's pixels.

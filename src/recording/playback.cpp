@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "common/app_windows.h"
 #include "common/block.h"
@@ -31,10 +33,22 @@ void set_number_field(hwnd window, int id, unsigned long value) {
 // read. The offset is 64-bit: no block number wraps it. The block is read
 // from the file itself at its offset, one call, never from a stream buffer
 // that could hold what the file held before another program rewrote it.
+// A read that fails (a failing drive, a network file system gone) is told
+// with its reason, and kept: the blocks after it were not played.
 bool read_block(std::uint32_t number) {
     const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * DATA_BLOCK_SIZE;
-    return read_open_file_at(recording.playback_file, intake.rx_block, DATA_BLOCK_SIZE, offset) ==
-           DATA_BLOCK_SIZE;
+    int error = 0;
+    if (read_open_file_at(recording.playback_file, intake.rx_block, DATA_BLOCK_SIZE, offset,
+                          &error) == DATA_BLOCK_SIZE) {
+        return true;
+    }
+    if (error != 0) {
+        recording.playback_read_error = error;
+        bwcc_message_box(windows.control_panel,
+                         std::string("Unable to read the playback file.\n") + std::strerror(error),
+                         "File Error", MB_ICONEXCLAMATION);
+    }
+    return false;
 }
 
 // One step in `direction` (+1 or -1) to the next block that passes the
@@ -96,6 +110,7 @@ bool open_playback_file(const std::string& path) {
     set_dlg_item_text(windows.playback_window, PLAYBACK_POSITION_FIELD, "1");
     set_panel_check(PANEL_PLAYBACK_BOX, 1);
     recording.playback_position = 0;
+    recording.playback_read_error = 0;
     playback_next();
     return true;
 }

@@ -17,6 +17,7 @@ struct recording_state {
     std::FILE* playback_file = nullptr;   // read-only; also read by the graph
     std::uint32_t playback_position = 0;  // block shown last, from 1; 0 none yet
     std::uint32_t playback_block_count = 0;
+    int playback_read_error = 0;    // errno of a block that could not be read, 0 none
     std::FILE* log_file = nullptr;  // opened "ab"
     std::uint16_t logging_active = 0;
     std::uint32_t logged_block_count = 0;

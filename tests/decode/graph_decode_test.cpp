@@ -179,9 +179,11 @@ TEST_F(graph_decode_test, graph_jsonl_gives_the_limits_then_each_sample) {
 // picture too small to draw in, or samples that give no steps, change nothing.
 TEST_F(graph_decode_test, jsonl_limits_do_not_depend_on_the_picture) {
     constexpr unsigned BATTERY = 4, PANEL = 34;
-    std::vector<block> thirty, same_time, far_apart;
+    std::vector<block> thirty, from_zero, same_time, far_apart;
     for (int i = 0; i < 30; ++i) {
         thirty.push_back(housekeeping_on(17532, i, PANEL, static_cast<std::uint8_t>(125 + i % 12)));
+        // From 0 degrees (raw 120) to 17 (raw 149).
+        from_zero.push_back(housekeeping_on(17532, i, PANEL, static_cast<std::uint8_t>(120 + i)));
         same_time.push_back(
             housekeeping_on(17532, 0, PANEL, static_cast<std::uint8_t>(125 + i % 12)));
     }
@@ -216,6 +218,10 @@ TEST_F(graph_decode_test, jsonl_limits_do_not_depend_on_the_picture) {
          {"--size", "30x30", "--auto-scale", "off"},
          0,
          25},
+        {"from 0 degrees", from_zero, "Temp - Pan 1", {}, -1, 18},
+        {"from 0 degrees, 400x60", from_zero, "Temp - Pan 1", {"--size", "400x60"}, -1, 18},
+        {"from 0 degrees, 50x300", from_zero, "Temp - Pan 1", {"--size", "50x300"}, -1, 18},
+        {"from 0 degrees, 70x300", from_zero, "Temp - Pan 1", {"--size", "70x300"}, -1, 18},
         {"equal time stamps", same_time, "Temp - Pan 1", {}, 1, 3},  // one sample kept
         {"a span over 2^31 s", far_apart, "Temp - Pan 1", {"--size", "400x60"}, 1, 3},
     };

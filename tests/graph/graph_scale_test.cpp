@@ -98,7 +98,11 @@ TEST(graph_layout, layouts_that_cannot_place_points_are_not_drawn) {
     // Narrower than the margin, whether the steps come out negative or 0.
     EXPECT_FALSE(layout_is_drawable(compute_layout(50, 349, SYSTEM_FONT, 10), 10));
     EXPECT_FALSE(layout_is_drawable(compute_layout(60, 349, SYSTEM_FONT, 100), 100));
-    EXPECT_TRUE(layout_is_drawable(compute_layout(66, 349, SYSTEM_FONT, 100), 100));
+    // As wide as the margin, or less than END_GAP wider: the axis would end
+    // on or past the window's last column.
+    EXPECT_FALSE(layout_is_drawable(compute_layout(66, 349, SYSTEM_FONT, 100), 100));
+    EXPECT_FALSE(layout_is_drawable(compute_layout(70, 349, SYSTEM_FONT, 1), 1));
+    EXPECT_TRUE(layout_is_drawable(compute_layout(71, 349, SYSTEM_FONT, 100), 100));
     // Plot heights of 1 and 0.
     EXPECT_TRUE(layout_is_drawable(compute_layout(400, 100, SYSTEM_FONT, 10), 10));
     EXPECT_FALSE(layout_is_drawable(compute_layout(400, 99, SYSTEM_FONT, 10), 10));
@@ -269,6 +273,29 @@ TEST(graph_pixels, samples_are_placed_by_whole_steps_from_the_origin) {
     EXPECT_EQ(x_to_pixel(static_cast<std::int32_t>(0x80000010u),
                          static_cast<std::int32_t>(0x7FFFFFF0u), 16, g),
               83 + 2 * 3);
+}
+
+// Every width from END_GAP past the margin to 700 pixels against every step
+// count up to three times the plot's columns, whole steps and spread ones:
+// the first and the last sample lie on the axis's ends, the axis and the end
+// label's row end END_GAP short of the right edge or more, and no sample
+// lies outside.
+TEST(graph_pixels, the_last_sample_and_the_end_label_stay_inside_at_every_width) {
+    for (int width = 66 + END_GAP; width <= 700; ++width) {
+        for (std::int32_t steps = 1; steps <= 3 * (width - 66) + 3; ++steps) {
+            const graph_layout g = compute_layout(width, 349, SYSTEM_FONT, steps);
+            ASSERT_TRUE(layout_is_drawable(g, steps));
+            const std::int16_t first = x_to_pixel(0, 0, 1, g);
+            const std::int16_t last = x_to_pixel(steps, 0, 1, g);
+            const std::int16_t middle = x_to_pixel(steps / 2, 0, 1, g);
+            ASSERT_EQ(first, g.plot_left) << width << " " << steps;
+            ASSERT_EQ(last, g.axis_end) << width << " " << steps;
+            ASSERT_LE(g.axis_end, width - END_GAP) << width << " " << steps;
+            ASSERT_LE(g.ma_row.right, width - END_GAP) << width << " " << steps;
+            ASSERT_GE(middle, first) << width << " " << steps;
+            ASSERT_LE(middle, last) << width << " " << steps;
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "graph/graph_clip.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
+#include "graph/select_graph_dialog.h"
 #include "graph/wod_channels.h"
 #include "graph_test_support.h"
 #include "platform/message_loop.h"
@@ -335,6 +336,95 @@ TEST_F(graph_window_test, layouts_without_room_draw_only_the_background) {
     repaint();
     EXPECT_TRUE(drew_nothing());
     EXPECT_TRUE(host.message_boxes.empty());
+}
+
+// The files and sizes of the command line's limits, chosen and sized as a
+// user does: a window too small for a layout, or samples without steps, show
+// the background alone, and the same samples in a window of room show the
+// limits of their scale, which the size never changed.
+TEST_F(graph_window_test, the_limits_stand_whatever_size_the_window_had) {
+    constexpr unsigned PANEL = 34;
+    const unsigned battery = wod_channels[1].channel;
+    const auto minute_blocks = [](unsigned channel, int count, bool same_time, int first_raw,
+                                  int raws) {
+        std::vector<test_block> blocks;
+        for (int i = 0; i < count; ++i) {
+            blocks.push_back(housekeeping_block(17532, 10, same_time ? 0 : i, 0, 528, 0, channel,
+                                                static_cast<std::uint8_t>(first_raw + i % raws)));
+        }
+        return blocks;
+    };
+    struct size_case {
+        const char* what;
+        std::vector<test_block> file;
+        int list_position;  // rows 1 to 42 from 0
+        bool auto_scale;
+        int width, height;
+        const char* y_high;  // the labels in a window of 400 x 349; none without steps
+        const char* y_low;
+    };
+    const std::vector<test_block> thirty = minute_blocks(PANEL, 30, false, 120, 30);
+    const std::vector<size_case> cases = {
+        {"one block", minute_blocks(battery, 1, false, 150, 1), 0, true, 400, 349, nullptr,
+         nullptr},
+        {"one block, fixed", minute_blocks(battery, 1, false, 150, 1), 0, false, 400, 349, nullptr,
+         nullptr},
+        {"thirty samples", thirty, 18, true, 400, 349, "18.0", "-1.0"},
+        {"thirty samples, 400 x 60", thirty, 18, true, 400, 60, "18.0", "-1.0"},
+        {"thirty samples, 30 x 30", thirty, 18, true, 30, 30, "18.0", "-1.0"},
+        {"thirty samples, 50 x 300", thirty, 18, true, 50, 300, "18.0", "-1.0"},
+        {"thirty samples, fixed, 30 x 30", thirty, 18, false, 30, 30, "25.0", " 0.0"},
+        {"equal time stamps", minute_blocks(PANEL, 30, true, 120, 30), 18, true, 400, 60, nullptr,
+         nullptr},
+        {"a span over 2^31 s",
+         {housekeeping_block(0, 0, 0, 0, 528, 0, PANEL, 120),
+          housekeeping_block(30000, 0, 0, 0, 528, 0, PANEL, 149)},
+         18,
+         true,
+         400,
+         60,
+         nullptr,
+         nullptr},
+    };
+    const auto resize_client = [](hwnd window, int width, int height) {
+        rect outer, client;
+        get_window_rect(window, outer);
+        get_client_rect(window, client);
+        user::resize(window, width + outer.width() - client.width(),
+                     height + outer.height() - client.height());
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.file);
+        const hwnd window = open_graph(400, 349);
+        resize_client(window, c.width, c.height);
+        if (c.auto_scale != (graph.auto_scale == 1)) {
+            user::choose_menu_item(window, CMD_AUTO_SCALE);
+        }
+        host.answer_next_modal([&](hwnd dialog) {
+            user::select_entry(dialog, SELECT_GRAPH_LIST, c.list_position);
+            user::click(dialog, IDOK);
+        });
+        user::choose_menu_item(window, CMD_LOAD);
+        repaint();
+        const bool fits = c.width == 400 && c.height == 349;
+        EXPECT_EQ(drew_nothing(), !fits || c.y_high == nullptr) << "only the background";
+        if (!fits) {
+            resize_client(window, 400, 349);
+            repaint();
+        }
+        if (c.y_high == nullptr) {
+            EXPECT_TRUE(drew_nothing());
+        } else {
+            const rect margin = {graph.layout.margin_rect.left, graph.layout.margin_rect.top,
+                                 graph.layout.margin_rect.right, graph.layout.margin_rect.bottom};
+            EXPECT_EQ(texts_in(margin),
+                      (std::vector<std::string>{wod_channels[c.list_position + 1].unit, c.y_high,
+                                                c.y_low}));
+        }
+        EXPECT_TRUE(host.message_boxes.empty());
+        user::close(window);
+    }
 }
 
 TEST_F(graph_window_test, resizing_repaints_with_the_new_layout) {

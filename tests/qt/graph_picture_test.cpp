@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/app_windows.h"
@@ -27,6 +28,7 @@
 #include "resources/templates.h"
 #include "shell/app_state.h"
 #include "support/app_test.h"
+#include "support/io_fault.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -62,6 +64,11 @@ void extract_entry() {
     graph.wod_entry = ENTRY;
     graph.wod_mode = 1;
     extract_samples();
+}
+
+std::string whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string first_bytes(const std::string& path, std::size_t n) {
@@ -125,6 +132,59 @@ TEST_F(graph_picture_headless, a_picture_into_a_missing_directory_is_refused_wit
     EXPECT_EQ(host.message_boxes[0].caption, "File Error");
     EXPECT_EQ(host.message_boxes[0].text,
               "Cannot save " + directory + "/gone/pan.png: No such file or directory");
+}
+
+// The picture is made in memory and written through the file calls: the
+// bytes are those Qt's own writer puts in a file.
+TEST_F(graph_picture_headless, a_saved_png_has_the_bytes_of_qts_own_writer) {
+    save_as(directory + "/pan.png", PNG);
+    ASSERT_TRUE(host.message_boxes.empty());
+    const std::string own = directory + "/own.png";
+    ASSERT_TRUE(window_image(window).save(QString::fromStdString(own), "PNG"));
+    EXPECT_EQ(whole_file(directory + "/pan.png"), whole_file(own));
+}
+
+// Each open, write, flush and rename of a picture's save failed in turn, in
+// each way a disk fails: the message names the reason, the file that was
+// there stays as it was, and no temporary file is left.
+TEST_F(graph_picture_headless, every_failed_call_of_a_picture_save_is_told_and_keeps_the_old_file) {
+    const io_call calls[] = {io_call::open, io_call::write, io_call::sync, io_call::rename};
+    for (const char* name : {"pan.png", "pan.pdf"}) {
+        const std::string path = directory + "/" + name;
+        reset_io_counts();
+        host.message_boxes.clear();
+        save_as(path, PNG);
+        ASSERT_TRUE(host.message_boxes.empty()) << host.message_boxes[0].text;
+        unsigned counts[4];
+        for (int c = 0; c < 4; ++c) {
+            counts[c] = io_call_count(calls[c]);
+            EXPECT_GE(counts[c], 1u);
+        }
+        std::ofstream(path) << "the picture before";
+        const auto files = std::distance(std::filesystem::directory_iterator(directory),
+                                         std::filesystem::directory_iterator());
+        for (const io_failure& failure : io_failures()) {
+            for (int c = 0; c < 4; ++c) {
+                for (unsigned nth = 1; nth <= counts[c]; ++nth) {
+                    SCOPED_TRACE(std::string(name) + ", " + failure.name + ", call " +
+                                 std::to_string(c) + " #" + std::to_string(nth));
+                    host.message_boxes.clear();
+                    {
+                        const armed_io_fault fault(failure.on(calls[c], nth, 100));
+                        save_as(path, PNG);
+                    }
+                    ASSERT_EQ(host.message_boxes.size(), 1u);
+                    EXPECT_EQ(host.message_boxes[0].caption, "File Error");
+                    EXPECT_EQ(host.message_boxes[0].text,
+                              "Cannot save " + path + ": " + failure.reason());
+                    EXPECT_EQ(whole_file(path), "the picture before");
+                    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                                            std::filesystem::directory_iterator()),
+                              files);
+                }
+            }
+        }
+    }
 }
 
 using qt_graph_picture = qt_test;

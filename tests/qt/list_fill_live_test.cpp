@@ -16,8 +16,8 @@
 #include "common/app_windows.h"
 #include "common/block.h"
 #include "intake/routed_block_hook.h"
+#include "live_test_support.h"
 #include "platform/profile.h"
-#include "qt_support.h"
 #include "resources/file_selection_ids.h"
 #include "resources/panel_ids.h"
 #include "shell/app_state.h"
@@ -41,33 +41,19 @@ constexpr int FILE_COUNT = 60000;
 constexpr int BLOCK_COUNT = 24;  // about three seconds of the line
 constexpr auto REALIGN_TIME = std::chrono::milliseconds(500);
 
-class qt_list_fill_live : public qt_test {
+class qt_list_fill_live : public qt_live_test {
 protected:
     void SetUp() override {
-        qt_test::SetUp();
-        ASSERT_TRUE(config.isValid());
+        qt_live_test::SetUp();
         ASSERT_TRUE(logs.isValid());
         previous = std::filesystem::current_path();
-        set_profile_directory(config.path().toStdString());
-        reset_app_state();
-        host().set_undrawn_class(MAIN_WINDOW_CLASS);
     }
     void TearDown() override {
         remove_all_routed_block_listeners();
-        reset_app_state();
-        set_profile_directory("");
+        qt_live_test::TearDown();
         std::filesystem::current_path(previous);
-        qt_test::TearDown();
-    }
-    void run_for(int ms) {
-        const auto until = steady::now() + std::chrono::milliseconds(ms);
-        while (steady::now() < until) {
-            host().wait_for_events(host().now_ms() + 20);
-            settle();
-        }
     }
 
-    QTemporaryDir config;
     QTemporaryDir logs;
     std::filesystem::path previous;
 };

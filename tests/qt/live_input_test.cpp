@@ -20,12 +20,12 @@
 
 #include "common/app_windows.h"
 #include "common/block.h"
+#include "live_test_support.h"
 #include "platform/comm.h"
 #include "platform/message_loop.h"
 #include "platform/profile.h"
 #include "platform/user_actions.h"
 #include "platform/window_output.h"
-#include "qt_support.h"
 #include "recording/logging.h"
 #include "recording/recording_state.h"
 #include "resources/panel_ids.h"
@@ -44,31 +44,7 @@ using steady = std::chrono::steady_clock;
 // within the time it has; a pause of 20 ms follows each block.
 const pty_stream::pacing LIKE_A_LINE{std::chrono::milliseconds(70), std::chrono::milliseconds(20)};
 
-class qt_live_input : public qt_test {
-protected:
-    void SetUp() override {
-        qt_test::SetUp();
-        ASSERT_TRUE(config.isValid());
-        set_profile_directory(config.path().toStdString());
-        reset_app_state();
-        host().set_undrawn_class(MAIN_WINDOW_CLASS);
-    }
-    void TearDown() override {
-        reset_app_state();
-        set_profile_directory("");
-        qt_test::TearDown();
-    }
-    // Runs both loops as the program's own loop would, for at most `ms`.
-    void run_for(int ms) {
-        const auto until = steady::now() + std::chrono::milliseconds(ms);
-        while (steady::now() < until) {
-            host().wait_for_events(host().now_ms() + 20);
-            settle();
-        }
-    }
-
-    QTemporaryDir config;
-};
+class qt_live_input : public qt_live_test {};
 
 // A window of the test's own whose command opens one of Qt's own dialogs
 // from inside the model's loop, as the graph window's File menu does.

@@ -24,6 +24,7 @@
 #include "resources/playback_ids.h"
 #include "shell/control_panel.h"
 #include "shell/settings.h"
+#include "support/io_fault.h"
 
 namespace recording_test {
 namespace {
@@ -168,6 +169,26 @@ TEST_F(playback, a_failed_read_in_a_step_returns_to_the_block_on_show) {
     click(PLAYBACK_LAST_BUTTON);
     EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
     EXPECT_EQ(routed_number(), 1u);
+}
+
+// A drive that fails under the file: the step says so with the reason, and
+// the block on show stays; the next step, the drive well again, goes on.
+TEST_F(playback, a_block_the_drive_cannot_read_is_told_with_the_reason) {
+    write_blocks(temp / "PASS.DAT", {'Q', 'Q', 'Q'});
+    drop("PASS.DAT");
+    ASSERT_TRUE(host.message_boxes.empty());
+    {
+        const armed_io_fault fault(io_failures()[2].on(io_call::read, 1));
+        click(PLAYBACK_NEXT_BUTTON);
+    }
+    ASSERT_EQ(host.message_boxes.size(), 1u);
+    EXPECT_EQ(host.message_boxes[0].text, "Unable to read the playback file.\nInput/output error");
+    EXPECT_EQ(host.message_boxes[0].caption, "File Error");
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "1");
+    EXPECT_EQ(recording.playback_read_error, EIO);
+    click(PLAYBACK_NEXT_BUTTON);
+    EXPECT_EQ(field(PLAYBACK_POSITION_FIELD), "2");
+    EXPECT_EQ(host.message_boxes.size(), 1u);
 }
 
 TEST_F(playback, exactly_65536_bytes_are_128_blocks) {

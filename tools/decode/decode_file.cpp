@@ -94,10 +94,15 @@ bool play_stream(const decode_session& session, record_writer& writer, const dec
 }
 
 // The application's messages since the last look (a file that got
-// shorter), on standard error, named by the file.
+// shorter, a block that could not be read), on standard error, named by the
+// file: one line each, a second line's reason in brackets.
 void report_boxes(const decode_session& session, const std::string& name, std::FILE* err) {
     for (const recorded_message_box& box : session.host->message_boxes) {
-        report(err, name + ": " + box.text);
+        const std::size_t line_end = box.text.find('\n');
+        report(
+            err,
+            name + ": " + box.text.substr(0, line_end) +
+                (line_end == std::string::npos ? "" : " (" + box.text.substr(line_end + 1) + ")"));
     }
     session.host->message_boxes.clear();
 }
@@ -198,6 +203,9 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
     } else {
         written = written && play_stream(session, writer, input, outcome, publishing);
     }
+    // A block that could not be read ends the run: the blocks after it were
+    // not played (the application's message said why).
+    const bool read_failed = recording.playback_read_error != 0;
     const bool published = publishing.finish(true);
     end_session(session);
     close_decode_input(input);
@@ -210,6 +218,9 @@ int decode_file(const decode_options& options, std::FILE* out, std::FILE* err) {
     }
     if (!written) {
         report(err, std::string("cannot write the output: ") + std::strerror(writer.error()));
+        return 1;
+    }
+    if (read_failed) {
         return 1;
     }
     if (outcome.error != 0) {

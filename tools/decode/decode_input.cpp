@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 bool open_decode_input(const std::string& path, decode_input& input, std::string& error) {
     input = {};
     const bool standard_input = path == "-";
@@ -51,7 +53,7 @@ void close_decode_input(decode_input& input) {
 long read_fully(int fd, unsigned char* buffer, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
+        const ssize_t got = file_read(fd, buffer + done, size - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }

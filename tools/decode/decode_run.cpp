@@ -24,6 +24,7 @@
 #include "decode_serve.h"
 #include "decode_services.h"
 #include "net/mqtt_url.h"
+#include "platform/file_stream.h"
 #include "platform/open_file.h"
 #include "platform/whole_file.h"
 
@@ -106,7 +107,7 @@ bool whole_output(const decode_options& options) {
 }
 
 int run_into_stream(const decode_options& options) {
-    std::FILE* out = std::fopen(options.output_file.c_str(), "wb");
+    std::FILE* out = file_open_write_stream(options.output_file);
     if (out == nullptr) {
         report(stderr,
                "cannot open the output " + options.output_file + ": " + std::strerror(errno));
@@ -135,7 +136,7 @@ int run_into_whole_file(const decode_options& options) {
         target,
         [&](const std::string& temporary, std::string& fill_error) {
             made = true;
-            std::FILE* out = std::fopen(temporary.c_str(), "wb");
+            std::FILE* out = file_open_write_stream(temporary);
             if (out == nullptr) {
                 fill_error = std::strerror(errno);
                 return false;
