@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "intake/serial_port.h"
@@ -129,9 +127,8 @@ TEST_F(port_error_reasons, a_device_this_user_may_not_open_says_which_group_to_j
         // The settings lie under the temporary directory, which may be closed to others.
         const std::string settings = profile_path(SETTINGS_FILE);
         if (::faccessat(AT_FDCWD, settings.c_str(), R_OK, AT_EACCESS) != 0) {
-            GTEST_SKIP() << "\"nobody\" may not read " << settings << " (under TMPDIR "
-                         << std::filesystem::temp_directory_path().string()
-                         << "); give a TMPDIR that others may enter";
+            GTEST_SKIP() << "\"nobody\" may not read " << settings
+                         << " (under TMPDIR); give a TMPDIR that others may enter";
         }
         start();
         reason = second_line();
