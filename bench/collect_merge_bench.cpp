@@ -23,6 +23,7 @@ namespace {
 
 struct pass_streams {
     std::vector<std::unique_ptr<block_copy>> copies;
+    std::vector<std::size_t> index_of;  // each copy's block of the pass, by id
     std::vector<station_stream> streams;
     std::size_t heard = 0;  // blocks that at least one station heard
 };
@@ -60,6 +61,7 @@ pass_streams make_pass(std::size_t blocks) {
                 continue;  // not heard
             }
             heard = true;
+            out.index_of.push_back(i);
             auto copy = std::make_unique<block_copy>();
             copy->id = id++;
             copy->bytes = pass[i];
@@ -75,11 +77,23 @@ pass_streams make_pass(std::size_t blocks) {
     return out;
 }
 
-double median_ms(const pass_streams& pass, int rounds, std::size_t& merged) {
+// Blocks that come after a later block of the pass.
+std::size_t out_of_order(const pass_streams& pass, const std::vector<merged_block>& merged) {
+    std::size_t count = 0;
+    for (std::size_t k = 1; k < merged.size(); ++k) {
+        count += pass.index_of[merged[k].best->id] < pass.index_of[merged[k - 1].best->id] ? 1 : 0;
+    }
+    return count;
+}
+
+double median_ms(const pass_streams& pass, int rounds, std::size_t& merged,
+                 std::size_t& misplaced) {
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
-        merged = merge_streams(pass.streams).size();
+        const std::vector<merged_block> blocks = merge_streams(pass.streams);
+        merged = blocks.size();
+        misplaced = out_of_order(pass, blocks);
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -98,7 +112,8 @@ int main(int argc, char** argv) {
     for (const std::size_t blocks : {2000u, 20000u, 200000u}) {
         const pass_streams pass = make_pass(blocks);
         std::size_t merged = 0;
-        const double ms = median_ms(pass, rounds, merged);
+        std::size_t misplaced = 0;
+        const double ms = median_ms(pass, rounds, merged, misplaced);
         std::printf("merge of 3 stations' %zu-block passes (%zu copies): %.1f ms, %zu blocks out",
                     blocks, pass.copies.size(), ms, merged);
         if (previous > 0) {
@@ -109,8 +124,12 @@ int main(int argc, char** argv) {
                         ms / previous, n_log_n);
         }
         // Each block heard once: more is a block written twice.
-        std::printf(merged == pass.heard ? "; exact\n" : "; NOT EXACT: %zu blocks heard\n",
-                    pass.heard);
+        std::printf(merged == pass.heard ? "; exact" : "; NOT EXACT: %zu blocks heard", pass.heard);
+        // A block heard only by stations that missed its neighbour, where
+        // the stations that heard the neighbour missed it: neither the bytes
+        // nor any station's order tells which came first.
+        std::printf(misplaced == 0 ? ", in pass order\n" : ", %zu blocks out of pass order\n",
+                    misplaced);
         previous = ms;
         previous_blocks = blocks;
     }

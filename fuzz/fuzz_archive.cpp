@@ -38,28 +38,11 @@ namespace {
 
 using block = std::array<std::uint8_t, DATA_BLOCK_SIZE>;
 
-struct run_output {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using fuzz::run_output;
 
 run_output run(const decode_options& options) {
-    char* out_bytes = nullptr;
-    char* err_bytes = nullptr;
-    std::size_t out_size = 0;
-    std::size_t err_size = 0;
-    std::FILE* out = ::open_memstream(&out_bytes, &out_size);
-    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
-    run_output result;
-    result.status = decode_archive(options, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(out_bytes, out_size);
-    result.err.assign(err_bytes, err_size);
-    std::free(out_bytes);
-    std::free(err_bytes);
-    return result;
+    return fuzz::capture(
+        [&options](std::FILE* out, std::FILE* err) { return decode_archive(options, out, err); });
 }
 
 const std::string& empty_archive() {
@@ -207,7 +190,7 @@ void query(FuzzedDataProvider& input, const decode_options& archive) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("TMPDIR", fuzz::scratch_directory().c_str(), 1);
+    fuzz::temporary_files_in_scratch();
     empty_archive();
     return 0;
 }

@@ -105,30 +105,12 @@ void parse_options(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// What one decode run wrote.
-struct run_output {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using fuzz::run_output;
 
 run_output decode(decode_options options, const std::string& input) {
     options.input_file = input;
-    char* out_bytes = nullptr;
-    char* err_bytes = nullptr;
-    std::size_t out_size = 0;
-    std::size_t err_size = 0;
-    std::FILE* out = ::open_memstream(&out_bytes, &out_size);
-    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
-    run_output result;
-    result.status = decode_file(options, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(out_bytes, out_size);
-    result.err.assign(err_bytes, err_size);
-    std::free(out_bytes);
-    std::free(err_bytes);
-    return result;
+    return fuzz::capture(
+        [&options](std::FILE* out, std::FILE* err) { return decode_file(options, out, err); });
 }
 
 // The report names the input; the rest of it must be the same.
@@ -193,7 +175,7 @@ void read_file(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The runs' settings directories go to the scratch directory.
-    ::setenv("TMPDIR", fuzz::scratch_directory().c_str(), 1);
+    fuzz::temporary_files_in_scratch();
     return 0;
 }
 

@@ -138,10 +138,8 @@ void operate(FuzzedDataProvider& input, headless_host& host, memory_comm_device&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static headless_host host;
     FuzzedDataProvider input(data, size);
-    fuzz::fresh_state();
-    remove_all_routed_block_listeners();
     run = {};
-    const std::shared_ptr<memory_comm_device> modem = fuzz::start_application(host);
+    const std::shared_ptr<memory_comm_device> modem = fuzz::start_fresh_application(host);
     run.log_path = fuzz::scratch_directory() + "/faults.DAT";
     std::remove(run.log_path.c_str());
     run.boxes_seen = host.message_boxes.size();
@@ -154,10 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     clear_io_faults();
     close_log_file();
-    remove_all_routed_block_listeners();
-    host.surface.clear();
-    host.message_boxes.clear();
     run = {};
-    fuzz::end_run();
+    fuzz::end_application_run(host);
     return 0;
 }

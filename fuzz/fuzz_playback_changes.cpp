@@ -145,10 +145,8 @@ void operate(FuzzedDataProvider& input, headless_host& host) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static headless_host host;
     FuzzedDataProvider input(data, size);
-    fuzz::fresh_state();
-    remove_all_routed_block_listeners();
     run = {};
-    fuzz::start_application(host);
+    fuzz::start_fresh_application(host);
     run.path = fuzz::scratch_directory() + "/changing.DAT";
     std::remove(run.path.c_str());
     write_file(input.ConsumeBytes<std::uint8_t>(
@@ -162,11 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 48 && input.remaining_bytes() > 0; ++step) {
         operate(input, host);
     }
-    remove_all_routed_block_listeners();
     close_playback_file();
-    host.surface.clear();
-    host.message_boxes.clear();
     run = {};
-    fuzz::end_run();
+    fuzz::end_application_run(host);
     return 0;
 }

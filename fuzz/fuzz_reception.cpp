@@ -142,11 +142,9 @@ bool operate(FuzzedDataProvider& input, headless_host& host, memory_comm_device&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static headless_host host;
     FuzzedDataProvider input(data, size);
-    fuzz::fresh_state();
-    remove_all_routed_block_listeners();
     run = {};
-    write_settings(input.ConsumeIntegral<std::uint8_t>());
-    const std::shared_ptr<memory_comm_device> modem = fuzz::start_application(host);
+    const std::shared_ptr<memory_comm_device> modem = fuzz::start_fresh_application(
+        host, [&input] { write_settings(input.ConsumeIntegral<std::uint8_t>()); });
     run.log_path = fuzz::scratch_directory() + "/reception.DAT";
     std::remove(run.log_path.c_str());
     std::uint64_t cut_bytes = 0;
@@ -162,11 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     check_logged_bytes();
-    remove_all_routed_block_listeners();
     close_log_file();
-    host.surface.clear();
-    host.message_boxes.clear();
     run = {};
-    fuzz::end_run();
+    fuzz::end_application_run(host);
     return 0;
 }

@@ -77,8 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host.surface.clear();
         host.pump();
     }
-    host.surface.clear();
-    host.message_boxes.clear();
-    fuzz::end_run();
+    fuzz::end_application_run(host);
     return 0;
 }

@@ -254,9 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_result(select_file(initial));
     change_directory(started_in);
     fuzz::remove_tree(run.top);
-    host.surface.clear();
-    host.message_boxes.clear();
     run = {};
-    fuzz::end_run();
+    fuzz::end_application_run(host);
     return 0;
 }

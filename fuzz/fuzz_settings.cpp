@@ -78,6 +78,8 @@ device_tree make_devices(FuzzedDataProvider& input) {
 }
 
 void check_reads() {
+    // Every row from one read of the file, as the program reads them at start.
+    const profile_snapshot one_read;
     for (int i = 0; i < static_cast<int>(setting_id::count); ++i) {
         const auto id = static_cast<setting_id>(i);
         const setting_row& row = setting_of(id);
@@ -240,8 +242,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_reads();
     }
     set_serial_device_roots("", "");
-    host.surface.clear();
-    host.message_boxes.clear();
-    fuzz::end_run();
+    fuzz::end_application_run(host);
     return 0;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,27 @@ void end_run();
 // The application started as at launch on the host, with the memory modem
 // under COM2: main window, control panel, port open.
 std::shared_ptr<memory_comm_device> start_application(headless_host& host);
+
+// The prologue of the targets that feed a running application: a fresh
+// state, no routed-block listener left from the last input, `before_start`
+// (the settings the input asks for, say), then the application started.
+std::shared_ptr<memory_comm_device> start_fresh_application(
+    headless_host& host, const std::function<void()>& before_start = {});
+// The epilogue: the listeners removed, what the host kept of the run (its
+// surface, the message boxes shown) dropped, and end_run().
+void end_application_run(headless_host& host);
+
+// What a run of one of zanvik-decode's parts wrote and returned.
+struct run_output {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+// Runs `part` with its standard output and error in memory.
+run_output capture(const std::function<int(std::FILE* out, std::FILE* err)>& part);
+// The temporary files of the decode runs (their settings directories) go to
+// the scratch directory: for LLVMFuzzerInitialize.
+void temporary_files_in_scratch();
 
 // A broken promise of the code under test: printed, then abort(), which
 // libFuzzer reports with the input as a crash.

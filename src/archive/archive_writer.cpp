@@ -146,6 +146,11 @@ void archive_writer::run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             const bool failing = status_.failing;
+            // Idle, the writer sleeps until there is work; a batch then
+            // gathers what arrives in its time.
+            if (!failing) {
+                wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !marks_.empty(); });
+            }
             wake_.wait_for(lock, failing ? RETRY_TIME : BATCH_TIME, [&] { return stopping_; });
             stopping = stopping_;
             taken.swap(queue_);

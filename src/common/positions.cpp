@@ -77,19 +77,53 @@ std::vector<rect> open_windows(hwnd except) {
     return taken;
 }
 
+// The homes of the layout's windows, in layout_order, for a control panel
+// and the frames of the windows, kept for the last few places of the panel
+// (it is created at one and moved to its own): every window placed asks for
+// them, and they change only with the panel, the frames or the work area.
+struct layout_homes {
+    rect panel;
+    rect area;
+    std::vector<rect> frames;
+    std::vector<rect> homes;
+};
+constexpr std::size_t KEPT_LAYOUTS = 4;
+
+const std::vector<rect>& homes_beside(const rect& panel) {
+    static std::vector<layout_homes> known;
+    std::vector<rect> frames;
+    for (const laid_out_window& row : layout_order) {
+        frames.push_back(template_frame(row.dialog));
+    }
+    const rect area = get_work_area();
+    for (const layout_homes& kept : known) {
+        if (kept.panel == panel && kept.area == area && kept.frames == frames) {
+            return kept.homes;
+        }
+    }
+    std::vector<rect> taken{panel};
+    for (const rect& frame : frames) {
+        taken.push_back(layout_place(frame, taken));
+    }
+    taken.erase(taken.begin());
+    if (known.size() == KEPT_LAYOUTS) {
+        known.erase(known.begin());
+    }
+    known.push_back({panel, area, std::move(frames), std::move(taken)});
+    return known.back().homes;
+}
+
 // Where the pair's window sits in the full layout, for a window of the layout.
 std::optional<rect> home_in_layout(const window_position& position) {
     rect panel;
     if (!get_window_rect(windows.control_panel, panel)) {
         return std::nullopt;
     }
-    std::vector<rect> taken{panel};
-    for (const laid_out_window& row : layout_order) {
-        const rect home = layout_place(template_frame(row.dialog), taken);
-        if (&(positions.*row.position) == &position) {
-            return home;
+    const std::vector<rect>& homes = homes_beside(panel);
+    for (std::size_t i = 0; i < std::size(layout_order); ++i) {
+        if (&(positions.*layout_order[i].position) == &position) {
+            return homes[i];
         }
-        taken.push_back(home);
     }
     return std::nullopt;
 }

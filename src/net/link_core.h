@@ -11,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,6 +47,10 @@ struct link_core {
     bool finished = false;  // the thread has persisted what was unsent and ended
     bool event_pending = false;
     bool room_wanted = false;  // a producer waits in wait_for_room
+    // The network thread has nothing it can send: a new message wakes it.
+    // While it has (it is busy, or waits for the broker's acknowledgements,
+    // which wake it), a producer does not poke it for every batch.
+    bool thread_idle = true;
 
     // Pipes: the loop wakes the thread through `wake`; the thread tells the
     // loop through `event`. Both non-blocking.
@@ -63,9 +66,14 @@ struct link_core {
     bool lost = false;                // set by a callback: the session is to be torn down
     std::string failure;              // why, for the status
     spool_file spool;
-    std::uint64_t next_sequence = 0;
-    std::map<std::uint64_t, inflight_message> inflight;  // by order handed to the broker
-    std::unordered_map<int, std::uint64_t> sequence_of_mid;
+    // In the order handed to the broker; acknowledgements come in that
+    // order almost always, so the one acknowledged is found at the front.
+    std::deque<inflight_message> inflight;
+    // Messages handed to libmosquitto unacknowledged: the configured window,
+    // or less when the broker takes fewer at a time (its Receive Maximum):
+    // more would only wait in libmosquitto's own queue, which it walks
+    // for every acknowledgement.
+    std::size_t window = 0;
     std::deque<publish_message> resend;  // unacknowledged when a connection was lost
     unsigned retry_ms = 0;
     link_clock::time_point next_attempt{};

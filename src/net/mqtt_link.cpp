@@ -76,18 +76,19 @@ bool mqtt_link::start(std::string& error) {
 
 void mqtt_link::publish(publish_message message) {
     link_core& core = *core_;
-    bool was_empty = false;
+    bool wake = false;
     {
         std::lock_guard lock(core.mutex);
         if (core.stop_requested || !thread_.joinable()) {
             return;
         }
-        was_empty = core.incoming.empty();
+        wake = core.incoming.empty() && core.thread_idle;
         core.incoming.push_back(std::move(message));
         ++core.status.queued;
     }
-    // One wake-up per batch: the thread takes everything waiting at once.
-    if (was_empty) {
+    // One wake-up per batch, and none while the thread is busy: it takes
+    // everything waiting at once.
+    if (wake) {
         poke(core.wake_write);
     }
 }

@@ -52,7 +52,9 @@ struct link_config {
     std::string presence_topic;
     unsigned first_retry_ms = 500;  // doubled after every failed attempt...
     unsigned max_retry_ms = 16000;  // ...up to this
-    unsigned window = 500;          // messages handed to the broker unacknowledged
+    // Messages handed to the broker unacknowledged; fewer when the broker's
+    // Receive Maximum (MQTT 5) says it takes fewer at a time.
+    unsigned window = 500;
 };
 
 struct received_message {

@@ -3,7 +3,10 @@
 // broker in order, and fall back to the spool while there is no connection.
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,7 +53,19 @@ bool refuses_version(int reason) {
            reason == CONNACK_REFUSED_PROTOCOL_VERSION;
 }
 
-void on_connect(mosquitto* mosq, void* data, int reason, int, const mosquitto_property*) {
+// The broker's Receive Maximum, when it names one, bounds the window.
+std::size_t window_for(const link_core& core, const mosquitto_property* properties) {
+    std::uint16_t most = 0;
+    if (mosquitto_property_read_int16(properties, MQTT_PROP_RECEIVE_MAXIMUM, &most, false) !=
+            nullptr &&
+        most > 0) {
+        return std::min<std::size_t>(core.config.window, most);
+    }
+    return core.config.window;
+}
+
+void on_connect(mosquitto* mosq, void* data, int reason, int,
+                const mosquitto_property* properties) {
     auto& core = *static_cast<link_core*>(data);
     if (reason != 0) {
         core.failure =
@@ -63,6 +78,7 @@ void on_connect(mosquitto* mosq, void* data, int reason, int, const mosquitto_pr
     }
     core.connected = true;
     core.protocol_known = true;
+    core.window = window_for(core, properties);
     if (!core.config.presence_topic.empty()) {
         mosquitto_publish_v5(mosq, nullptr, core.config.presence_topic.c_str(), 6, "online", 1,
                              true, nullptr);
@@ -92,12 +108,13 @@ void on_disconnect(mosquitto*, void* data, int reason, const mosquitto_property*
 
 void on_publish(mosquitto*, void* data, int mid, int reason, const mosquitto_property*) {
     auto& core = *static_cast<link_core*>(data);
-    const auto found = core.sequence_of_mid.find(mid);
-    if (found == core.sequence_of_mid.end()) {
+    const auto found =
+        std::find_if(core.inflight.begin(), core.inflight.end(),
+                     [mid](const inflight_message& entry) { return entry.mid == mid; });
+    if (found == core.inflight.end()) {
         return;
     }
-    core.inflight.erase(found->second);
-    core.sequence_of_mid.erase(found);
+    core.inflight.erase(found);
     ++core.acknowledged;
     if (reason >= 0x80) {
         // Sending it again would be refused again: the broker keeps its reason.
@@ -186,14 +203,13 @@ void end_session(link_core& core) {
 void requeue_inflight(link_core& core) {
     std::vector<publish_message> front;
     front.reserve(core.inflight.size() + core.resend.size());
-    for (auto& [sequence, entry] : core.inflight) {
+    for (inflight_message& entry : core.inflight) {
         front.push_back(std::move(entry.message));
     }
     for (publish_message& message : core.resend) {
         front.push_back(std::move(message));
     }
     core.inflight.clear();
-    core.sequence_of_mid.clear();
     core.resend.clear();
     if (front.empty()) {
         return;
@@ -280,9 +296,7 @@ bool send_message(link_core& core, publish_message& message) {
     if (rc != MOSQ_ERR_SUCCESS) {
         return false;
     }
-    const std::uint64_t sequence = core.next_sequence++;
-    core.sequence_of_mid[mid] = sequence;
-    core.inflight.emplace(sequence, inflight_message{mid, std::move(message)});
+    core.inflight.push_back({mid, std::move(message)});
     return true;
 }
 
@@ -358,6 +372,18 @@ bool can_send(const link_core& core) {
     return core.mosq != nullptr && core.connected && !core.lost;
 }
 
+// The messages of one feed go out in as few TCP segments as they fill: the
+// socket is corked while libmosquitto writes them, each with a send of its
+// own, and uncorked after, which pushes what it held. The broker then reads
+// them in runs, and is woken for a run rather than for every message.
+void cork(const link_core& core, bool on) {
+    const int sock = core.mosq != nullptr ? mosquitto_socket(core.mosq) : -1;
+    const int value = on ? 1 : 0;
+    if (sock >= 0) {
+        ::setsockopt(sock, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+    }
+}
+
 // Oldest first: messages to send again, then the spool, then new ones.
 void feed(link_core& core, std::deque<publish_message>& fresh) {
     // With no connection at all the messages go to disk. Connected (or
@@ -379,7 +405,7 @@ void feed(link_core& core, std::deque<publish_message>& fresh) {
     if (!can_send(core)) {
         return;
     }
-    const std::size_t window = core.config.window;
+    const std::size_t window = core.window;
     while (core.inflight.size() < window) {
         if (core.resend.empty()) {
             std::optional<publish_message> next = core.spool.read_next();
@@ -449,9 +475,12 @@ std::uint64_t waiting_count(const link_core& core, std::size_t fresh) {
 }
 
 // Publishes the thread's view to the status; the loop hears of what an
-// operator would notice (state, error, spool and drop counts).
-void publish_status(link_core& core, std::size_t fresh) {
+// operator would notice (state, error, spool and drop counts). True when
+// messages came in meanwhile that no producer woke the thread for.
+bool publish_status(link_core& core, std::size_t fresh) {
     std::lock_guard lock(core.mutex);
+    const bool was_idle = core.thread_idle;
+    core.thread_idle = fresh == 0 || !can_send(core);
     link_status& status = core.status;
     const bool connected = can_send(core);
     const link_state state = connected ? link_state::connected : status.state;
@@ -477,6 +506,7 @@ void publish_status(link_core& core, std::size_t fresh) {
     if (noticed || status.queued == 0 || (core.room_wanted && status.queued <= ROOM_AGAIN)) {
         core.changed.notify_all();
     }
+    return core.thread_idle && !was_idle && !core.incoming.empty();
 }
 
 int wait_budget(const link_core& core) {
@@ -569,10 +599,18 @@ void run_link(const std::shared_ptr<link_core>& shared) {
         std::deque<publish_message> more = take_incoming(core);
         fresh.insert(fresh.end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));
+        const bool batch = can_send(core) && core.inflight.size() < core.window &&
+                           (!fresh.empty() || !core.resend.empty() || !core.spool.empty());
+        if (batch) {
+            cork(core, true);
+        }
         feed(core, fresh);
-        publish_status(core, fresh.size());
+        if (batch) {
+            cork(core, false);
+        }
+        const bool unannounced = publish_status(core, fresh.size());
         const bool more_to_send =
-            !fresh.empty() && can_send(core) && core.inflight.size() < core.config.window;
+            unannounced || (!fresh.empty() && can_send(core) && core.inflight.size() < core.window);
         wait_and_pump(core, more_to_send ? 0 : wait_budget(core));
         if (core.lost) {
             fail_attempt(core, why_lost(core));

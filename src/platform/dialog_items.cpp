@@ -29,14 +29,25 @@ hwnd get_dlg_item(hwnd dialog, int id) {
     if (cached != entry->control_by_id.end() && is_control_of(cached->second, dialog, id)) {
         return cached->second;
     }
+    // One walk remembers the first control of every id: a window that looks
+    // up each of its fields as it opens (a display) pays for one walk, not
+    // one per field.
+    hwnd found = 0;
     for (hwnd child : entry->record.children) {
         const window_entry* control = find_entry(child);
-        if (control != nullptr && control->record.id == id) {
-            entry->control_by_id[id] = child;
-            return child;
+        if (control == nullptr) {
+            continue;
+        }
+        const int child_id = control->record.id;
+        const auto [kept, added] = entry->control_by_id.try_emplace(child_id, child);
+        if (!added && !is_control_of(kept->second, dialog, child_id)) {
+            kept->second = child;
+        }
+        if (found == 0 && child_id == id) {
+            found = child;
         }
     }
-    return 0;
+    return found;
 }
 
 int get_dlg_ctrl_id(hwnd control) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "profile_internal.h"
@@ -34,17 +35,30 @@ bool take_byte_order_mark(std::string& bytes) {
     return true;
 }
 
-// The value of the key, or nothing when the file, section or key is missing.
-// A C string ends at a NUL, so a value stops at one too.
-std::optional<std::string> find_value(const std::string& section, const std::string& key,
-                                      const std::string& file) {
+// The files read in the profile_snapshot scopes that are open, as lines, by
+// the name they were asked by (resolving it to a path costs more than the
+// lookup); nothing for a file that could not be read.
+struct snapshot_state {
+    int scopes = 0;
+    std::map<std::string, std::optional<std::vector<ini_line>>> files;
+};
+snapshot_state snapshots;
+
+// The file's lines, or nothing when it cannot be read.
+std::optional<std::vector<ini_line>> read_lines(const std::string& path) {
     std::string reason;
-    std::optional<std::string> bytes = read_file(profile_path(file), reason);
+    std::optional<std::string> bytes = read_file(path, reason);
     if (!bytes) {
         return std::nullopt;
     }
     take_byte_order_mark(*bytes);
-    const std::vector<ini_line> lines = split_lines(*bytes);
+    return split_lines(*bytes);
+}
+
+// The value of the key, or nothing when the file, section or key is missing.
+// A C string ends at a NUL, so a value stops at one too.
+std::optional<std::string> value_in(const std::vector<ini_line>& lines, const std::string& section,
+                                    const std::string& key) {
     const ini_location where = locate(lines, section, key);
     if (where.key < 0) {
         return std::nullopt;
@@ -53,6 +67,19 @@ std::optional<std::string> find_value(const std::string& section, const std::str
     std::string value;
     key_and_value(lines[where.key].text, line_key, value);
     return value.substr(0, value.find('\0'));
+}
+
+std::optional<std::string> find_value(const std::string& section, const std::string& key,
+                                      const std::string& file) {
+    if (snapshots.scopes == 0) {
+        const std::optional<std::vector<ini_line>> lines = read_lines(profile_path(file));
+        return lines ? value_in(*lines, section, key) : std::nullopt;
+    }
+    auto kept = snapshots.files.find(file);
+    if (kept == snapshots.files.end()) {
+        kept = snapshots.files.emplace(file, read_lines(profile_path(file))).first;
+    }
+    return kept->second ? value_in(*kept->second, section, key) : std::nullopt;
 }
 
 // A line end, NUL, "=" in a key or "]" in a section would change the file's
@@ -137,6 +164,8 @@ bool write_private_profile_string(const std::string& section, const std::string&
                                   const std::string& value, const std::string& file,
                                   std::string& reason) {
     const std::string path = profile_path(file);
+    // One file may go by several names (a bare name and its path).
+    snapshots.files.clear();
     if (!safe_to_write(section, key, value)) {
         reason = path + ": [" + section + "] " + key + " cannot hold a line end";
         return false;
@@ -183,6 +212,17 @@ std::string profile_path(const std::string& file) {
     return directory + file;
 }
 
+profile_snapshot::profile_snapshot() {
+    ++snapshots.scopes;
+}
+
+profile_snapshot::~profile_snapshot() {
+    if (--snapshots.scopes == 0) {
+        snapshots.files.clear();
+    }
+}
+
 void set_profile_directory(const std::string& directory) {
     profile_config.directory = directory;
+    snapshots.files.clear();  // the names now name other files
 }

@@ -51,6 +51,20 @@ bool write_private_profile_string(const std::string& section, const std::string&
 // regular file"), or "" when it can be or does not exist.
 std::string profile_file_problem(const std::string& file);
 
+// While one lives, a profile file is read and split into lines once: every
+// key read in the scope comes from the file as it was at its first read there,
+// or as this program last wrote it (a write drops the copy). For reads that
+// belong together, the settings at start, which would otherwise read the
+// whole file again for each of their keys. Scopes nest; the last one to end
+// drops the copies.
+class profile_snapshot {
+public:
+    profile_snapshot();
+    ~profile_snapshot();
+    profile_snapshot(const profile_snapshot&) = delete;
+    profile_snapshot& operator=(const profile_snapshot&) = delete;
+};
+
 // Where a profile file name resolves to.
 std::string profile_path(const std::string& file);
 // Overrides the configuration directory ("" restores the default); for tests and tools.

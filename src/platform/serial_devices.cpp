@@ -14,6 +14,7 @@
 #include "platform/comm.h"
 #include "platform/device_holders.h"
 #include "platform/device_problems.h"
+#include "platform/profile.h"
 
 namespace fs = std::filesystem;
 
@@ -132,6 +133,8 @@ void add_com_ports(std::vector<serial_device>& devices) {
 }  // namespace
 
 std::vector<serial_device> list_serial_devices() {
+    // Every port's mapping is asked, twice: from one read of the settings.
+    const profile_snapshot mappings;
     std::vector<serial_device> devices;
     for (const node_name& node : present_nodes()) {
         const std::string node_path = roots.dev + "/" + node.name;

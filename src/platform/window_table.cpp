@@ -15,7 +15,7 @@ hwnd next_window_handle = 1;
 window_entry& add_entry() {
     hwnd handle = next_window_handle;
     // After a wrap of the 16-bit space, skip 0 and the handles still alive.
-    while (handle == 0 || windows_table.live.count(handle) != 0) {
+    while (handle == 0 || find_entry(handle) != nullptr) {
         ++handle;
     }
     next_window_handle = static_cast<hwnd>(handle + 1);
@@ -26,22 +26,18 @@ window_entry& add_entry() {
         // Grown as handles are given out, so that a short run (a tool on one
         // block) does not touch all 65,536 slots.
         const std::size_t grown = std::max<std::size_t>(handle + 1, windows_table.index.size() * 2);
-        windows_table.index.resize(std::min<std::size_t>(grown, std::size_t{0xFFFF} + 1), nullptr);
+        windows_table.index.resize(std::min<std::size_t>(grown, std::size_t{0xFFFF} + 1));
     }
-    windows_table.index[handle] = &ref;
-    windows_table.live.emplace(handle, std::move(entry));
+    windows_table.index[handle] = std::move(entry);
     windows_table.order.push_back(handle);
     return ref;
 }
 
 void remove_entry(hwnd window) {
-    const auto found = windows_table.live.find(window);
-    if (found == windows_table.live.end()) {
+    if (find_entry(window) == nullptr) {
         return;
     }
-    std::unique_ptr<window_entry> entry = std::move(found->second);
-    windows_table.live.erase(found);
-    windows_table.index[window] = nullptr;
+    std::unique_ptr<window_entry> entry = std::move(windows_table.index[window]);
     auto& order = windows_table.order;
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
     drop_queued_messages(window);
@@ -94,7 +90,8 @@ void reset_windows() {
         notify(*it, window_change::destroyed);
     }
     std::vector<std::unique_ptr<window_entry>> still_running;
-    for (auto& [handle, entry] : windows_table.live) {
+    for (hwnd handle : windows_table.order) {
+        std::unique_ptr<window_entry>& entry = windows_table.index[handle];
         if (entry->running > 0) {
             still_running.push_back(std::move(entry));
         }
@@ -105,9 +102,9 @@ void reset_windows() {
     // The index keeps the slots it has grown to: only the live handles' slots are
     // cleared, so that a reset costs what the windows cost, not a fresh
     // table of up to half a megabyte.
-    std::vector<window_entry*> index = std::move(windows_table.index);
-    for (const auto& [handle, entry] : windows_table.live) {
-        index[handle] = nullptr;
+    std::vector<std::unique_ptr<window_entry>> index = std::move(windows_table.index);
+    for (hwnd handle : windows_table.order) {
+        index[handle].reset();
     }
     windows_table = {};
     windows_table.index = std::move(index);

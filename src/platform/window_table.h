@@ -8,7 +8,6 @@
 // 16-bit space wraps.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,10 +36,10 @@ struct alignas(64) window_entry {
 // The state of the windowing model. Written only by the platform's window,
 // dialog, control, menu and paint code; reset by reset_windows().
 struct window_table {
-    std::map<hwnd, std::unique_ptr<window_entry>> live;
-    // The live entries by handle, so that finding a window (done for every
-    // control text the decoders write) costs one index, not a tree walk.
-    std::vector<window_entry*> index;
+    // The live entries, owned by their handle's slot: finding a window (done
+    // for every control text the decoders write) costs one index, and making
+    // one a single allocation, not a tree node besides.
+    std::vector<std::unique_ptr<window_entry>> index;
     std::vector<hwnd> order;                             // live handles in creation order
     std::vector<std::unique_ptr<window_entry>> retired;  // destroyed, a procedure still runs
     std::vector<window_class> classes;
@@ -56,7 +55,7 @@ extern hwnd next_window_handle;
 // Inline: it runs for every control text the decoders write.
 inline window_entry* find_entry(hwnd window) {
     const auto& index = windows_table.index;
-    return window < index.size() ? index[window] : nullptr;
+    return window < index.size() ? index[window].get() : nullptr;
 }
 // Takes a destroyed window out of the lookup; its memory waits in `retired`
 // while one of its procedures still runs.

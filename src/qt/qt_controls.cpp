@@ -15,6 +15,7 @@
 #include "platform/user_actions.h"
 #include "qt/qt_bridge.h"
 #include "qt/qt_fitted_text.h"
+#include "qt/qt_static_label.h"
 #include "qt/qt_text.h"
 
 namespace {
@@ -125,7 +126,7 @@ QWidget* make_button(const window_record& c, QWidget* parent) {
 }
 
 QWidget* make_static(const window_record& c, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new static_label(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(static_alignment(c.style));
     label->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <optional>
 
 #include "platform/message_loop.h"
 #include "platform/messages.h"
@@ -120,14 +121,20 @@ void qt_host::wait_for_events(std::uint64_t deadline_ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     } else {
         // A timer wakes the wait at the model's next timer; without one, only
-        // an event (input, a watched descriptor) ends it.
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.setTimerType(Qt::PreciseTimer);
+        // an event (input, a watched descriptor) ends it. The outermost wait,
+        // which runs a few times per block, keeps one timer for all of them.
+        std::optional<QTimer> nested_wake;
+        QTimer* wake = &wake_timer_;
+        if (wait_depth_ > 1) {
+            wake = &nested_wake.emplace();
+        }
+        wake->setSingleShot(true);
+        wake->setTimerType(Qt::PreciseTimer);
         if (deadline_ms != UINT64_MAX) {
-            wake.start(static_cast<int>(std::min<std::uint64_t>(deadline_ms - now, INT_MAX)));
+            wake->start(static_cast<int>(std::min<std::uint64_t>(deadline_ms - now, INT_MAX)));
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        wake->stop();
     }
     --wait_depth_;
 }

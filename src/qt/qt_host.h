@@ -139,4 +139,5 @@ private:
     std::unique_ptr<QPrinter> printer_;  // page and printer settings between prints
     int applying_ = 0;                   // depth of applying the model to widgets
     int wait_depth_ = 0;                 // nesting of wait_for_events (modal loops nest)
+    QTimer wake_timer_;                  // ends the outermost wait at the model's next timer
 };

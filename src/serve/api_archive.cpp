@@ -143,9 +143,8 @@ archive_pass find_pass(archive_store& store, const std::string& id, std::int64_t
     return *found;
 }
 
-}  // namespace
-
-api_reply layout_reply() {
+// The windows' fields, as the page lays them out: fixed by the program.
+api_reply make_layout_reply() {
     std::string out = "{\"windows\":[";
     for (const housekeeping_window& window : housekeeping_windows) {
         const record_section& section = section_of(window.section);
@@ -175,7 +174,8 @@ api_reply layout_reply() {
     return json_reply(std::move(out));
 }
 
-api_reply channels_reply() {
+// The archive's channels and their units: fixed by the program too.
+api_reply make_channels_reply() {
     std::string out = "{\"channels\":[";
     bool first = true;
     for (const archive_series& series : all_series()) {
@@ -191,6 +191,19 @@ api_reply channels_reply() {
     }
     out += "]}";
     return json_reply(std::move(out));
+}
+
+}  // namespace
+
+// Made once: every page that opens asks for both.
+api_reply layout_reply() {
+    static const api_reply reply = make_layout_reply();
+    return reply;
+}
+
+api_reply channels_reply() {
+    static const api_reply reply = make_channels_reply();
+    return reply;
 }
 
 api_reply trend_reply(archive_store& store, const api_params& params) {

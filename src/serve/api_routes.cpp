@@ -318,6 +318,10 @@ void api_routes::install(httplib::Server& http) {
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(100);
+    // An answer's headers and body are two writes: on a kept connection the
+    // body would otherwise wait for the client's delayed acknowledgement of
+    // the headers (40 ms on Linux) before it went.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(0);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/app_state.h"
 
+#include <utility>
+
 #include "common/app_teardown.h"
 #include "common/app_windows.h"
 #include "common/archive_switch.h"
@@ -17,6 +19,7 @@
 #include "recording/logging.h"
 #include "recording/playback.h"
 #include "recording/recording_state.h"
+#include "records/raw_texts.h"
 #include "resources/templates.h"
 #include "shell/main_window.h"
 #include "shell/port_mapping.h"
@@ -40,7 +43,12 @@ void destroy_app_context() {
     reset_comm();
     remove_all_routed_block_listeners();
     intake = {};
+    // The decode pass's texts by raw bytes are a cache that no state changes
+    // (records/raw_texts.h): kept, so that a fresh run does not make and fill
+    // a table per field again.
+    raw_texts texts = std::move(displays.record.texts);
     displays = {};
+    displays.record.texts = std::move(texts);
     recording = {};
     graph = {};
     windows = {};

@@ -5,6 +5,7 @@
 #include "common/settings_store.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
 #include "shell/control_panel.h"
@@ -48,18 +49,22 @@ void create_control_panel() {
 }  // namespace
 
 bool start_zanvik() {
-    install_app_callbacks();
-    enter_zanvik_directory();
-    register_main_window_class();
-    // The control library is part of the program, so there is nothing to load.
-    load_settings();
-    windows.main_window =
-        create_window(MAIN_WINDOW_CLASS, "Zanvik", MAIN_WINDOW_STYLE, positions.main.left,
-                      positions.main.top, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, 0);
-    if (windows.main_window == 0) {
-        return false;
+    {
+        // The settings read at start come from one read of the file, not one per key.
+        const profile_snapshot settings_at_start;
+        install_app_callbacks();
+        enter_zanvik_directory();
+        register_main_window_class();
+        // The control library is part of the program, so there is nothing to load.
+        load_settings();
+        windows.main_window =
+            create_window(MAIN_WINDOW_CLASS, "Zanvik", MAIN_WINDOW_STYLE, positions.main.left,
+                          positions.main.top, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, 0);
+        if (windows.main_window == 0) {
+            return false;
+        }
+        create_control_panel();
     }
-    create_control_panel();
     show_window(windows.main_window, SW_SHOWNORMAL);
     report_settings_file_problem(windows.main_window);
     return true;

@@ -232,6 +232,14 @@ TEST(merge_streams, each_block_of_the_pass_once_in_order_the_good_copy_where_the
          "Q K1 L1 Q",
          {"0 1! 2 3", "0 1 2! 3"},
          "0-3"},
+        // Two stations' runs between the same housekeeping blocks share no
+        // block, so they leave the order of theirs open; the third station,
+        // which heard both and missed the housekeeping block after them
+        // whole, decides it.
+        {"a third station orders blocks that two others each heard alone",
+         "Q K1 Q Q Q",
+         {"0 2! 3 4", "0 1 3 4", "0 1 2! 3! 4"},
+         "0 1 2! 3 4"},
     };
     for (const merge_case& row : rows) {
         EXPECT_EQ(merge_row(row), expanded(row.merged)) << row.name;

@@ -285,6 +285,8 @@ TEST_F(graph_decode_test, errors_are_one_line_on_standard_error) {
     };
     const error_case cases[] = {
         {{"--graph", "WOD Ch 099 [NONE]"}, 1, "no graph \"WOD Ch 099 [NONE]\""},
+        // A name with control characters is quoted back on one line, inert.
+        {{"--graph", "A\nB\x1b[2J\xc2\x9b"}, 1, "no graph \"A\\x0AB\\x1B[2J\\xC2\\x9B\""},
         {{"--graph", "Spin", "--types", "Q"}, 2, "--types LETTERS goes with file playback only"},
         {{"--png", "x.png"}, 2, "--png OUT goes with --graph ENTRY only"},
         {{"--list-graphs", "--graph", "Spin"}, 2, "not both"},

@@ -2,8 +2,9 @@
 // zanvik-decode --live under load and faults, through real pseudo-terminals:
 // back-to-back blocks each recorded with their own check result, a burst
 // that the program cannot keep up with held by the kernel, hang-ups idle and
-// mid-block, and the log kept a whole number of blocks under a file size
-// limit, on a full file system and over a partial block left behind.
+// mid-block, a run stopped mid-block, and the log kept a whole number of
+// blocks under a file size limit, on a full file system and over a partial
+// block left behind.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -400,6 +401,45 @@ TEST_F(live_load_test, the_modem_killed_in_its_pause_ends_the_run) {
     EXPECT_EQ(logged.size() % 512, 0u);
     EXPECT_EQ(logged.size() / 512, tool.lines().size());
     EXPECT_TRUE(settings_directory_removed());
+}
+
+// The process stopped for longer than the reception timer, mid-block or
+// between blocks, while the modem goes on: what the kernel held meanwhile
+// belongs to the block the stop cut short. Once the run goes on, the timer
+// that is long overdue drops nothing that is waiting, and every block, those
+// before, during and after the stop, is logged whole and in order.
+TEST_F(live_load_test, a_run_stopped_mid_block_logs_every_block_once_it_goes_on) {
+    constexpr std::size_t before = 3;  // blocks sent whole before the stop
+    constexpr std::size_t during = 3;  // blocks sent while the run is stopped
+    constexpr std::size_t after = 2;   // blocks sent after it, each after a pause
+    constexpr std::size_t total = before + 1 + during + after;
+    for (const std::size_t part : {std::size_t{200}, std::size_t{513}}) {
+        SCOPED_TRACE("stopped " + std::to_string(part) + " bytes into a block");
+        live_tool tool;
+        start_tool(tool, {"--blocks", std::to_string(total)});
+        const std::vector<std::uint8_t> cut = wire_of(before);
+        std::vector<std::uint8_t> first = wire_stream(0, before);
+        first.insert(first.end(), cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(part));
+        ASSERT_TRUE(line.send(first));
+        ASSERT_TRUE(tool.wait_for_lines(1 + before)) << tool.errors();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the part is read
+        tool.signal(SIGSTOP);
+        std::vector<std::uint8_t> rest(cut.begin() + static_cast<std::ptrdiff_t>(part), cut.end());
+        const std::vector<std::uint8_t> more = wire_stream(before + 1, during);
+        rest.insert(rest.end(), more.begin(), more.end());
+        ASSERT_TRUE(line.send(rest));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        tool.signal(SIGCONT);
+        for (std::size_t n = before + 1 + during; n < total; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            ASSERT_TRUE(line.send(wire_of(n)));
+        }
+        EXPECT_EQ(tool.finish(10000), 0) << tool.errors();
+        EXPECT_EQ(crc_column(tool.lines()), expected_crcs(0, total));
+        EXPECT_TRUE(read_file(log_path) == logged_stream(0, total));
+        EXPECT_EQ(tool.errors(), "");
+        std::filesystem::remove(log_path);
+    }
 }
 
 // Over a file size limit the write of block 20 comes up short: the log is

@@ -306,4 +306,35 @@ TEST_F(profile_test, a_fifo_or_an_oversized_file_is_refused_and_kept) {
     EXPECT_EQ(profile_file_problem("MISSING.INI"), "");
 }
 
+// Inside a snapshot the file is read once: a change by another program is
+// not seen until the last scope ends, while this program's own writes, by
+// any name of the file, are seen at once.
+TEST_F(profile_test, a_snapshot_reads_the_file_once_and_sees_its_own_writes) {
+    put("[COM]\nPort=2\n");
+    {
+        const profile_snapshot outer;
+        EXPECT_EQ(get_int("COM", "Port"), 2u);
+        put("[COM]\nPort=3\n");  // another program's edit
+        {
+            const profile_snapshot inner;
+            EXPECT_EQ(get_int("COM", "Port"), 2u);
+        }
+        EXPECT_EQ(get_int("COM", "Port"), 2u) << "an inner scope's end keeps the copy";
+        EXPECT_EQ(get("Station", "Name"), "<default>");
+        ASSERT_TRUE(write_private_profile_string("Station", "Name", "north", dir + "/TEST.INI"));
+        EXPECT_EQ(get("Station", "Name"), "north") << "a write by the file's path";
+        EXPECT_EQ(get_int("COM", "Port"), 3u) << "the write read the file as it is";
+        ASSERT_TRUE(set("COM", "Port", "4"));
+        EXPECT_EQ(get_int("COM", "Port"), 4u);
+        put("[COM]\nPort=5\n");
+        EXPECT_EQ(get_int("COM", "Port"), 4u);
+        EXPECT_EQ(get_private_profile_int("COM", "Port", 7, "OTHER.INI"), 7u);
+        put("[COM]\nPort=6\n", "OTHER.INI");
+        EXPECT_EQ(get_private_profile_int("COM", "Port", 7, "OTHER.INI"), 7u)
+            << "a missing file stays missing in the scope";
+    }
+    EXPECT_EQ(get_int("COM", "Port"), 5u);
+    EXPECT_EQ(get_private_profile_int("COM", "Port", 7, "OTHER.INI"), 6u);
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // pseudo-terminal while a real message box, or one of Qt's own file and print
 // dialogs, is up for seconds; the serial line is still read meanwhile (the
 // line, like a real one, drops what nobody takes), so once it is closed
-// every block is logged, whole and in order.
+// every block is logged, whole and in order; and so it is after the loop
+// itself was busy mid-block for longer than the reception timer.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/app_windows.h"
@@ -24,6 +26,7 @@
 #include "platform/comm.h"
 #include "platform/message_loop.h"
 #include "platform/profile.h"
+#include "platform/timer.h"
 #include "platform/user_actions.h"
 #include "platform/window_output.h"
 #include "recording/logging.h"
@@ -172,6 +175,71 @@ INSTANTIATE_TEST_SUITE_P(
                       nested_loop_case{"page_setup", false, qt_dialog::page_setup, 2000},
                       nested_loop_case{"printer_setup", false, qt_dialog::printer_setup, 2000}),
     [](const ::testing::TestParamInfo<nested_loop_case>& info) { return info.param.name; });
+
+// The loop itself busy for longer than the reception timer, three times,
+// each while a block is partly read: the rest of the block waits in the
+// terminal, and the timer, long overdue once the loop goes on, must not cut
+// the block short, since the line was never silent.
+TEST_F(qt_live_input, a_loop_busy_mid_block_loses_no_block) {
+    constexpr std::size_t blocks = 24;
+    pty_stream modem;
+    ASSERT_TRUE(modem.open_line());
+    for (const auto& [key, value] :
+         {std::pair{"Port", "2"}, {"Speed", "38400"}, {"Modem", "514"}}) {
+        write_private_profile_string("COM", key, value, SETTINGS_FILE);
+    }
+    write_private_profile_string("Ports", "COM2", modem.slave, SETTINGS_FILE);
+    ASSERT_TRUE(start_zanvik());
+    settle();
+    ASSERT_GE(intake.comm_id, 0);
+    const std::string log_path = config.filePath("busy.DAT").toStdString();
+    std::uint64_t cut = 0;
+    ASSERT_TRUE(open_log_file(log_path, cut));
+    std::vector<std::vector<std::uint8_t>> wire;
+    std::string expected;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        sim_block block{};
+        block[0] = 'K';
+        for (std::size_t i = 1; i < block.size(); ++i) {
+            block[i] = static_cast<std::uint8_t>(i * 7 + n);
+        }
+        wire.push_back(wire_form(block, modem_type::mk2));
+        expected.append(block.begin(), block.end());
+    }
+    // Waited for, not dropped: the terminal holds what a busy loop leaves.
+    modem.start(wire, pty_stream::pacing{std::nullopt, std::chrono::milliseconds(20)});
+    int stalls = 0;
+    std::uint32_t stalled_at = 0;
+    auto give_up = steady::now() + std::chrono::seconds(60);
+    while (recording.logged_block_count < blocks && steady::now() < give_up) {
+        if (modem.finished) {
+            give_up = std::min(give_up, steady::now() + std::chrono::seconds(2));
+        }
+        // The program's loop, in its order (the queue, then due timers, then
+        // a wait for input), with its wait bounded.
+        message msg;
+        if (peek_message(msg)) {
+            handle_loop_message(msg);
+        } else {
+            host().wait_for_events(std::min(next_timer_due(), host().now_ms() + 20));
+        }
+        const bool mid_block = intake.rx_count > 0 && intake.rx_count < 400;
+        if (stalls < 3 && mid_block && recording.logged_block_count >= stalled_at + 4) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            stalled_at = recording.logged_block_count;
+            ++stalls;
+        }
+    }
+    modem.join();
+    EXPECT_EQ(stalls, 3);
+    EXPECT_EQ(recording.logged_block_count, static_cast<std::uint32_t>(blocks));
+    close_log_file();
+    std::ifstream in(log_path, std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_TRUE(logged == expected) << logged.size() << " bytes logged";
+    EXPECT_EQ(intake.lost_byte_count, 0u);
+}
 
 // A burst far beyond what the program decodes at once, every window open:
 // the window still answers (a Qt event posted now runs within a fraction of

@@ -233,7 +233,12 @@ bool matches(const merged_block& block, const block_copy& copy) {
     return same_block(*block.best, copy);
 }
 
-// Lines `blocks` up with `into` as a longest common subsequence.
+// Lines `blocks` up with `into` as a longest common subsequence. A block
+// of the run that the subsequence leaves out, while a block of `into` that
+// it also left out is the same block, is that block's copy all the same:
+// the two were heard in another order than `into` has them (one station
+// heard X before Y, the run that placed them put Y first for want of
+// knowing), and order_gap puts them right afterwards.
 void align_full(gap& into, const std::vector<const block_copy*>& blocks) {
     const std::size_t m = into.size(), r = blocks.size();
     std::vector<std::uint16_t> table((m + 1) * (r + 1), 0);
@@ -247,19 +252,53 @@ void align_full(gap& into, const std::vector<const block_copy*>& blocks) {
                              : std::max(cell(i + 1, j), cell(i, j + 1));
         }
     }
+    enum class step { take, pair, insert };
+    std::vector<step> steps;
+    std::vector<bool> into_paired(m, false);
+    std::vector<bool> block_paired(r, false);
+    for (std::size_t i = 0, j = 0; i < m || j < r;) {
+        if (i < m && j < r && matches(into[i], *blocks[j]) &&
+            cell(i, j) == cell(i + 1, j + 1) + 1) {
+            steps.push_back(step::pair);
+            into_paired[i++] = true;
+            block_paired[j++] = true;
+        } else if (i < m && (j == r || cell(i + 1, j) >= cell(i, j + 1))) {
+            steps.push_back(step::take);
+            ++i;
+        } else {
+            steps.push_back(step::insert);
+            ++j;
+        }
+    }
+    std::vector<const block_copy*> late(m, nullptr);  // a copy heard out of `into`'s order
+    for (std::size_t j = 0; j < r; ++j) {
+        for (std::size_t i = 0; i < m && !block_paired[j]; ++i) {
+            if (!into_paired[i] && matches(into[i], *blocks[j])) {
+                late[i] = blocks[j];
+                into_paired[i] = true;
+                block_paired[j] = true;
+            }
+        }
+    }
     gap merged;
     merged.reserve(m + r);
     std::size_t i = 0, j = 0;
-    while (i < m || j < r) {
-        if (i < m && j < r && matches(into[i], *blocks[j]) &&
-            cell(i, j) == cell(i + 1, j + 1) + 1) {
-            add_copy(into[i], blocks[j++]);
-            merged.push_back(std::move(into[i++]));
-        } else if (i < m && (j == r || cell(i + 1, j) >= cell(i, j + 1))) {
-            merged.push_back(std::move(into[i++]));
-        } else {
-            merged.push_back(single(blocks[j++]));
+    for (const step s : steps) {
+        if (s == step::insert) {
+            // Paired here means paired out of order: its copy joins `late`'s block.
+            if (!block_paired[j]) {
+                merged.push_back(single(blocks[j]));
+            }
+            ++j;
+            continue;
         }
+        if (late[i] != nullptr) {
+            add_copy(into[i], late[i]);
+        }
+        if (s == step::pair) {
+            add_copy(into[i], blocks[j++]);
+        }
+        merged.push_back(std::move(into[i++]));
     }
     into = std::move(merged);
 }
@@ -484,6 +523,86 @@ void place_floating(std::vector<floating_block>& floating, std::vector<gap>& gap
     }
 }
 
+// Where each copy stands: its stream and its place there.
+struct stream_place {
+    std::uint32_t stream = 0;
+    std::uint32_t at = 0;
+};
+using places = std::unordered_map<const block_copy*, stream_place>;
+
+// The blocks of one gap in an order that every station agrees with: a
+// block that a station heard before another comes before it. Aligning the
+// runs one after another cannot always see that (two runs that share no
+// block leave their blocks' order open, and a third run decides it). Where
+// no station orders two blocks they keep the order alignment gave; where
+// stations disagree, the earlier of the blocks left goes next. O(c log c)
+// in the gap's copies.
+void order_gap(gap& blocks, const places& where) {
+    if (blocks.size() < 2) {
+        return;
+    }
+    struct heard {
+        stream_place place;
+        std::size_t block;
+    };
+    std::vector<heard> copies;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        for (const block_copy* copy : blocks[b].copies) {
+            const auto found = where.find(copy);
+            if (found != where.end()) {
+                copies.push_back({found->second, b});
+            }
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const heard& a, const heard& b) {
+        return std::tie(a.place.stream, a.place.at) < std::tie(b.place.stream, b.place.at);
+    });
+    std::vector<std::vector<std::size_t>> after(blocks.size());
+    std::vector<std::size_t> waiting(blocks.size(), 0);
+    for (std::size_t k = 1; k < copies.size(); ++k) {
+        if (copies[k].place.stream == copies[k - 1].place.stream &&
+            copies[k].block != copies[k - 1].block) {
+            after[copies[k - 1].block].push_back(copies[k].block);
+            ++waiting[copies[k].block];
+        }
+    }
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (waiting[b] == 0) {
+            ready.push(b);
+        }
+    }
+    std::vector<bool> placed(blocks.size(), false);
+    std::vector<std::size_t> order;
+    std::size_t lowest_left = 0;
+    while (order.size() < blocks.size()) {
+        if (ready.empty()) {
+            while (placed[lowest_left]) {
+                ++lowest_left;
+            }
+            ready.push(lowest_left);  // a disagreement: the earliest left goes next
+        }
+        const std::size_t b = ready.top();
+        ready.pop();
+        if (placed[b]) {
+            continue;
+        }
+        placed[b] = true;
+        order.push_back(b);
+        for (const std::size_t n : after[b]) {
+            if (!placed[n] && --waiting[n] == 0) {
+                ready.push(n);
+            }
+        }
+    }
+    gap sorted;
+    sorted.reserve(blocks.size());
+    for (const std::size_t b : order) {
+        sorted.push_back(std::move(blocks[b]));
+    }
+    blocks = std::move(sorted);
+}
+
 }  // namespace
 
 bool block_copy::good() const {
@@ -545,6 +664,16 @@ std::vector<merged_block> merge_streams(const std::vector<station_stream>& strea
         place_spanning_run(spanning[r], r, gaps, table, order, floating);
     }
     place_floating(floating, gaps, spanning.size());
+    places where;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        for (std::size_t i = 0; i < streams[s].blocks.size(); ++i) {
+            where.emplace(streams[s].blocks[i], stream_place{static_cast<std::uint32_t>(s),
+                                                             static_cast<std::uint32_t>(i)});
+        }
+    }
+    for (gap& g : gaps) {
+        order_gap(g, where);
+    }
     std::vector<merged_block> merged;
     for (std::size_t g = 0; g < gaps.size(); ++g) {
         for (merged_block& block : gaps[g]) {

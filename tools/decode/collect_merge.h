@@ -26,11 +26,24 @@
 //   between the same two housekeeping blocks is one block: nothing in the
 //   bytes tells two transmissions from one). Good copies match when their bytes are equal;
 //   a failed copy matches a copy of the same type that differs from it in at
-//   most a few dozen bytes (the damage).
+//   most a few dozen bytes (the damage). A copy that the subsequence leaves
+//   out joins the same block all the same when that block is left out too
+//   (heard in another order than the runs before it suggested).
+// - Last, each gap is put in an order that every station agrees with (a
+//   block a station heard before another comes first): two runs that share
+//   no block leave their blocks' order open, and a third station may close it.
+// - What no station orders stays open: a block heard only by stations that
+//   missed its neighbour, while those that heard the neighbour missed it. A
+//   text block carries no time, and a station's block numbers count the
+//   blocks it heard, so neither the bytes nor any station's order says which
+//   came first (a live station's time of reception could; a back-fill's is
+//   the time it published); such a block goes to the earliest gap it may lie
+//   in.
 //
-// Cost: hashing and the anchor order are O(n log n); each gap's alignment is
-// bounded (a full table for small gaps, a bounded greedy walk for large
-// ones), so the whole merge is O(n log n) in the number of blocks.
+// Cost: hashing, the anchor order and each gap's final order are
+// O(n log n); each gap's alignment is bounded (a full table for small gaps,
+// a bounded greedy walk for large ones), so the whole merge is O(n log n) in
+// the number of blocks.
 #pragma once
 
 #include <cstdint>

@@ -2,15 +2,12 @@
 #include "decode_collect.h"
 
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "collect_log.h"
 #include "collect_merge.h"
@@ -22,6 +19,8 @@
 #include "decode_session.h"
 #include "net/mqtt_link.h"
 #include "net/topic_text.h"
+#include "platform/host.h"
+#include "platform/stop_signal.h"
 #include "publish/block_messages.h"
 #include "publish/publish_window.h"
 #include "records/record_text.h"
@@ -45,43 +44,6 @@ constexpr unsigned SESSION_EXPIRY_SECONDS = 7 * 24 * 3600;
 // The station name under which the earlier run's log joins the merge: a
 // control character, which no real station name may hold.
 const std::string EARLIER_RUN = "\x01log";
-
-extern "C" void on_collect_stop_signal(int) {}
-
-// SIGINT and SIGTERM arrive as a readable descriptor, so the wait sees them.
-// A handler is set first: a signal that the parent left ignored would never
-// be pending, and so never read.
-struct stop_signal {
-    int fd = -1;
-    sigset_t previous{};
-    struct sigaction previous_int {};
-    struct sigaction previous_term {};
-
-    bool start() {
-        struct sigaction action {};
-        action.sa_handler = on_collect_stop_signal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous_int);
-        ::sigaction(SIGTERM, &action, &previous_term);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        if (::sigprocmask(SIG_BLOCK, &set, &previous) != 0) {
-            return false;
-        }
-        fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-        return fd >= 0;
-    }
-    ~stop_signal() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-        ::sigaction(SIGINT, &previous_int, nullptr);
-        ::sigaction(SIGTERM, &previous_term, nullptr);
-    }
-};
 
 // What the collector has said of a copy.
 enum class told { kept, duplicate };
@@ -374,15 +336,44 @@ bool make_link_config(const decode_options& options, link_config& config, std::s
     return true;
 }
 
-void run_collector(collector& run, mqtt_link& link, int stop_fd, const std::string& broker) {
-    run.report_link(link.status(), broker);
-    while (!run.failed) {
-        pollfd fds[2] = {{link.event_descriptor(), POLLIN, 0}, {stop_fd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, TICK_MS);
-        if (ready < 0 && errno != EINTR) {
-            break;
+// SIGINT and SIGTERM end the run (platform/stop_signal.h): the stop
+// signal's descriptor is one of the platform's watches, which the wait below
+// watches beside the link's; the signal's callback runs here, in this thread.
+// It stays in force until the log is closed, so a second signal cannot cut
+// the last write short.
+struct collect_stop {
+    bool requested = false;
+    collect_stop() {
+        handle_stop_signal([this] { requested = true; }, true);
+    }
+    collect_stop(const collect_stop&) = delete;
+    collect_stop& operator=(const collect_stop&) = delete;
+    ~collect_stop() { handle_stop_signal(nullptr); }
+};
+
+// Waits for the link, or a watched descriptor (the stop signal's), at most a
+// tick; runs the callbacks of the watches that became readable.
+void wait_for_events(const mqtt_link& link) {
+    std::vector<pollfd> fds{{link.event_descriptor(), POLLIN, 0}};
+    for (const int fd : descriptor_watches()) {
+        fds.push_back({fd, POLLIN, 0});
+    }
+    if (::poll(fds.data(), fds.size(), TICK_MS) <= 0) {
+        return;
+    }
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        if ((fds[i].revents & (POLLIN | POLLHUP)) != 0) {
+            descriptor_readable(fds[i].fd);
         }
-        if ((fds[1].revents & POLLIN) != 0) {
+    }
+}
+
+void run_collector(collector& run, mqtt_link& link, const collect_stop& stop,
+                   const std::string& broker) {
+    run.report_link(link.status(), broker);
+    while (!run.failed && !stop.requested) {
+        wait_for_events(link);
+        if (stop.requested) {
             break;
         }
         const auto now = collect_clock::now();
@@ -407,11 +398,6 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
         report(err, error);
         return 1;
     }
-    stop_signal stop;
-    if (!stop.start()) {
-        report(err, std::string("cannot watch for SIGINT and SIGTERM: ") + std::strerror(errno));
-        return 1;
-    }
     decode_archiving archiving;
     decode_session session;
     if (options.archive) {
@@ -434,12 +420,14 @@ int decode_collect(const decode_options& options, std::FILE* out, std::FILE* err
             }
         }
     } ending{options, session};
+    // After the decoders' session has started: it begins with no watches.
+    const collect_stop stop;
     mqtt_link link(config);
     if (!link.start(error)) {
         report(err, error);
         return 1;
     }
-    run_collector(run, link, stop.fd, config.url.text());
+    run_collector(run, link, stop, config.url.text());
     // What arrived before the stop is merged, and all of it written.
     link.stop();
     run.take(link.take_received(), collect_clock::now());

@@ -101,12 +101,13 @@ int write_png(hwnd window, const std::string& path, std::FILE* err) {
 // False, with the reason, when the entry was not listed or gave no samples.
 bool has_samples(bool chosen, const decode_options& options, std::FILE* err) {
     if (!chosen) {
-        report(err, "no graph \"" + options.graph_entry + "\" in " + options.input_file +
-                        " (--list-graphs lists them)");
+        report(err, "no graph \"" + printed_name(options.graph_entry) + "\" in " +
+                        options.input_file + " (--list-graphs lists them)");
         return false;
     }
     if (graph.selected_row == NO_ROW) {
-        report(err, "no samples for \"" + options.graph_entry + "\" in " + options.input_file);
+        report(err, "no samples for \"" + printed_name(options.graph_entry) + "\" in " +
+                        options.input_file);
         return false;
     }
     return true;

@@ -123,20 +123,47 @@ bool graph_output::finish() {
     return !failed_ || reader_gone_;
 }
 
+namespace {
+
+void append_escaped(std::string& out, unsigned char byte) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
+}  // namespace
+
 std::string printed_entry(const std::string& entry) {
     std::string out;
     for (const char c : entry) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
             byte == 0x90 || byte == 0x9D) {
-            constexpr char digits[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
+            append_escaped(out, byte);
         } else if (c == '\\') {
             out += "\\\\";
         } else {
             append_utf8_from_1252(out, std::string_view(&c, 1));
+        }
+    }
+    return out;
+}
+
+std::string printed_name(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (byte < 0x20 || byte == 0x7F) {
+            append_escaped(out, byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            // U+0080 to U+009F, the C1 controls, in UTF-8.
+            append_escaped(out, byte);
+            append_escaped(out, next);
+            ++i;
+        } else {
+            out += name[i];
         }
     }
     return out;

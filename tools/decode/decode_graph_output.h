@@ -30,6 +30,10 @@
 // hexadecimal and a backslash written as \\, so that every entry is one
 // line of its own and no two entries print alike.
 std::string printed_entry(const std::string& entry);
+// A name given on the command line (UTF-8), quoted back in a message: its
+// control characters (C0, DEL and C1) written byte for byte as \xHH, so that
+// the message stays one line and sends the terminal nothing it acts on.
+std::string printed_name(const std::string& name);
 // The list, one printed entry a line.
 bool write_entries(const std::vector<std::string>& entries, std::FILE* out, std::FILE* err);
 

@@ -22,6 +22,7 @@ constexpr auto LIVE_FLUSH = std::chrono::seconds(5);
 // and gives up after this long without a connection.
 constexpr auto GIVE_UP_UNCONNECTED = std::chrono::seconds(10);
 constexpr auto FLUSH_STEP = std::chrono::milliseconds(250);
+constexpr auto STATUS_LOOK = std::chrono::milliseconds(100);
 
 // The log that holds the raw blocks this run publishes: a file published
 // holds block n at n - 1; live, the --log file gets them after its blocks.
@@ -48,6 +49,7 @@ struct decode_publishing::state {
     std::uint64_t live_blocks = 0;
     std::uint64_t file_blocks = 0;
     std::chrono::steady_clock::time_point started{};
+    std::chrono::steady_clock::time_point looked{};
     link_status reported{};
     bool reported_once = false;
 
@@ -120,7 +122,13 @@ void decode_publishing::after_file_block() {
         std::this_thread::sleep_until(due);
     }
     state_->link.link->wait_for_room();
-    state_->report_changes(state_->link.link->status());
+    // The link's state is looked at a few times a second, not for every
+    // block: each look takes the lock that the network thread works under.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - state_->looked >= STATUS_LOOK) {
+        state_->looked = now;
+        state_->report_changes(state_->link.link->status());
+    }
 }
 
 // One line whenever the state or the error changes, and one when the spool
