@@ -161,8 +161,9 @@ TEST_P(backfill_test, two_stations_keep_both_copies_and_the_good_one_is_marked_b
 }
 
 TEST_P(backfill_test, a_killed_backfill_leaves_an_archive_that_opens_and_continues) {
-    // Long enough to be killed in the middle (the server takes longer a block).
-    const int blocks = GetParam() == backend::sqlite ? 30000 : 12000;
+    // Long enough to be killed in the middle: several of the back-fill's batches of blocks, so
+    // that the first commit leaves most of the log still to store.
+    const int blocks = 30000;
     const std::string log = modem_log(target.directory(), blocks);
     running_program filling =
         start_program("zanvik-decode", {"--archive", target.location(), "--station", "north", log});
