@@ -80,7 +80,10 @@ io_fault chosen_fault(FuzzedDataProvider& input) {
     fault.error = errors[input.ConsumeIntegralInRange<std::size_t>(0, std::size(errors) - 1)];
     fault.short_write = fault.call == io_call::write && input.ConsumeBool();
     fault.short_bytes = fault.short_write ? input.ConsumeIntegralInRange<std::size_t>(1, 64) : 0;
-    fault.persistent = input.ConsumeBool();
+    // A signal interrupts one call: an EINTR on every call after the Nth is
+    // not a fault the system makes, and every reader rightly tries again.
+    const bool persistent = input.ConsumeBool();
+    fault.persistent = persistent && fault.error != EINTR;
     return fault;
 }
 

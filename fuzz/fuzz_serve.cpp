@@ -153,6 +153,11 @@ std::string exchange(int port, const std::string& request, int wait_seconds = 0)
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        // libFuzzer's timer signal ends a read with a timeout set in EINTR,
+        // whatever the handler asks: the answer is still coming.
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
         if (got <= 0) {
             break;
         }

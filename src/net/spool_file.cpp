@@ -422,7 +422,9 @@ bool spool_file::rewrite_with_front(const std::vector<publish_message>& front) {
     for (const publish_message& message : front) {
         content += framed(message);
     }
-    std::string rest(size_ - read_offset_, '\0');
+    // An empty spool (new, or cleared once everything went) has no header,
+    // so its read offset lies past its end: nothing is left to keep then.
+    std::string rest(size_ > read_offset_ ? size_ - read_offset_ : 0, '\0');
     if (!rest.empty() && !read_exact(fd_, read_offset_, rest.data(), rest.size())) {
         return false;
     }

@@ -60,6 +60,10 @@ void handle_stop_signal(std::function<void()> on_stop, bool interrupt_too) {
     });
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
+    // Restarted: a write to a pipe or terminal that the signal interrupts goes
+    // on, where stdio would take EINTR for a failed write. The loop learns of
+    // the stop from the pipe, not from an interrupted call.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGTERM, &action, &stop.previous);
     stop.interrupt = interrupt_too;

@@ -42,7 +42,9 @@ int run_as_server_user(const std::vector<std::string>& command) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        // The server's user may not enter the test's working directory
+        // (inside a checkout that only its owner may enter).
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || ::chdir("/") != 0) {
             ::_exit(126);
         }
         ::execv(argv[0], argv.data());

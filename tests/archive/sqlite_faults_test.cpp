@@ -75,20 +75,22 @@ TEST_F(sqlite_faults_test, a_damaged_or_foreign_file_is_refused_in_one_line_and_
     }
 }
 
-// Run as "nobody" on a file that only root may write.
+// A file this user may not write: its own, made read-only; or, as root (who
+// writes anyway), root's, with the program run as "nobody".
 TEST_F(sqlite_faults_test, a_read_only_archive_is_refused_in_one_line) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to run the program as another user";
-    }
     ::chmod(directory.c_str(), 0755);
     const std::string log = modem_log(directory, 10);
     ::chmod(log.c_str(), 0644);
     ASSERT_EQ(fill(path("archive.sqlite"), log).status, 0);
-    ::chmod(path("archive.sqlite").c_str(), 0644);
+    ::chmod(path("archive.sqlite").c_str(), ::geteuid() == 0 ? 0644 : 0444);
     const std::string before = read_file(path("archive.sqlite"));
     const std::string longer = modem_log(directory, 20);
+    ::chmod(longer.c_str(), 0644);
     const program_result run = run_program_unprivileged(
         "zanvik-decode", {"--archive", path("archive.sqlite"), "--station", "north", longer});
+    if (!run.not_run.empty()) {
+        GTEST_SKIP() << run.not_run;
+    }
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lines(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("cannot be used: it may not be written"), std::string::npos) << run.err;

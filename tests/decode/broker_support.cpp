@@ -9,8 +9,10 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -36,6 +38,21 @@ bool accepts_connections(int port) {
 bool still_running(int pid) {
     int status = 0;
     return pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// A program looked for on the PATH, then where the system's daemons lie:
+// Debian puts the broker in /usr/sbin, which an ordinary user's PATH lacks.
+std::string system_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(std::string(path != nullptr ? path : "") +
+                                   ":/usr/local/sbin:/usr/sbin:/sbin");
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const std::string candidate = directory + "/" + name;
+        if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return name;
 }
 
 void end_process(int& pid, int signal) {
@@ -149,7 +166,7 @@ bool test_broker::start() {
             port_ = free_port();
         }
         write_config();
-        pid_ = spawn_program({"mosquitto", "-c", directory_ + "/broker.conf"},
+        pid_ = spawn_program({system_program("mosquitto"), "-c", directory_ + "/broker.conf"},
                              directory_ + "/broker.out");
         const bool up =
             wait_until([&] { return !still_running(pid_) || accepts_connections(port_); }, 20000);

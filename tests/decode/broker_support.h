@@ -23,7 +23,12 @@ public:
     explicit test_broker(std::string directory) : directory_(std::move(directory)) {}
     test_broker(const test_broker&) = delete;
     test_broker& operator=(const test_broker&) = delete;
-    ~test_broker() { stop(); }
+    // Its directory (the test's own) goes with it.
+    ~test_broker() {
+        stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
 
     // Only clients with this user and password may connect (before start).
     void require_password(const std::string& user, const std::string& password);

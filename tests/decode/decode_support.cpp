@@ -106,8 +106,10 @@ program_result run_to_end(const std::string& program, const std::vector<std::str
             (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
             ::_exit(126);
         }
-        // The temporary directory itself may lie where "nobody" may not go.
-        if (unprivileged && ::access(path.c_str(), X_OK) != 0) {
+        // The temporary directory itself may lie where "nobody" may not go;
+        // the test's working directory (in the checkout) too, so it runs there.
+        if (unprivileged &&
+            (::access(path.c_str(), X_OK) != 0 || ::chdir(directory.c_str()) != 0)) {
             ::_exit(NOT_RUN_UNPRIVILEGED);
         }
         exec_program(path, args, env);

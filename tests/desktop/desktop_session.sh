@@ -39,7 +39,7 @@ exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/nul
 pids+=($!)
 read -r -t 30 display <&3 || fail "Xvfb did not start"
 export DISPLAY=":$display"
-openbox >/dev/null 2>&1 &
+XDG_CACHE_HOME="$work/cache" openbox >/dev/null 2>&1 &  # its log, not in the user's home
 pids+=($!)
 # A window mapped while the window manager is still starting may never be
 # shown: wait until it has announced itself on the root window.

@@ -124,6 +124,12 @@ TEST_F(port_error_reasons, a_device_this_user_may_not_open_says_which_group_to_j
         if (!as_nobody.effective()) {
             GTEST_SKIP() << "running as root and cannot become nobody: permissions do not apply";
         }
+        // The settings lie under the temporary directory, which may be closed to others.
+        const std::string settings = profile_path(SETTINGS_FILE);
+        if (::faccessat(AT_FDCWD, settings.c_str(), R_OK, AT_EACCESS) != 0) {
+            GTEST_SKIP() << "\"nobody\" may not read " << settings
+                         << " (under TMPDIR); give a TMPDIR that others may enter";
+        }
         start();
         reason = second_line();
     }

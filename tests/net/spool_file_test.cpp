@@ -110,6 +110,33 @@ TEST_F(spool_file_test, is_bounded_locked_and_takes_unsent_messages_in_front) {
     }
 }
 
+// Messages sent straight from memory while connected, so that the spool is new
+// or was cleared after its last message went: when the connection breaks,
+// they are put back into an empty spool.
+TEST_F(spool_file_test, unsent_messages_go_back_into_an_empty_or_cleared_spool) {
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared" : "new");
+        std::filesystem::remove(path);
+        std::string error;
+        spool_file spool;
+        ASSERT_TRUE(spool.open(path, 1 << 20, error)) << error;
+        if (cleared) {
+            ASSERT_TRUE(spool.append(numbered(7)));
+            ASSERT_TRUE(spool.read_next());
+            spool.clear();
+        }
+        ASSERT_TRUE(spool.rewrite_with_front({numbered(1), numbered(2)}));
+        EXPECT_EQ(spool.unread_count(), 2u);
+        ASSERT_TRUE(spool.append(numbered(3)));
+        for (int n = 1; n <= 3; ++n) {
+            const std::optional<publish_message> got = spool.read_next();
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->payload, numbered(n).payload);
+        }
+        EXPECT_FALSE(spool.read_next());
+    }
+}
+
 // Damage in the middle of the file: a flipped byte (the checksum catches it)
 // or a broken length word. Each damaged record is named by its position and
 // skipped; every good record after it is replayed.

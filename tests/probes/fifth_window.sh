@@ -141,5 +141,5 @@ insert_after src/common/settings_schema.cpp 'position(setting_id::option_top, "O
   '    position(setting_id::spare_left, "Spare Left"), position(setting_id::spare_top, "Spare Top"),'
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build -j "$(nproc)" --target test_records
+cmake --build build -j "${ZANVIK_JOBS:-$(nproc)}" --target test_records
 build/bin/test_records

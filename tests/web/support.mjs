@@ -171,12 +171,18 @@ export function sleep(ms) {
 
 export async function launchBrowser() {
   const { default: puppeteer } = await import("puppeteer-core");
+  // Its crash reports and caches go to a directory of its own, not the
+  // user's home.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "zanvik-chromium-"));
   // The browser runs as root in CI, where Chromium's sandbox cannot start.
-  return puppeteer.launch({
+  const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+    env: { ...process.env, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home },
   });
+  browser.on("disconnected", () => fs.rmSync(home, { recursive: true, force: true }));
+  return browser;
 }
 
 // A page that fails the test on any script error or refused resource (a

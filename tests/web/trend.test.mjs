@@ -152,9 +152,13 @@ test("the CSV download holds the columns drawn, gaps as empty cells", async () =
   const cdp = await page.createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   await page.click("#trend-csv");
+  // Chromium may put the file's name in place, empty, before the bytes it
+  // writes to a .crdownload beside it: the download is done when that is gone.
   let file = "";
   for (let i = 0; i < 100 && !file; ++i) {
-    file = fs.readdirSync(downloads).find((f) => f.endsWith(".csv")) || "";
+    const names = fs.readdirSync(downloads);
+    const done = !names.some((f) => f.endsWith(".crdownload"));
+    file = (done && names.find((f) => f.endsWith(".csv") && fs.statSync(path.join(downloads, f)).size > 0)) || "";
     if (!file) await new Promise((r) => setTimeout(r, 100));
   }
   assert.ok(file, "a CSV file was downloaded");

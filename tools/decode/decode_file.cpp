@@ -110,13 +110,12 @@ void report_boxes(const decode_session& session, const std::string& name, std::F
 // After the end of the file: the loop runs on the real clock, and the
 // Playback window's timer takes the file's length again each second; each
 // block appended is decoded as it comes. A file cut short is reported, and
-// followed on from its new end. SIGINT or SIGTERM ends it in the loop, with
-// everything read written.
+// followed on from its new end. SIGINT or SIGTERM (caught by the caller)
+// ends it in the loop, with everything read written.
 bool follow_file(const decode_session& session, record_writer& writer,
                  decode_publishing& publishing, const std::string& name, std::FILE* err,
                  std::uint32_t& shown) {
     session.host->use_real_clock(true);
-    handle_stop_signal([] { post_quit_message(0); }, true);
     bool written = true;
     message msg;
     while (written && get_message(msg)) {
@@ -127,7 +126,6 @@ bool follow_file(const decode_session& session, record_writer& writer,
         playback_next();
         written = play_all(session, writer, publishing, shown);
     }
-    handle_stop_signal(nullptr);
     return written;
 }
 
@@ -153,11 +151,19 @@ bool play_file(const decode_session& session, record_writer& writer, const decod
         report(err, "cannot open " + path + ": Unable to open the playback file.");
         return true;
     }
+    // Caught before the blocks already there are written: a stop sent as
+    // soon as they are seen ends the run in the loop too, not the process.
+    if (options.follow) {
+        handle_stop_signal([] { post_quit_message(0); }, true);
+    }
     std::uint32_t shown = 0;
-    const bool written = play_all(session, writer, publishing, shown);
+    bool written = play_all(session, writer, publishing, shown);
     report_boxes(session, path, err);
-    return written &&
-           (!options.follow || follow_file(session, writer, publishing, path, err, shown));
+    if (options.follow) {
+        written = written && follow_file(session, writer, publishing, path, err, shown);
+        handle_stop_signal(nullptr);
+    }
+    return written;
 }
 
 }  // namespace
