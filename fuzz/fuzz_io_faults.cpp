@@ -207,29 +207,21 @@ ssize_t write_failing(void* cookie, const char* bytes, std::size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-struct run_output {
-    int status = 0;
-    std::string out, err;
-};
+using fuzz::run_output;
 
 // The run with its output into memory, or into a failing output when one is given.
 run_output decode(const decode_options& options, failing_output* failing) {
-    char* out_bytes = nullptr;
-    char* err_bytes = nullptr;
-    std::size_t out_size = 0, err_size = 0;
+    if (failing == nullptr) {
+        return fuzz::capture(
+            [&](std::FILE* out, std::FILE* err) { return decode_file(options, out, err); });
+    }
     cookie_io_functions_t calls{};
     calls.write = write_failing;
-    std::FILE* out = failing != nullptr ? ::fopencookie(failing, "w", calls)
-                                        : ::open_memstream(&out_bytes, &out_size);
-    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
-    run_output result;
-    result.status = decode_file(options, out, err);
+    std::FILE* out = ::fopencookie(failing, "w", calls);
+    run_output result =
+        fuzz::capture([&](std::FILE*, std::FILE* err) { return decode_file(options, out, err); });
     std::fclose(out);
-    std::fclose(err);
-    result.out = failing != nullptr ? failing->bytes : std::string(out_bytes, out_size);
-    result.err.assign(err_bytes, err_size);
-    std::free(out_bytes);
-    std::free(err_bytes);
+    result.out = failing->bytes;
     return result;
 }
 
@@ -374,20 +366,8 @@ std::int64_t stored_blocks(const std::string& path) {
 }
 
 run_output fill(const decode_options& options) {
-    char* out_bytes = nullptr;
-    char* err_bytes = nullptr;
-    std::size_t out_size = 0, err_size = 0;
-    std::FILE* out = ::open_memstream(&out_bytes, &out_size);
-    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
-    run_output result;
-    result.status = decode_archive(options, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(out_bytes, out_size);
-    result.err.assign(err_bytes, err_size);
-    std::free(out_bytes);
-    std::free(err_bytes);
-    return result;
+    return fuzz::capture(
+        [&](std::FILE* out, std::FILE* err) { return decode_archive(options, out, err); });
 }
 
 void archive_faults(FuzzedDataProvider& input) {
