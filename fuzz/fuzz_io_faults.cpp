@@ -234,14 +234,8 @@ std::string make_input(const std::string& bytes, bool pipe_input, int& pipe_end)
         put_file(path, bytes);
         return path;
     }
-    int fds[2];
-    fuzz::check(::pipe(fds) == 0, "a pipe is made");
-    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-    fuzz::check(::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-                "the bytes fit in the pipe");
-    ::close(fds[1]);
-    pipe_end = fds[0];
-    return "/dev/fd/" + std::to_string(fds[0]);
+    pipe_end = fuzz::pipe_holding(bytes);
+    return "/dev/fd/" + std::to_string(pipe_end);
 }
 
 run_output decode_bytes(decode_options options, const std::string& bytes, bool pipe_input,
