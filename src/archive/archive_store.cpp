@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 #include "archive/archive_schema.h"
 #include "archive/archive_series.h"
 #include "archive/field_values.h"
+#include "archive/lazy_statement.h"
 #include "archive/postgres_connection.h"
 #include "archive/sqlite_connection.h"
 #include "archive/wod_set.h"
@@ -106,15 +108,44 @@ archive_store::archive_store(std::unique_ptr<sql_connection> db, bool writable)
     }
 }
 
+namespace {
+
+// True when the rows (by id) are the program's fields, each in the slot of
+// its place in the field table.
+bool in_field_order(const std::vector<std::pair<int, std::string>>& stored) {
+    const std::vector<std::string>& names = field_column_names();
+    if (stored.size() != names.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (stored[i].first != static_cast<int>(i) || stored[i].second != names[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // Each field of the program's table keeps the slot it was first stored
 // in; a field new to this program gets the next free one.
 void archive_store::load_field_slots(bool writable) {
-    std::map<std::string, int> known;
-    const std::unique_ptr<sql_statement> rows = db_->prepare("SELECT id, name FROM field");
-    int next = 0;
+    const std::unique_ptr<sql_statement> rows =
+        db_->prepare("SELECT id, name FROM field ORDER BY id");
+    std::vector<std::pair<int, std::string>> stored;
     while (rows->step()) {
-        const int id = static_cast<int>(rows->column_int(0));
-        known[rows->column_text(1)] = id;
+        stored.emplace_back(static_cast<int>(rows->column_int(0)), rows->column_text(1));
+    }
+    // Mostly the table as this program fills it: its fields in their order.
+    if (in_field_order(stored)) {
+        slots_.resize(stored.size());
+        std::iota(slots_.begin(), slots_.end(), 0);
+        return;
+    }
+    std::map<std::string, int> known;
+    int next = 0;
+    for (const auto& [id, name] : stored) {
+        known[name] = id;
         next = std::max(next, id + 1);
     }
     std::unique_ptr<sql_statement> insert;
@@ -188,44 +219,51 @@ std::int64_t archive_store::inserted_id(sql_statement& insert) {
     return id;
 }
 
+// Each compiled at its first use: a short job runs few of them.
 void archive_store::prepare_statements() {
     sql_connection& db = *db_;
     const bool lite = db.dialect() == sql_dialect::sqlite;
     const char* const insert_block =
         "INSERT INTO block (time_ms, station, digest, time_derived, type, crc_ok, best, source, "
         "source_block, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING";
-    insert_block_ = db.prepare(returning_id(lite, insert_block));
+    insert_block_ = prepare_lazily(db, returning_id(lite, insert_block));
     find_block_ =
-        db.prepare("SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
-    insert_housekeeping_ = db.prepare(
-        "INSERT INTO housekeeping (block, field_values, raw, raw_layout) VALUES (?, ?, ?, ?)");
-    find_layout_ = db.prepare("SELECT id, offsets FROM raw_layout WHERE digest = ?");
-    insert_layout_ =
-        db.prepare(returning_id(lite, "INSERT INTO raw_layout (digest, offsets) VALUES (?, ?)"));
-    insert_wod_ =
-        db.prepare("INSERT INTO wod_set (block, channel, label, samples) VALUES (?, ?, ?, ?)");
-    insert_text_ = db.prepare("INSERT INTO text_block (block, text) VALUES (?, ?)");
-    insert_body_ = db.prepare(returning_id(lite, "INSERT INTO text (digest, body) VALUES (?, ?)"));
-    find_body_ = db.prepare("SELECT id, body FROM text WHERE digest = ?");
-    good_copies_ = db.prepare(
+        prepare_lazily(db, "SELECT id FROM block WHERE time_ms = ? AND station = ? AND digest = ?");
+    insert_housekeeping_ = prepare_lazily(
+        db, "INSERT INTO housekeeping (block, field_values, raw, raw_layout) VALUES (?, ?, ?, ?)");
+    find_layout_ = prepare_lazily(db, "SELECT id, offsets FROM raw_layout WHERE digest = ?");
+    insert_layout_ = prepare_lazily(
+        db, returning_id(lite, "INSERT INTO raw_layout (digest, offsets) VALUES (?, ?)"));
+    insert_wod_ = prepare_lazily(
+        db, "INSERT INTO wod_set (block, channel, label, samples) VALUES (?, ?, ?, ?)");
+    insert_text_ = prepare_lazily(db, "INSERT INTO text_block (block, text) VALUES (?, ?)");
+    insert_body_ =
+        prepare_lazily(db, returning_id(lite, "INSERT INTO text (digest, body) VALUES (?, ?)"));
+    find_body_ = prepare_lazily(db, "SELECT id, body FROM text WHERE digest = ?");
+    good_copies_ = prepare_lazily(
+        db,
         "SELECT count(*) FROM block WHERE time_ms BETWEEN ? AND ? AND digest = ? AND "
         "station <> ? AND best = 1");
-    failed_best_ = db.prepare(
+    failed_best_ = prepare_lazily(
+        db,
         "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND crc_ok = 0 AND "
         "best = 1 AND station <> ? AND type = ?");
-    best_near_ = db.prepare(
-        "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND best = 1 AND "
-        "station <> ? AND type = ?");
-    copies_near_ = db.prepare(
+    best_near_ =
+        prepare_lazily(db,
+                       "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND best = 1 AND "
+                       "station <> ? AND type = ?");
+    copies_near_ = prepare_lazily(
+        db,
         "SELECT id, bytes FROM block WHERE time_ms BETWEEN ? AND ? AND station <> ? AND "
         "type = ?");
-    set_best_ = db.prepare("UPDATE block SET best = ? WHERE id = ?");
-    insert_station_ = db.prepare("INSERT INTO station (name) VALUES (?) ON CONFLICT DO NOTHING");
-    find_station_ = db.prepare("SELECT id FROM station WHERE name = ?");
+    set_best_ = prepare_lazily(db, "UPDATE block SET best = ? WHERE id = ?");
+    insert_station_ =
+        prepare_lazily(db, "INSERT INTO station (name) VALUES (?) ON CONFLICT DO NOTHING");
+    find_station_ = prepare_lazily(db, "SELECT id FROM station WHERE name = ?");
     insert_source_ =
-        db.prepare("INSERT INTO source (kind, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
-    find_source_ = db.prepare("SELECT id FROM source WHERE kind = ? AND name = ?");
-    block_of_ = db.prepare("SELECT time_ms, station, bytes FROM block WHERE id = ?");
+        prepare_lazily(db, "INSERT INTO source (kind, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    find_source_ = prepare_lazily(db, "SELECT id FROM source WHERE kind = ? AND name = ?");
+    block_of_ = prepare_lazily(db, "SELECT time_ms, station, bytes FROM block WHERE id = ?");
 }
 
 std::int64_t archive_store::station_id(const std::string& name) {

@@ -5,15 +5,19 @@
 #include <cmath>
 
 #include "archive/archive_schema.h"
+#include "archive/lazy_statement.h"
 #include "archive/summary_levels.h"
 
 summary_accumulator::summary_accumulator(sql_connection& db) : db_(db) {
-    upsert_ = db.prepare(dialect_sql(
-        db.dialect(),
-        "INSERT INTO summary (series, level, bucket, station, low, high, samples) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (series, level, bucket, station) DO UPDATE "
-        "SET low = {least}(summary.low, excluded.low), high = {greatest}(summary.high, "
-        "excluded.high), samples = summary.samples + excluded.samples"));
+    // Compiled when a transaction first writes the summary.
+    upsert_ = prepare_lazily(
+        db,
+        dialect_sql(
+            db.dialect(),
+            "INSERT INTO summary (series, level, bucket, station, low, high, samples) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (series, level, bucket, station) DO UPDATE "
+            "SET low = {least}(summary.low, excluded.low), high = {greatest}(summary.high, "
+            "excluded.high), samples = summary.samples + excluded.samples"));
 }
 
 void summary_accumulator::add(std::int64_t station, std::int64_t time_ms,
