@@ -155,15 +155,10 @@ void read_file(const std::uint8_t* data, std::size_t size) {
     const run_output from_file = decode(options, path);
 
     // The same bytes through a pipe (they fit in its buffer), read as "/dev/fd/N".
-    int fds[2];
-    fuzz::check(::pipe(fds) == 0, "a pipe is made");
-    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-    fuzz::check(::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-                "the bytes fit in the pipe");
-    ::close(fds[1]);
-    const std::string pipe_name = "/dev/fd/" + std::to_string(fds[0]);
+    const int pipe_end = fuzz::pipe_holding(bytes);
+    const std::string pipe_name = "/dev/fd/" + std::to_string(pipe_end);
     const run_output from_pipe = decode(options, pipe_name);
-    ::close(fds[0]);
+    ::close(pipe_end);
     fuzz::check(from_file.status == 0, "a regular file decodes: " + from_file.err);
     fuzz::check(from_pipe.status == from_file.status, "a pipe exits as the file does");
     fuzz::check(from_pipe.out == from_file.out, "a pipe gives the records of the file");

@@ -207,29 +207,21 @@ ssize_t write_failing(void* cookie, const char* bytes, std::size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-struct run_output {
-    int status = 0;
-    std::string out, err;
-};
+using fuzz::run_output;
 
 // The run with its output into memory, or into a failing output when one is given.
 run_output decode(const decode_options& options, failing_output* failing) {
-    char* out_bytes = nullptr;
-    char* err_bytes = nullptr;
-    std::size_t out_size = 0, err_size = 0;
+    if (failing == nullptr) {
+        return fuzz::capture(
+            [&](std::FILE* out, std::FILE* err) { return decode_file(options, out, err); });
+    }
     cookie_io_functions_t calls{};
     calls.write = write_failing;
-    std::FILE* out = failing != nullptr ? ::fopencookie(failing, "w", calls)
-                                        : ::open_memstream(&out_bytes, &out_size);
-    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
-    run_output result;
-    result.status = decode_file(options, out, err);
+    std::FILE* out = ::fopencookie(failing, "w", calls);
+    run_output result =
+        fuzz::capture([&](std::FILE*, std::FILE* err) { return decode_file(options, out, err); });
     std::fclose(out);
-    std::fclose(err);
-    result.out = failing != nullptr ? failing->bytes : std::string(out_bytes, out_size);
-    result.err.assign(err_bytes, err_size);
-    std::free(out_bytes);
-    std::free(err_bytes);
+    result.out = failing->bytes;
     return result;
 }
 
@@ -242,14 +234,8 @@ std::string make_input(const std::string& bytes, bool pipe_input, int& pipe_end)
         put_file(path, bytes);
         return path;
     }
-    int fds[2];
-    fuzz::check(::pipe(fds) == 0, "a pipe is made");
-    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-    fuzz::check(::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-                "the bytes fit in the pipe");
-    ::close(fds[1]);
-    pipe_end = fds[0];
-    return "/dev/fd/" + std::to_string(fds[0]);
+    pipe_end = fuzz::pipe_holding(bytes);
+    return "/dev/fd/" + std::to_string(pipe_end);
 }
 
 run_output decode_bytes(decode_options options, const std::string& bytes, bool pipe_input,
@@ -374,20 +360,8 @@ std::int64_t stored_blocks(const std::string& path) {
 }
 
 run_output fill(const decode_options& options) {
-    char* out_bytes = nullptr;
-    char* err_bytes = nullptr;
-    std::size_t out_size = 0, err_size = 0;
-    std::FILE* out = ::open_memstream(&out_bytes, &out_size);
-    std::FILE* err = ::open_memstream(&err_bytes, &err_size);
-    run_output result;
-    result.status = decode_archive(options, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(out_bytes, out_size);
-    result.err.assign(err_bytes, err_size);
-    std::free(out_bytes);
-    std::free(err_bytes);
-    return result;
+    return fuzz::capture(
+        [&](std::FILE* out, std::FILE* err) { return decode_archive(options, out, err); });
 }
 
 void archive_faults(FuzzedDataProvider& input) {

@@ -167,6 +167,16 @@ void end_application_run(headless_host& host) {
     end_run();
 }
 
+int pipe_holding(const std::string& bytes) {
+    int fds[2];
+    check(::pipe(fds) == 0, "a pipe is made");
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    check(::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+          "the bytes fit in the pipe");
+    ::close(fds[1]);
+    return fds[0];
+}
+
 run_output capture(const std::function<int(std::FILE* out, std::FILE* err)>& part) {
     char* out_bytes = nullptr;
     char* err_bytes = nullptr;

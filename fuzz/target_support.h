@@ -47,6 +47,10 @@ std::shared_ptr<memory_comm_device> start_fresh_application(
 // surface, the message boxes shown) dropped, and end_run().
 void end_application_run(headless_host& host);
 
+// A pipe that holds `bytes` with its writing end closed: its reading end,
+// which a run reads as "/dev/fd/N". The bytes must fit in a pipe's buffer.
+int pipe_holding(const std::string& bytes);
+
 // What a run of one of zanvik-decode's parts wrote and returned.
 struct run_output {
     int status = 0;
