@@ -8,7 +8,7 @@
 #include "archive/lazy_statement.h"
 #include "archive/summary_levels.h"
 
-summary_accumulator::summary_accumulator(sql_connection& db) : db_(db) {
+summary_accumulator::summary_accumulator(sql_connection& db) {
     // Compiled when a transaction first writes the summary.
     upsert_ = prepare_lazily(
         db,

@@ -36,7 +36,6 @@ private:
         std::vector<int> series;
         std::vector<extent> extents;
     };
-    sql_connection& db_;
     std::unique_ptr<sql_statement> upsert_;
     static void merge(bucket& into, const bucket& from);
     void write(const std::map<bucket_key, bucket>& buckets);
