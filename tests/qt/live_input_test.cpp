@@ -49,6 +49,33 @@ const pty_stream::pacing LIKE_A_LINE{std::chrono::milliseconds(70), std::chrono:
 
 class qt_live_input : public qt_live_test {};
 
+// Blocks of distinct bytes as a modem sends them, and the log they make.
+struct patterned_stream {
+    std::vector<std::vector<std::uint8_t>> wire;
+    std::string expected;
+};
+
+// Each block's byte i is i * step + its number; its type is K, or Q and K in
+// turn when `alternate` is set.
+patterned_stream patterned_blocks(std::size_t blocks, unsigned step, bool alternate) {
+    patterned_stream stream;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        sim_block block{};
+        block[0] = alternate && n % 2 == 0 ? 'Q' : 'K';
+        for (std::size_t i = 1; i < block.size(); ++i) {
+            block[i] = static_cast<std::uint8_t>(i * step + n);
+        }
+        stream.wire.push_back(wire_form(block, modem_type::mk2));
+        stream.expected.append(block.begin(), block.end());
+    }
+    return stream;
+}
+
+std::string logged_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A window of the test's own whose command opens one of Qt's own dialogs
 // from inside the model's loop, as the graph window's File menu does.
 enum class qt_dialog { save_as, print, page_setup, printer_setup };
@@ -128,18 +155,8 @@ TEST_P(qt_live_nested_loop, loses_no_block_of_the_stream) {
     std::uint64_t cut = 0;
     ASSERT_TRUE(open_log_file(log_path, cut));
 
-    std::vector<std::vector<std::uint8_t>> wire;
-    std::string expected;
-    for (std::size_t n = 0; n < blocks; ++n) {
-        sim_block block{};
-        block[0] = n % 2 == 0 ? 'Q' : 'K';
-        for (std::size_t i = 1; i < block.size(); ++i) {
-            block[i] = static_cast<std::uint8_t>(i * 13 + n);
-        }
-        wire.push_back(wire_form(block, modem_type::mk2));
-        expected.append(block.begin(), block.end());
-    }
-    modem.start(wire, LIKE_A_LINE);
+    const patterned_stream stream = patterned_blocks(blocks, 13, true);
+    modem.start(stream.wire, LIKE_A_LINE);
     run_for(500);
     hold_loop(c);
     while (!modem.finished) {
@@ -151,10 +168,8 @@ TEST_P(qt_live_nested_loop, loses_no_block_of_the_stream) {
     EXPECT_EQ(modem.dropped, 0u);
     EXPECT_EQ(recording.logged_block_count, static_cast<std::uint32_t>(blocks));
     close_log_file();
-    std::ifstream in(log_path, std::ios::binary);
-    const std::string logged((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    EXPECT_TRUE(logged == expected) << logged.size() << " bytes logged";
+    const std::string logged = logged_bytes(log_path);
+    EXPECT_TRUE(logged == stream.expected) << logged.size() << " bytes logged";
     EXPECT_EQ(intake.lost_byte_count, 0u);
 }
 
@@ -181,19 +196,9 @@ TEST_F(qt_live_input, a_loop_busy_mid_block_loses_no_block) {
     const std::string log_path = config.filePath("busy.DAT").toStdString();
     std::uint64_t cut = 0;
     ASSERT_TRUE(open_log_file(log_path, cut));
-    std::vector<std::vector<std::uint8_t>> wire;
-    std::string expected;
-    for (std::size_t n = 0; n < blocks; ++n) {
-        sim_block block{};
-        block[0] = 'K';
-        for (std::size_t i = 1; i < block.size(); ++i) {
-            block[i] = static_cast<std::uint8_t>(i * 7 + n);
-        }
-        wire.push_back(wire_form(block, modem_type::mk2));
-        expected.append(block.begin(), block.end());
-    }
+    const patterned_stream stream = patterned_blocks(blocks, 7, false);
     // Waited for, not dropped: the terminal holds what a busy loop leaves.
-    modem.start(wire, pty_stream::pacing{std::nullopt, std::chrono::milliseconds(20)});
+    modem.start(stream.wire, pty_stream::pacing{std::nullopt, std::chrono::milliseconds(20)});
     int stalls = 0;
     std::uint32_t stalled_at = 0;
     auto give_up = steady::now() + std::chrono::seconds(60);
@@ -220,10 +225,8 @@ TEST_F(qt_live_input, a_loop_busy_mid_block_loses_no_block) {
     EXPECT_EQ(stalls, 3);
     EXPECT_EQ(recording.logged_block_count, static_cast<std::uint32_t>(blocks));
     close_log_file();
-    std::ifstream in(log_path, std::ios::binary);
-    const std::string logged((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    EXPECT_TRUE(logged == expected) << logged.size() << " bytes logged";
+    const std::string logged = logged_bytes(log_path);
+    EXPECT_TRUE(logged == stream.expected) << logged.size() << " bytes logged";
     EXPECT_EQ(intake.lost_byte_count, 0u);
 }
 
